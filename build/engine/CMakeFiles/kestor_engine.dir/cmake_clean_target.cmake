@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libkestor_engine.a"
+)

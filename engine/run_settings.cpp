@@ -1,0 +1,185 @@
+#include "run_settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <getopt.h>
+
+#include "rel_exception.h"
+
+namespace kestor {
+
+namespace {
+
+constexpr int version = 12;
+
+const char *const help_lines[] = {
+    "Version:%06X\n",
+    "Params:\n",
+    "--model|-m\t- name model file xml;\n",
+    "\t\t \t--model=\"model.xml\" or -m \"model.xml\"\n",
+    "--write|-w\t- enable autochange model and write to current file\n",
+    "\t\t \t--write or -w \n",
+    "--st|-s\t-   start time;\n",
+    "\t\t \t--st=10 or -s 10\n",
+    "--et|-e\t-   end time;\n",
+    "\t\t \t--et=1000 or -e 1000\n",
+    "--dt|-d\t-   delta time;\n",
+    "\t\t \t--dt=1 or -d 1\n",
+    "--calc|-c\t-   calculation params;\n",
+    "\t\t \t--calc or -c\n",
+    "\t\t \tcaclulation options\n",
+    "\t\t \tnr - do not use restore element.\n",
+    "\t\t \tnm - do not use maintenance.\n",
+    "\t\t \tns - do not use SPTA.\n",
+    "\t\t \tnc - do not use count elements.\n",
+    "\t\t \tmc - Monte Carlo experiments.\n",
+    "--auto|-a\t-   find end time and setting scale;\n",
+    "\t\t \t--auto or -a or --auto=2\n",
+    "--operation|-o\t-   use element with operation;\n",
+    "\t\t \t--operation=1 or -o 1\n",
+    "--inspectk|-i\t- T0/T1 ratio for sequential monitoring;\n",
+    "\t\t \t--inspectk=2.45 or -i 2.45 or \n",
+    "--inspectl|-l\t- sequential control of supplier risk (α);\n",
+    "\t\t \t--inspectl=0.05 or -l 0.05 or \n",
+    "--inspectb|-b\t- сonsumer risk during sequential monitoring (β);\n",
+    "\t\t \t--inspectb=0.05 or -b 0.05 or \n",
+    "--report|-r\t-   report options;\n",
+    "\t\t \t--report=\"options\" or -r \"options\"\n",
+    "\t\t \treport options:\n",
+    "\t\t \txl - as xml.\n",
+    "\t\t \tsx - x - field separator.\n",
+    "\t\t \t\t if x=t then separator as tab\n",
+    "\t\t \t\t example --report=\"s;\"\n",
+};
+
+int to_int(const char *option, const char *text)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text) throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not an integer");
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is out of range");
+    return static_cast<int>(v);
+}
+
+double to_real(const char *option, const char *text)
+{
+    errno = 0;
+    char *end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text) throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a number");
+    if (!std::isfinite(v))
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a finite number");
+    return v;
+}
+
+void apply_report(const char *text, RunSettings &s)
+{
+    s.report_xml = std::strstr(text, "xl") != nullptr;
+    if (const char *p = std::strchr(text, 's')) {
+        const char c = p[1];
+        if (c == '\0') {
+            s.separator.clear();
+        } else if (c == 't') {
+            s.separator = "\t";
+        } else {
+            s.separator = std::string(1, c);
+        }
+    }
+}
+
+void apply_calc(const char *text, RunSettings &s)
+{
+    s.no_restore = std::strstr(text, "nr") != nullptr;
+    s.no_maint = std::strstr(text, "nm") != nullptr;
+    s.no_spta = std::strstr(text, "ns") != nullptr;
+    s.no_count = std::strstr(text, "nc") != nullptr;
+}
+
+}  // namespace
+
+void print_help()
+{
+    std::printf(help_lines[0], version);
+    for (std::size_t i = 1; i < sizeof help_lines / sizeof help_lines[0]; ++i) std::fputs(help_lines[i], stdout);
+    std::fflush(stdout);
+}
+
+ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
+{
+    static const option long_options[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"calc", required_argument, nullptr, 'c'},
+        {"auto", optional_argument, nullptr, 'a'},
+        {"operation", optional_argument, nullptr, 'o'},
+        {"model", required_argument, nullptr, 'm'},
+        {"dt", required_argument, nullptr, 'd'},
+        {"et", required_argument, nullptr, 'e'},
+        {"st", required_argument, nullptr, 's'},
+        {"report", required_argument, nullptr, 'r'},
+        {"write", no_argument, nullptr, 'w'},
+        {"inspectk", required_argument, nullptr, 'i'},
+        {"inspectl", required_argument, nullptr, 'l'},
+        {"inspectb", required_argument, nullptr, 'b'},
+        {nullptr, 0, nullptr, 0},
+    };
+    optind = 0;  // full re-initialisation, so the parser can run more than once per process
+    for (;;) {
+        const int c = getopt_long(argc, argv, "oahwdsm:e:r:c:i:", long_options, nullptr);
+        if (c == -1) break;
+        switch (c) {
+        case 'h':
+            print_help();
+            return ParseOutcome::help;
+        case 'c':
+            if (optarg) apply_calc(optarg, s);
+            break;
+        case 'a':
+            s.auto_level = optarg ? to_int("auto", optarg) : 0;
+            break;
+        case 'o':
+            if (optarg) s.operation = to_int("operation", optarg);
+            break;
+        case 'm':
+            if (optarg) s.model_file = optarg;
+            break;
+        case 'd':
+            if (optarg) s.delta_time = to_real("dt", optarg);
+            break;
+        case 'e':
+            if (optarg) s.end_time = to_real("et", optarg);
+            break;
+        case 's':
+            if (optarg) s.start_time = to_real("st", optarg);
+            break;
+        case 'r':
+            if (optarg) apply_report(optarg, s);
+            break;
+        case 'w':
+            s.write_model = true;
+            break;
+        case 'i':
+            if (optarg) s.seq_ratio = to_real("inspectk", optarg);
+            break;
+        case 'l':
+            if (optarg) s.seq_alpha = to_real("inspectl", optarg);
+            break;
+        case 'b':
+            if (optarg) s.seq_beta = to_real("inspectb", optarg);
+            break;
+        default:
+            std::printf("Found unknown option\n");
+            break;
+        }
+    }
+    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
+    return ParseOutcome::run;
+}
+
+}  // namespace kestor

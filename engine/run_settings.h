@@ -1,0 +1,43 @@
+#pragma once
+// The engine's command line: options parsed into the settings of one run.
+#include <stdexcept>
+#include <string>
+
+namespace kestor {
+
+struct RunSettings {
+    std::string model_file = "model.xml";
+    bool write_model = false;
+    double start_time = 0;   ///< hours
+    double end_time = 100;   ///< hours
+    double delta_time = 1;   ///< hours
+    bool no_restore = false;
+    bool no_maint = false;
+    bool no_spta = false;
+    bool no_count = false;
+    int auto_level = -1;     ///< -1: fixed grid, otherwise the automatic search's precision
+    int operation = -1;      ///< -1: no operation filter
+    double seq_ratio = 0;
+    double seq_alpha = 0;
+    double seq_beta = 0;
+    bool report_xml = false;
+    std::string separator = "\t";
+};
+
+/// A value that is not a number of its option's type; the run stops before anything is touched.
+class BadOptionValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ParseOutcome { run, help };
+
+/// Parses argv into settings (getopt_long rules). Prints the help text and
+/// returns help when asked; throws BadOptionValue for a value that is not a
+/// number, and relException 34 for a bad time interval.
+ParseOutcome parse_command_line(int argc, char **argv, RunSettings &settings);
+
+/// The help text, as printed.
+void print_help();
+
+}  // namespace kestor

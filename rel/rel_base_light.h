@@ -1,0 +1,122 @@
+#pragma once
+// A node of the element tree: a leaf element with its own failure
+// distribution, or an "and" / "or" group of children. Besides the model
+// attributes it carries the working results of the calculation, its own
+// element report file and the two report callbacks.
+#include <fstream>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "rel_distribution.h"
+#include "rel_maintenance.h"
+#include "rel_operation.h"
+#include "rel_pointer_list.h"
+#include "rel_print.h"
+#include "rel_types.h"
+#include "rel_value.h"
+
+namespace rel {
+
+class relBaseLight;
+
+/// Process-wide element counter: every constructed node takes the next value.
+extern int rel_elements_count;
+/// Process-wide permission for the calculation to fill missing spare-part counts.
+extern bool enable_change_model;
+
+using relCalcToCallback = void (*)(relBaseLight *);
+using relCalcFailCallback = void (*)(relBaseLight *, relValue &);
+
+class relBaseLight {
+public:
+    relBaseLight();
+    relBaseLight(const std::string &label, rel_type type);
+    relBaseLight(const std::string &label, const relDistrElement &distribution);
+    /// A new empty node prepared for insertion under parent (not inserted).
+    explicit relBaseLight(relBaseLight *parent);
+    /// Deep copy with a new index; maintenance systems and the print list are shared.
+    relBaseLight(relBaseLight &src);
+    /// Deep assignment; keeps the source's index.
+    relBaseLight &operator=(relBaseLight &src);
+    virtual ~relBaseLight();
+
+    static void clear_global_count_elements();
+    static int get_global_count_elements_incr();
+
+    // Tree operations.
+    int add(relBaseLight *child);
+    void del_element(relBaseLight *e);
+    relBaseLight *find(int wanted_index);
+    int get_count_all() const;
+    std::string get_label() const;
+    void clear();
+    void count_element_clear();
+    void count_spta_clear();
+    void maint_clear();
+    void clear_auto_change();
+    bool get_auto_change() const;
+    void SetOnCalcTo(relCalcToCallback f);
+    void SetOnCalcFail(relCalcFailCallback f);
+    void replace_all_maint(int id, relMaintenance *m);
+    void use_only_operation(int operation);
+    void remove_all_restore_element();
+
+    bool is_element() const { return type == rel_type_element; }
+    bool is_restorable() const { return repair_time > 0; }
+
+    // Model files.
+    void xml_to_e(relMaintenanceList *maintenances, const pugi::xml_node &node, relBaseLight *target);
+    void xml_to_e(const std::string &file_name, relMaintenanceList *maintenances);
+    void to_xml_e(pugi::xml_node &node);
+    void to_xml_e(const std::string &file_name);
+
+    // Structure failure probability.
+    void cdf_fail_e(double &out, double t, bool without_spta);
+    void calc_fail_e(double t, bool only_children);
+
+    // Maintenance, repair and spare-parts figures.
+    void calc_Tost_To(double t0, double dt);
+    void calc_Tostone(double t0, double dt);
+    double get_repair_To();
+    double get_kaf_spta_e();
+    double get_maint_interval() const;
+
+    // Report files and tables.
+    void open_outfile(std::string name, std::string sep);
+    void remove_outfile(std::string name);
+    void show_model(std::ofstream &report);
+    void show_calc(std::ofstream &report);
+    void show_maint(std::ofstream &report);
+
+    bool auto_change = false;
+    relValue value;
+    relBaseLight *parent = nullptr;
+    double mttf = 0;         ///< mean time to failure, hours
+    double repair_time = 0;  ///< time to repair one unit, hours; > 0 means restorable
+    int count = 1;           ///< identical units the node stands for
+    int exp_or_spta = 0;     ///< spare parts held (SPTA)
+    int min_spta = 0;        ///< spare-part stock limit
+    bool count_and = false;  ///< units combine by "and" (true) or "or" (false)
+    std::ofstream out_file;
+    std::string separator;
+    relMaintenance *maint = nullptr;   ///< not owned: points into the model's list
+    relPrintList *print_list = nullptr;  ///< not owned: the model's list
+    int index;
+    rel_type type = rel_type_unknown;
+    relDistrElement distr;
+    relPointerList<relBaseLight *> children;
+    std::string label;
+    relOperationList operations;  ///< empty: works in every operation
+    double tlim = 0;
+    double tolim = 0;
+    double calc_min_spta = 0;
+    relCalcToCallback OnCalcTo = nullptr;
+    relCalcFailCallback OnCalcFail = nullptr;
+
+private:
+    void copy_attributes(relBaseLight &src);
+    void read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node);
+};
+
+}  // namespace rel

@@ -1,0 +1,162 @@
+#include "rel_distribution.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+
+#include "rel_exception.h"
+
+namespace rel {
+
+void rel_f_exp_e(double &out, double x)
+{
+    errno = 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    // volatile keeps the call (and its errno / flag side effects) where it stands.
+    volatile double arg = x;
+    out = std::exp(arg);
+    if (errno == ERANGE) throw relException(1);
+    if (std::fetestexcept(FE_OVERFLOW)) throw relException(19);
+}
+
+namespace {
+// Largest n whose factorial is finite in extended precision. The Erlang sum
+// stops one term past it: later terms cannot bring the sum back, and a huge or
+// infinite shape would otherwise never end it.
+constexpr int max_factorial_arg = 1754;
+
+// out = 1 - e^arg; when the exponential throws, out keeps its raw value.
+void one_minus_exp(double &out, double arg)
+{
+    rel_f_exp_e(out, arg);
+    out = 1 - out;
+}
+}  // namespace
+
+void rel_cdf_exp_e(double &out, double x, double scale)
+{
+    if (x < 0) throw relException(1, "rel_cdf_exp_e: x < 0");
+    if (scale <= 0) throw relException(1, "rel_cdf_exp_e: scale <= 0");
+    one_minus_exp(out, -(1 / scale) * x);
+}
+
+void rel_cdf_weib_e(double &out, double x, double scale, double shape)
+{
+    if (x < 0) throw relException(1, "rel_cdf_weib_e: x < 0");
+    if (scale <= 0) throw relException(1, "rel_cdf_weib_e: scale <= 0");
+    if (shape <= 0) throw relException(1, "rel_cdf_weib_e: shape <= 0");
+    one_minus_exp(out, -std::pow(x / scale, shape));
+}
+
+void rel_cdf_normal_e(double &out, double x, double mean, double sigma)
+{
+    if (sigma <= 0) throw relException(1, "rel_cdf_normal_e: variance <= 0");
+    out = (std::erf((x - mean) / (sigma * 1.4142135623730951)) + 1) * 0.5;
+}
+
+void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
+{
+    if (x < 0) throw relException(1, "rel_pdf_gamma_e: x < 0");
+    if (scale <= 0) throw relException(1, "rel_pdf_gamma_e: scale <= 0");
+    if (shape <= 0) throw relException(1, "rel_pdf_gamma_e: shape <= 0");
+    out = 0;
+    double e = 0;
+    rel_f_exp_e(e, -x / scale);
+    double s = 0;
+    int k = 0;
+    do {
+        const double dk = static_cast<double>(k);
+        s = static_cast<double>(s + std::pow(x, dk) / (factorial(k) * std::pow(scale, dk)));
+        out = s;
+        ++k;
+    } while (static_cast<double>(k) <= shape - 1 && k <= max_factorial_arg + 1);
+    out = 1 - s * e;
+}
+
+void rel_cdf_rayleigh_e(double &out, double x, double scale)
+{
+    if (x < 0) throw relException(1, "rel_cdf_rayleigh_e: x < 0");
+    if (scale <= 0) throw relException(1, "rel_cdf_rayleigh_e: scale <= 0");
+    one_minus_exp(out, -(x * x) / (scale * scale + scale * scale));
+}
+
+long double factorial(int n)
+{
+    if (n < 0) return 0;
+    // Beyond this the product has overflowed to infinity and stays there.
+    if (n > max_factorial_arg) return HUGE_VALL;
+    long double r = 1;
+    // Iterative product, the same multiplications as the recursive definition n * (n-1)!.
+    for (int i = 2; i <= n; ++i) r = r * i;
+    return r;
+}
+
+long double bcd(int n, int k)
+{
+    if (n / 2 < k) k = n - k;
+    if (k == 1) return n;
+    if (k <= 0) return 1;
+    long double b = 1;
+    for (int i = 1; i <= k; ++i) {
+        b = b * (static_cast<long double>(n) - k + i);
+        b = b / i;
+    }
+    return std::ceil(b - 0.2L);
+}
+
+void calc_kaf_spta(double &out, double rate, int count, int spta, int min_spta, int supply)
+{
+    out = 0;
+    const double rho = count * rate * supply;
+    const double a = std::pow(rho, static_cast<double>(min_spta + 2));
+    out = 1 - a / (std::pow(rho + 1, static_cast<double>(min_spta + 1)) * (spta - min_spta) + a);
+}
+
+void relDistrElement::cdf_e(double &out, double x) const
+{
+    switch (type) {
+    case rel_distr_exp: rel_cdf_exp_e(out, x, med); break;
+    case rel_distr_weibull: rel_cdf_weib_e(out, x, med, dev); break;
+    case rel_distr_normal: rel_cdf_normal_e(out, x, med, dev); break;
+    case rel_distr_gamma: rel_cdf_gamma_e(out, x, med, dev); break;
+    case rel_distr_rayleigh: rel_cdf_rayleigh_e(out, x, med); break;
+    default: break;
+    }
+}
+
+void relDistrElement::cdf_spta_e(double &out, int count, int spta, double x) const
+{
+    cdf_e(out, x);
+    const double q = out;
+    if (spta <= 0) {
+        out = 1;
+        return;
+    }
+    const int n = count + spta;
+    double s = 0;
+    for (int j = 0; j < spta; ++j)
+        s = static_cast<double>(s + bcd(n, j) * std::pow(q, static_cast<double>(j)) *
+                                        std::pow(1 - q, static_cast<double>(n - j)));
+    out = 1 - s;
+}
+
+void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x) const
+{
+    double e = 0;
+    rel_f_exp_e(e, (-count * (1 / med)) * x);
+    if (spta < 0) {
+        out = 1;
+        return;
+    }
+    if (spta == 0) {
+        out = 1 - e;
+        return;
+    }
+    const double a = count * (1 / med) * x;
+    double s = 0;
+    for (int j = 0; j < spta; ++j)
+        s = static_cast<double>(s + std::pow(a, static_cast<double>(j)) / factorial(j));
+    out = 1 - s * e;
+}
+
+}  // namespace rel

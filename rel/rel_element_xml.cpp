@@ -1,0 +1,111 @@
+// Reading and writing the element tree as "element" nodes of model and node files.
+#include <pugixml.hpp>
+
+#include "rel_base_file.h"
+#include "rel_base_light.h"
+#include "rel_exception.h"
+#include "rel_xml_file.h"
+#include "rel_xml_number.h"
+
+namespace rel {
+
+void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node)
+{
+    pugi::xml_node m = node.child("maint");
+    if (!m) return;
+    if (pugi::xml_attribute id = m.attribute("id")) maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
+    if (pugi::xml_attribute rt = m.attribute("repair_time")) repair_time = xml_attr_real(rt);
+}
+
+void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_node &node, relBaseLight *target)
+{
+    relBaseLight *e = target ? target : this;
+    e->label = node.attribute("label").value();
+    e->type = string_to_rel_type(node.attribute("type").value());
+    if (pugi::xml_attribute a = node.attribute("count_or")) e->count = xml_attr_int(a);
+    if (pugi::xml_attribute a = node.attribute("count_and")) {
+        e->count_and = true;
+        e->count = xml_attr_int(a);
+    }
+    if (e->type == rel_type_unknown) {
+        print_xml_diagnostic(node);
+        throw relException(32, "Type element unknown, attribute: type=element|or|and");
+    }
+    if (e->type == rel_type_element) {
+        if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
+        pugi::xml_node fail = node.child("fail");
+        if (!fail) {
+            print_xml_diagnostic(node);
+            throw relException(33, "Node <fail> not found.");
+        }
+        e->distr.type = string_to_rel_type_probability(fail.attribute("distr").value());
+        e->distr.med = xml_attr_real(fail.attribute("med"));
+        e->distr.dev = xml_attr_real(fail.attribute("dev"));
+        if (e->distr.type == rel_distr_unknown) {
+            print_xml_diagnostic(node);
+            throw relException(33, "Fail distribution unknown, attribute: distr=weibull|normal");
+        }
+        if (node.attribute("exp_or_spta") && !e->count_and && e->distr.is_exponential_like()) {
+            e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));
+            e->min_spta = xml_attr_int(node.attribute("min_spta"));
+        }
+        e->read_maint_xml(maintenances, node);
+        return;
+    }
+    e->read_maint_xml(maintenances, node);
+    for (pugi::xml_node child : node.children("element")) {
+        auto *c = new relBaseLight();
+        e->add(c);
+        c->xml_to_e(maintenances, child, nullptr);
+    }
+}
+
+void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *maintenances)
+{
+    if (file_name.empty()) return;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = doc.load_file(file_name.c_str());
+    if (!result) throw relException(35, result.description());
+    pugi::xml_node node = doc.child("element");
+    if (!node) {
+        print_xml_diagnostic(doc);
+        throw relException(37);
+    }
+    xml_to_e(maintenances, node, nullptr);
+}
+
+void relBaseLight::to_xml_e(pugi::xml_node &parent_node)
+{
+    pugi::xml_node node = parent_node.append_child("element");
+    if (type != rel_type_unknown) node.append_attribute("type").set_value(rel_type_to_string(type).c_str());
+    if (is_element() && exp_or_spta != 0 && !count_and && distr.is_exponential_like()) {
+        node.append_attribute("exp_or_spta").set_value(exp_or_spta);
+        node.append_attribute("min_spta").set_value(min_spta);
+    }
+    node.append_attribute("label").set_value(label.c_str());
+    node.append_attribute(count_and ? "count_and" : "count_or").set_value(count);
+    if (is_element()) {
+        pugi::xml_node fail = node.append_child("fail");
+        fail.append_attribute("distr").set_value(rel_type_probability_to_string(distr.type).c_str());
+        xml_set_real(fail.append_attribute("med"), distr.med);
+        xml_set_real(fail.append_attribute("dev"), distr.dev);
+    }
+    if (maint) {
+        pugi::xml_node m = node.append_child("maint");
+        m.append_attribute("id").set_value(maint->id);
+        xml_set_real(m.append_attribute("repair_time"), repair_time);
+    }
+    if (is_element() && !operations.empty()) operations.to_xml(node);
+    for (relBaseLight *child : children) child->to_xml_e(node);
+}
+
+void relBaseLight::to_xml_e(const std::string &file_name)
+{
+    if (file_name.empty()) return;
+    pugi::xml_document doc;
+    add_xml_declaration(doc);
+    to_xml_e(doc);
+    save_xml_document(doc, xml_file_name(file_name));
+}
+
+}  // namespace rel

@@ -1,0 +1,39 @@
+// Loading and saving whole model files.
+#include "rel_base_file.h"
+#include "rel_exception.h"
+#include "rel_modeling_light.h"
+#include "rel_xml_file.h"
+
+namespace rel {
+
+void relModelingLight::load_model_e()
+{
+    relBaseLight::clear_global_count_elements();
+    parse_result = document.load_file(model_file.c_str());
+    if (!parse_result) throw relException(35, parse_result.description());
+    pugi::xml_node element = document.child("element");
+    if (!element) {
+        print_xml_diagnostic(document);
+        throw relException(37);
+    }
+    if (pugi::xml_node m = document.child("maint")) maintenances.xml_to(m);
+    if (pugi::xml_node o = document.child("operation")) operations.xml_to(o);
+    if (pugi::xml_node p = document.child("print")) prints.xml_to(p);
+    root.clear();
+    root.print_list = &prints;
+    root.xml_to_e(&maintenances, element, nullptr);
+}
+
+bool relModelingLight::save_model_e(const std::string &name)
+{
+    model_file = xml_file_name(name.empty() ? model_file : name);
+    document.reset();
+    add_xml_declaration(document);
+    maintenances.to_xml(document);
+    prints.to_xml(document);
+    operations.to_xml(document);
+    root.to_xml_e(document);
+    return save_xml_document(document, model_file);
+}
+
+}  // namespace rel

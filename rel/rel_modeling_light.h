@@ -1,0 +1,73 @@
+#pragma once
+// The model as a whole: the element tree's root, the catalogues of maintenance
+// systems, operations and extra report parameters, the time grid, the
+// sequential-control values, the model file and the main report.
+#include <fstream>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "rel_base_light.h"
+#include "rel_maintenance.h"
+#include "rel_operation.h"
+#include "rel_print.h"
+
+namespace rel {
+
+class relModelingLight {
+public:
+    relModelingLight();
+    ~relModelingLight();
+    relModelingLight(const relModelingLight &) = delete;
+    relModelingLight &operator=(const relModelingLight &) = delete;
+
+    /// Records the operation and removes the elements that do not take part in it.
+    void use_only_operation(int op);
+    /// Sets the process-wide permission to fill missing spare-part counts.
+    void set_enable_write_change_model(bool enable);
+
+    // Model files.
+    void load_model_e();
+    /// Writes the model file; an empty name means model_file. Returns false when
+    /// the file could not be written (the old file is then left as it was).
+    bool save_model_e(const std::string &name);
+
+    // Report files and callbacks.
+    void open_outfile(std::string sep);
+    void remove_outfile();
+    static void OverOnCalcTo(relBaseLight *node);
+    static void OverOnCalcFail(relBaseLight *node, relValue &value);
+
+    // Calculation drivers.
+    void modeling_e(bool unused);
+    void auto_modeling_e(int precision, bool unused);
+    void find_fail_end_time_e(double &end, double &delta);
+
+    // Sequential control plan.
+    void calc_exp_sequential_control(double k, double alpha, double beta, double &a, double &l0, double &r0,
+                                     double &l0_neg, double &r0_neg, double &rmin);
+    void show_exp_sequential_control(std::ofstream &out, double unused);
+
+    std::string model_file;
+    pugi::xml_document document;
+    pugi::xml_parse_result parse_result;
+    std::ofstream report;
+    std::string separator;
+    int operation = -1;  ///< selected operation; -1 = none
+    relOperationList operations;
+    relMaintenanceList maintenances;
+    relPrintList prints;
+    double start_time = 0.0;   ///< hours
+    double end_time = 100.0;   ///< hours, excluded from the grid
+    double delta_time = 1.0;   ///< hours
+    double seq_ratio = 0.0;    ///< R_alpha / R_beta; the plan is written only when > 0
+    double seq_alpha = 0.0;    ///< supplier risk
+    double seq_beta = 0.0;     ///< consumer risk
+    relBaseLight root;
+
+private:
+    void write_report_header(int precision, bool automatic, double end, double delta);
+    void write_report_tables(bool automatic);
+};
+
+}  // namespace rel

@@ -1,0 +1,43 @@
+#include "rel_xml_file.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace rel {
+
+std::string xml_file_name(const std::string &name)
+{
+    return name.find(".xml") == std::string::npos ? name + ".xml" : name;
+}
+
+void add_xml_declaration(pugi::xml_document &doc)
+{
+    pugi::xml_node decl = doc.prepend_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("UTF-8");
+}
+
+bool save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
+{
+    const std::string tmp = file_name + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!out.is_open()) return false;
+        doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+        out.flush();
+        if (!out.good()) {
+            out.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), file_name.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rel

@@ -1,0 +1,18 @@
+#pragma once
+// Writing conventions shared by model and node files.
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace rel {
+
+/// The written name: ".xml" appended unless the name already contains ".xml".
+std::string xml_file_name(const std::string &name);
+/// Adds the declaration version="1.0" encoding="UTF-8".
+void add_xml_declaration(pugi::xml_document &doc);
+/// Writes doc with one tab per level into a temporary file beside file_name and
+/// renames it over file_name, so a failed write leaves the old file intact.
+/// Returns false when the file could not be written.
+bool save_xml_document(const pugi::xml_document &doc, const std::string &file_name);
+
+}  // namespace rel

@@ -1,0 +1,23 @@
+#pragma once
+// Number conventions of model and base files: integers read base 10 up to the
+// first non-digit, reals read as C doubles rounded to single precision, reals
+// written in printf "%g" form.
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace rel {
+
+/// Base-10 prefix conversion: leading blanks, a sign, digits; no digits gives 0.
+/// Values beyond the int range are clamped to it.
+int xml_text_to_int(const char *text);
+/// C floating-point conversion rounded to single precision; no number gives 0.
+double xml_text_to_real(const char *text);
+/// "%g" form (six significant digits).
+std::string real_to_xml_text(double v);
+
+inline int xml_attr_int(const pugi::xml_attribute &a) { return xml_text_to_int(a.value()); }
+inline double xml_attr_real(const pugi::xml_attribute &a) { return xml_text_to_real(a.value()); }
+inline void xml_set_real(pugi::xml_attribute a, double v) { a.set_value(real_to_xml_text(v).c_str()); }
+
+}  // namespace rel

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and calculates the bundled example model.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DKESTOR_BUILD_TESTS=OFF
+work=$(mktemp -d)
+cp examples/pumping_station.xml "$work/"
+./build/engine/kestor --model="$work/pumping_station.xml" --auto=1 --inspectk=2 --inspectl=0.05
+status=$?
+echo "Reports written next to the model in $work:"
+ls "$work"
+exit $status
