@@ -65,9 +65,11 @@ public:
     double seq_beta = 0.0;     ///< consumer risk
     relBaseLight root;
 
-private:
-    void write_report_header(int precision, bool automatic, double end, double delta);
-    void write_report_tables(bool automatic);
+    /// Writes the whole main report into `report` (nothing when it is not open):
+    /// the header, the catalogues, the three tables with their legends and, for
+    /// the automatic driver, its search header and the sequential-control plan.
+    /// end and delta are the grid shown in the header.
+    void write_main_report(bool automatic, int precision, double end, double delta);
 };
 
 }  // namespace rel
