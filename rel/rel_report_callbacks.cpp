@@ -1,10 +1,122 @@
-// Element report files: the summary block and the per-point rows written
-// through the calculation callbacks.
+// Element report files: the summary block written once per node during the
+// To pass, and one row per grid point written during the grid pass.
+#include <ostream>
+
+#include "rel_exception.h"
 #include "rel_modeling_light.h"
 
 namespace rel {
 
-void relModelingLight::OverOnCalcTo(relBaseLight *) {}
-void relModelingLight::OverOnCalcFail(relBaseLight *, relValue &) {}
+namespace {
+
+// 1 - Q(t), or 0 when the evaluation fails.
+double survival_or_zero(relBaseLight *node, double t)
+{
+    try {
+        double q = 0;
+        node->cdf_fail_e(q, t, false);
+        return 1 - q;
+    } catch (const relException &) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+void relModelingLight::OverOnCalcTo(relBaseLight *node)
+{
+    std::ofstream &out = node->out_file;
+    if (!out.is_open()) return;
+    const std::string &sep = node->separator;
+
+    double kaf = 0;
+    double kspta = 1;
+    double p_tm = 0;
+    if (node->maint) {
+        kaf = node->mttf / (node->mttf + node->get_repair_To() + node->maint->detect + node->maint->coming);
+        kspta = node->get_kaf_spta_e();
+        p_tm = survival_or_zero(node, node->maint->interval);
+    }
+    const double p1 = survival_or_zero(node, 1.0);
+
+    out << "ID" << sep << node->index << std::endl;
+    if (node->parent) {
+        const relBaseLight *p = node->parent;
+        out << "PID" << sep << p->index << " (" << p->label << " " << rel_type_to_string(p->type) << ")" << std::endl;
+    }
+    out << "Type" << sep << rel_type_to_string(node->type) << std::endl;
+    out << "Label" << sep << node->label << std::endl;
+    if (node->count > 1) out << "Count" << sep << node->count << (node->count_and ? " (and)" : " (or)") << std::endl;
+    if (node->exp_or_spta > 0) {
+        out << "SPTA" << sep << node->exp_or_spta << std::endl;
+        out << "LimSPTA" << sep << node->min_spta << std::endl;
+    }
+    out << std::endl;
+    if (node->is_element()) {
+        out << "Prob." << sep << rel_type_probability_to_string(node->distr.type) << "(" << node->distr.med << ","
+            << node->distr.dev << ")" << std::endl;
+    }
+    out << "P(1)" << sep << p1 << std::endl;
+    if (node->maint) {
+        out << "P(Tm)" << sep << p_tm << std::endl;
+        out << "Kiaf" << sep << p_tm * kaf * kspta << std::endl;
+        out << "Kiaf(1)" << sep << p1 * kaf * kspta << std::endl;
+        out << "Kaf." << sep << kaf * kspta << std::endl;
+        out << "Kaf" << sep << kaf << std::endl;
+        out << "Kspta" << sep << kspta << std::endl;
+    }
+    out << "MTTF" << sep << node->mttf << std::endl;
+    out << "Tlim" << sep << node->tlim;
+    if (node->is_element()) out << std::endl << "Tolim" << sep << node->tolim;
+    out << std::endl;
+    if (node->maint) {
+        const relMaintenance *m = node->maint;
+        out << std::endl;
+        out << "Maint." << sep << m->label << std::endl;
+        out << "MTBF" << sep << (node->mttf + node->get_repair_To()) << std::endl;
+        out << "MTTR" << sep << node->get_repair_To();
+        if (node->is_element() && node->count > 1) out << " (one element:" << node->repair_time << ")";
+        out << std::endl;
+        out << "Period" << sep << m->interval << std::endl;
+        out << "Detect" << sep << m->detect << std::endl;
+        out << "MTTA" << sep << m->coming << std::endl;
+        if (node->is_element()) {
+            out << "Supply" << sep << m->supply << std::endl;
+            out << "MinSPTA" << sep << node->calc_min_spta << std::endl;
+        }
+    }
+    if (node->print_list) {
+        out << std::endl;
+        for (const relPrint *p : *node->print_list) {
+            if (p->type == rel_print_pt) {
+                double q = 0;
+                node->cdf_fail_e(q, p->time, false);
+                out << p->label << sep << (1 - q) << std::endl;
+            } else if (p->type == rel_print_kogt && node->maint) {
+                double q = 0;
+                node->cdf_fail_e(q, p->time, false);
+                out << p->label << sep << (1 - q) * kaf * kspta << std::endl;
+            }
+        }
+    }
+    out << std::endl;
+    for (const relOperation *op : node->operations)
+        out << "OID" << sep << op->index << " (" << op->label << ")" << std::endl;
+    if (!node->operations.empty()) out << std::endl;
+    out << "t" << sep << "p(t)" << sep << "q(t)" << sep << "\xCF\x89(t)" << sep << "\xCE\xBB(t)" << std::endl;
+}
+
+void relModelingLight::OverOnCalcFail(relBaseLight *node, relValue &)
+{
+    std::ofstream &out = node->out_file;
+    if (!out.is_open()) return;
+    const relValue &v = node->value;
+    const double q = v.fail_probability;
+    const double t = v.time;
+    const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
+    const double lambda = omega * (1 / (1 - q));
+    const std::string &sep = node->separator;
+    out << t << sep << (1 - q) << sep << q << sep << omega << sep << lambda << sep << std::endl;
+}
 
 }  // namespace rel

@@ -1,0 +1,153 @@
+// Per-node figures of the To pass (Tlim, MTTF, Tolim, spare-parts need) and
+// the on-demand figures of the reports (MTTR, Kaf(spta), maintenance period).
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "rel_base_light.h"
+#include "rel_search.h"
+
+namespace rel {
+
+namespace {
+
+// Truncation toward zero that stays inside int for any double.
+int trunc_to_int(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+void relBaseLight::calc_Tost_To(double t0, double dt)
+{
+    tlim = 0;
+    mttf = 0;
+    value.reset();
+    std::printf("Calc. %d To t:\r", index);
+    double t = t0;
+    for (long long steps = 0;; ++steps) {
+        double q = 0;
+        try {
+            cdf_fail_e(q, t, false);
+        } catch (...) {
+            tlim = t;
+            break;
+        }
+        value.store(t, q);
+        if (is_saturated(value)) {
+            tlim = t;
+            break;
+        }
+        if (const char *reason = search_must_stop(*this, value, t, dt, steps)) {
+            print_search_stop(index, t, reason);
+            tlim = t;
+            break;
+        }
+        mttf = mttf + (1 - q) * dt;
+        t = t + dt;
+    }
+    calc_Tostone(t0, dt);
+    std::printf("Calc. %d To t:%06.0f\n", index, t);
+
+    if (maint) {
+        double e = 0;
+        double k = 1;
+        if (maint->supply > 0) {
+            try {
+                rel_f_exp_e(e, -(1 / maint->supply) * maint->interval);
+            } catch (...) {
+                // the exponential left its raw value in e
+            }
+            k = 1 - e;
+        }
+        const int n = get_count_all();
+        calc_min_spta = (maint->interval / (t / n)) / k;
+    } else {
+        calc_min_spta = 0;
+    }
+    if (OnCalcTo) OnCalcTo(this);
+    for (relBaseLight *child : children) child->calc_Tost_To(t0, dt);
+}
+
+void relBaseLight::calc_Tostone(double t0, double dt)
+{
+    tolim = 0;
+    double t = t0;
+    for (long long steps = 0;; ++steps) {
+        double q = 0;
+        try {
+            if (is_element()) {
+                distr.cdf_e(q, t);
+            } else {
+                cdf_fail_e(q, t, false);
+            }
+        } catch (...) {
+            tolim = t;
+            break;
+        }
+        value.store(t, q);
+        if (is_saturated(value)) {
+            tolim = t;
+            break;
+        }
+        if (const char *reason = search_must_stop(*this, value, t, dt, steps)) {
+            print_search_stop(index, t, reason);
+            tolim = t;
+            break;
+        }
+        t = t + dt;
+    }
+    for (relBaseLight *child : children) child->calc_Tostone(t0, dt);
+}
+
+double relBaseLight::get_repair_To()
+{
+    if (is_element()) {
+        if (maint) {
+            double qm = 0;
+            cdf_fail_e(qm, maint->interval, true);
+            const int n = get_count_all();
+            return (repair_time * n + maint->coming + maint->detect) * qm;
+        }
+        return repair_time * get_count_all();
+    }
+    double mttr = repair_time * count;
+    for (relBaseLight *child : children) mttr += child->get_repair_To();
+    return mttr;
+}
+
+double relBaseLight::get_kaf_spta_e()
+{
+    if (!is_element()) {
+        double k = 1;
+        for (relBaseLight *child : children) k *= child->get_kaf_spta_e();
+        return k;
+    }
+    if (!distr.is_exponential_like() || !maint) return 1;
+    if (exp_or_spta == 0) {
+        if (!enable_change_model) return 1;
+        exp_or_spta = trunc_to_int(calc_min_spta);
+        if (exp_or_spta == 0) return 1;
+        auto_change = true;
+    }
+    if (min_spta == 0 && exp_or_spta > 1 && enable_change_model) {
+        min_spta = (exp_or_spta / 2) - 1;
+        if (min_spta != 0) auto_change = true;
+    }
+    double kaf = 0;
+    calc_kaf_spta(kaf, 1 / distr.med, count, exp_or_spta, min_spta, trunc_to_int(maint->supply));
+    return kaf;
+}
+
+double relBaseLight::get_maint_interval() const
+{
+    for (const relBaseLight *n = this; n; n = n->parent)
+        if (n->maint) return n->maint->interval;
+    return 0;
+}
+
+}  // namespace rel

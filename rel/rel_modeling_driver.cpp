@@ -1,0 +1,113 @@
+// The calculation drivers: the fixed grid and the automatically found grid.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "rel_exception.h"
+#include "rel_modeling_light.h"
+#include "rel_report_files.h"
+#include "rel_search.h"
+
+namespace rel {
+
+namespace {
+
+// Every node's element file must exist: a run whose file could not be
+// created would otherwise silently lose that node's results.
+void check_element_files(relBaseLight &node, const std::string &model_file)
+{
+    if (!node.out_file.is_open())
+        throw relException(36, "Cannot create report file " + element_report_name(model_file, node.index));
+    for (relBaseLight *child : node.children) check_element_files(*child, model_file);
+}
+
+}  // namespace
+
+void relModelingLight::modeling_e(bool)
+{
+    root.open_outfile(model_file, separator);
+    check_element_files(root, model_file);
+    root.calc_Tost_To(start_time, delta_time);
+    if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
+    root.value.reset();
+    for (double t = start_time; t < end_time;) {
+        std::printf("Calculation model t:%06.0f\r", t);
+        try {
+            root.calc_fail_e(t, false);
+        } catch (const relException &) {
+            // this point is missing from the element files
+        }
+        const double next = t + delta_time;
+        if (!(next > t)) {
+            std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
+            break;
+        }
+        t = next;
+    }
+    std::printf("\n");
+}
+
+void relModelingLight::auto_modeling_e(int precision, bool)
+{
+    double end = 1.0;
+    double delta = 0.01;
+    find_fail_end_time_e(end, delta);
+    for (int i = 0; i < precision; ++i) delta = delta / 10;
+    root.open_outfile(model_file, separator);
+    check_element_files(root, model_file);
+    root.calc_Tost_To(start_time, delta);
+    if (report.is_open()) write_main_report(true, precision, end, delta);
+    root.value.reset();
+    for (double t = start_time; t < end;) {
+        std::printf("Calculation model t:%06.0f\r", t);
+        try {
+            root.calc_fail_e(t, false);
+            const relValue &v = root.value;
+            if (v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9) break;
+        } catch (const relException &) {
+            // this point is missing from the element files
+        }
+        const double next = t + delta;
+        if (!(next > t)) {
+            std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
+            break;
+        }
+        t = next;
+    }
+    std::printf("\n");
+}
+
+void relModelingLight::find_fail_end_time_e(double &end, double &delta)
+{
+    std::printf("Calc. end time t:\r");
+    const double largest = std::numeric_limits<double>::max();
+    for (;;) {
+        double t = 0;
+        for (; end > t; t = t + delta) {
+            try {
+                root.calc_fail_e(t, false);
+            } catch (const relException &e) {
+                std::printf("Calc. end time t:%06.0f %s\n", t, e.what());
+                end = end / 1.1;
+                delta = delta / 1.1;
+                return;
+            }
+            if (is_saturated(root.value)) {
+                std::printf("Calc. end time t:%06.0f\n", end);
+                return;
+            }
+        }
+        end = end * 1.1;
+        delta = delta * 1.1;
+        if (std::isnan(delta) || std::isnan(end)) {
+            std::printf("Calc. end time t:%06.0f\n", t);
+            throw relException(38);
+        }
+        if (std::fabs(end) > largest || std::fabs(delta) > largest) {
+            std::printf("Calc. end time t:%06.0f\n", t);
+            throw relException(39);
+        }
+    }
+}
+
+}  // namespace rel

@@ -1,0 +1,12 @@
+#pragma once
+// Names of the report files written next to the model file.
+#include <string>
+
+namespace rel {
+
+/// The main report: "<model file>.txt".
+std::string main_report_name(const std::string &model_file);
+/// The element file of the node with that index: "<model file>.<index>.txt".
+std::string element_report_name(const std::string &model_file, int index);
+
+}  // namespace rel
