@@ -107,16 +107,7 @@ struct ReportModel {
     }
 };
 
-class MainReport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_permission = enable_change_model;
-        enable_change_model = false;
-    }
-    void TearDown() override { enable_change_model = saved_permission; }
-    bool saved_permission = false;
-};
+class MainReport : public kestor_test::WithoutModelChange {};
 
 }  // namespace
 
@@ -192,13 +183,7 @@ TEST_F(MainReport, FixedGridWithoutCatalogues)
 TEST_F(MainReport, AutomaticGridWithCataloguesAndPlan)
 {
     ReportModel m("\t");
-    auto *crew = new relMaintenance;
-    crew->id = 1;
-    crew->label = "Crew";
-    crew->interval = 720;
-    crew->detect = 2;
-    crew->coming = 3;
-    crew->supply = 24;
+    auto *crew = new relMaintenance(kestor_test::maintenance(1, "Crew", 720, 2, 3, 24));
     m.model.maintenances.push_back(crew);
     m.model.prints.push_back(new relPrint(rel_print_pt, "P(100)", 100));
     m.model.prints.push_back(new relPrint(rel_print_kogt, "K(100)", 100));

@@ -35,16 +35,7 @@ struct ModelRowCase {
     const char *row;
 };
 
-class ReportTables : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_permission = enable_change_model;
-        enable_change_model = false;
-    }
-    void TearDown() override { enable_change_model = saved_permission; }
-    bool saved_permission = false;
-};
+class ReportTables : public kestor_test::WithoutModelChange {};
 
 }  // namespace
 
@@ -126,13 +117,7 @@ TEST_F(ReportTables, ClosedStreamWritesNoRow)
 // repair times (repair x units + detect + arrival) x Q(period).
 TEST_F(ReportTables, CalculationRows)
 {
-    relMaintenance crew;
-    crew.id = 1;
-    crew.label = "Crew";
-    crew.interval = 720;
-    crew.detect = 2;
-    crew.coming = 3;
-    crew.supply = 24;
+    relMaintenance crew = kestor_test::maintenance(1, "Crew", 720, 2, 3, 24);
 
     relBaseLight root("Plant", rel_type_or);
     root.index = 0;
@@ -180,20 +165,8 @@ TEST_F(ReportTables, CalculationRows)
 
 TEST_F(ReportTables, MaintenanceRows)
 {
-    relMaintenance crew;
-    crew.id = 1;
-    crew.label = "Crew";
-    crew.interval = 100;
-    crew.detect = 2;
-    crew.coming = 3;
-    crew.supply = 24;
-    relMaintenance workshop;
-    workshop.id = 2;
-    workshop.label = "Main workshop crew of the plant";
-    workshop.interval = 500;
-    workshop.detect = 1;
-    workshop.coming = 4;
-    workshop.supply = 48;
+    relMaintenance crew = kestor_test::maintenance(1, "Crew", 100, 2, 3, 24);
+    relMaintenance workshop = kestor_test::maintenance(2, "Main workshop crew of the plant", 500, 1, 4, 48);
 
     // Weibull scale 200, shape 2: Q(100) = 1 - e^-0.25 for one unit; the
     // spare-parts factor of a non-exponential element is 1.

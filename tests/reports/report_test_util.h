@@ -4,6 +4,9 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "rel_base_light.h"
 #include "test_support.h"
 
 namespace kestor_test {
@@ -19,5 +22,34 @@ inline std::string written_by(const std::function<void(std::ofstream &)> &writer
     }
     return read_file(path);
 }
+
+/// A maintenance system record.
+inline rel::relMaintenance maintenance(int id, const std::string &label, double interval, double detect, double coming,
+                                       double supply)
+{
+    rel::relMaintenance m;
+    m.id = id;
+    m.label = label;
+    m.interval = interval;
+    m.detect = detect;
+    m.coming = coming;
+    m.supply = supply;
+    return m;
+}
+
+/// Runs with the automatic filling of spare-part counts forbidden, so that the
+/// reports show the counts as the test set them.
+class WithoutModelChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_permission = rel::enable_change_model;
+        rel::enable_change_model = false;
+    }
+    void TearDown() override { rel::enable_change_model = saved_permission; }
+
+private:
+    bool saved_permission = false;
+};
 
 }  // namespace kestor_test
