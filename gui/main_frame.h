@@ -1,0 +1,111 @@
+#pragma once
+// The editor's main window: the edited model, the element base, the three
+// record bases and the handlers of every control.
+#include <string>
+
+#include <pugixml.hpp>
+#include <wx/treectrl.h>
+
+#include "main_frame_base.h"
+#include "my_images.h"
+#include "rel_base_light.h"
+#include "rel_maintenance.h"
+#include "rel_modeling_light.h"
+#include "rel_operation.h"
+#include "rel_print.h"
+
+/// Payload of every item of the model tree and the base tree.
+class KestorTreeItemData : public wxTreeItemData {
+public:
+    explicit KestorTreeItemData(rel::relBaseLight *e) : element(e) {}
+    ~KestorTreeItemData() override {}
+
+    rel::relBaseLight *element;  ///< not owned: points into a model's tree
+};
+
+class MainFrame : public MainFrameBaseClass {
+public:
+    explicit MainFrame(wxWindow *parent);
+    ~MainFrame() override;
+
+    /// Records whether the model in memory differs from its file.
+    void model_edit(bool edited);
+
+    // Model tree and element page.
+    void show_model(wxTreeCtrl *tree);
+    void show_base(wxTreeCtrl *tree);
+    void insert_item_ctrl(rel::relBaseLight *e, const wxTreeItemId &parent, wxTreeCtrl *tree);
+    wxTreeItemId find_item(wxTreeCtrl *tree, const wxTreeItemId &start, rel::relBaseLight *e);
+    void show_element(rel::relBaseLight *e);
+    void show_base_element(rel::relBaseLight *e);
+    void set_operations(rel::relBaseLight *e);
+    void show_actual_operations();
+
+    // Files and bases.
+    bool load_default();
+    void set_model_filename(const wxString &name);
+
+    MyImages *images;
+    rel::relModelingLight model;
+    rel::relModelingLight base_model;
+    rel::relMaintenanceList base_maint_list;
+    rel::relPrintList base_print_list;
+    rel::relOperationList base_oper_list;
+    pugi::xml_document xml_doc;
+    pugi::xml_parse_result xml_result;
+    int calc_precision = 1;
+    std::string calc_separator;
+    bool model_edited = false;
+
+protected:
+    void OnTreeSelChanged(wxTreeEvent &event) override;
+    void OnChangeName(wxCommandEvent &event) override;
+    void OnSelectType(wxCommandEvent &event) override;
+    void OnSelectDistr(wxCommandEvent &event) override;
+    void OnElementAdd(wxCommandEvent &event) override;
+    void OnElementEdit(wxCommandEvent &event) override;
+    void OnElementDel(wxCommandEvent &event) override;
+    void OnBaseSelect(wxTreeEvent &event) override;
+    void OnMaintSel(wxCommandEvent &event) override;
+    void OnSelectMaint(wxCommandEvent &event);
+    void OnMaintAdd(wxCommandEvent &event) override;
+    void OnMaintEdit(wxCommandEvent &event) override;
+    void OnMaintDel(wxCommandEvent &event) override;
+    void OnBaseMaintSel(wxCommandEvent &event) override;
+    void OnSelectReport(wxCommandEvent &event) override;
+    void OnReportAdd(wxCommandEvent &event) override;
+    void OnReportEdit(wxCommandEvent &event) override;
+    void OnReportDel(wxCommandEvent &event) override;
+    void OnSelectBaseReport(wxCommandEvent &event) override;
+    void OnOperSelectEdit(wxCommandEvent &event) override;
+    void OnOperAdd(wxCommandEvent &event) override;
+    void OnOperEdit(wxCommandEvent &event) override;
+    void OnOperDel(wxCommandEvent &event) override;
+    void OnBaseOperatSel(wxCommandEvent &event) override;
+    void OnAutoSizerClick(wxCommandEvent &event) override;
+    void OnNew(wxCommandEvent &event) override;
+    void OnOpen(wxCommandEvent &event) override;
+    void OnLoadNode(wxCommandEvent &event) override;
+    void OnLoadBase(wxCommandEvent &event) override;
+    void OnLoadBaseMaint(wxCommandEvent &event) override;
+    void OnLoadBaseRep(wxCommandEvent &event) override;
+    void OnLoadBaseOper(wxCommandEvent &event) override;
+    void OnSave(wxCommandEvent &event) override;
+    void OnSaveAs(wxCommandEvent &event) override;
+    void OnSaveAsNode(wxCommandEvent &event) override;
+    void OnCalc(wxCommandEvent &event) override;
+    void OnExit(wxCommandEvent &event) override;
+    void OnAbout(wxCommandEvent &event) override;
+
+private:
+    /// The values of the element fields, read and checked before anything changes.
+    struct ElementFields;
+    bool read_element_fields(ElementFields &f, const wxString &caption);
+    static void apply_element_fields(const ElementFields &f, rel::relBaseLight *e);
+    void show_tree(wxTreeCtrl *tree, rel::relBaseLight &root);
+    void show_distribution_fields(rel::relBaseLight *e);
+    void enable_distribution_fields(bool element);
+    /// The model's maintenance system at the position selected in maint_combo, or none.
+    rel::relMaintenance *selected_maint() const;
+    void fill_maint_controls();
+};

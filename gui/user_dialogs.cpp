@@ -1,0 +1,31 @@
+#include "user_dialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace {
+UserDialogs plain_dialogs;
+UserDialogs *current_dialogs = &plain_dialogs;
+}  // namespace
+
+int UserDialogs::message(const wxString &text, const wxString &caption, long style, wxWindow *parent)
+{
+    return wxMessageBox(text, caption, style, parent);
+}
+
+wxString UserDialogs::choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style)
+{
+    wxFileDialog dialog(parent, title, wxEmptyString, wxEmptyString, wildcard, style);
+    if (dialog.ShowModal() != wxID_OK) return wxEmptyString;
+    return dialog.GetPath();
+}
+
+UserDialogs &user_dialogs()
+{
+    return *current_dialogs;
+}
+
+void set_user_dialogs(UserDialogs *dialogs)
+{
+    current_dialogs = dialogs ? dialogs : &plain_dialogs;
+}
