@@ -1,5 +1,5 @@
 // The model tree, the element base tree and the Element page.
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include <wx/filename.h>
@@ -43,7 +43,6 @@ bool read_int(const wxString &text, int &out)
 {
     const std::string s = to_utf8(text);
     char *end = nullptr;
-    errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
     if (end == s.c_str()) {
         out = 0;
@@ -70,6 +69,13 @@ void set_number(wxTextCtrl *text, const char *format, double value)
 void set_number(wxTextCtrl *text, const char *format, int value)
 {
     text->ChangeValue(wxString::Format(format, value));
+}
+
+int highest_index(const rel::relBaseLight &e)
+{
+    int highest = e.index;
+    for (const rel::relBaseLight *child : e.children) highest = std::max(highest, highest_index(*child));
+    return highest;
 }
 
 }  // namespace
@@ -378,6 +384,10 @@ void MainFrame::OnElementAdd(wxCommandEvent &)
     ElementFields fields;
     if (!read_element_fields(fields, _("Add element"))) return;
 
+    // Loading the element base restarts the process-wide numbering, so the
+    // counter is moved past every number in the model first: the tree and the
+    // delete command find elements by number.
+    rel::rel_elements_count = std::max(rel::rel_elements_count, highest_index(model.root));
     auto *e = new rel::relBaseLight(s);
     apply_element_fields(fields, e);
     if (!mttr_text->GetValue().empty()) {
@@ -400,7 +410,13 @@ void MainFrame::OnElementAdd(wxCommandEvent &)
     show_model(model_tree);
     model_tree->ExpandAll();
     wxTreeItemId item = find_item(model_tree, model_tree->GetRootItem(), group);
-    model_tree->SelectItem(item.IsOk() ? item : model_tree->GetRootItem());
+    if (!item.IsOk()) item = model_tree->GetRootItem();
+    // A new root item may already count as selected, and selecting it again
+    // would not show it.
+    if (model_tree->GetSelection() == item)
+        show_element(group);
+    else
+        model_tree->SelectItem(item);
     model_edit(true);
 }
 

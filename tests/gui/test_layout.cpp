@@ -1,0 +1,307 @@
+// The main window's layout: pages, menus, toolbar, initial states, event
+// table, stored window state and the embedded pictures.
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/xrc/xmlres.h>
+
+#include "gui_test_support.h"
+#include "my_images.h"
+
+namespace {
+
+std::vector<std::string> items_of(const wxItemContainerImmutable *c)
+{
+    std::vector<std::string> out;
+    for (unsigned int i = 0; i < c->GetCount(); ++i) out.push_back(std::string(c->GetString(i).utf8_str()));
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+using LayoutTest = FrameTest;
+
+TEST_F(LayoutTest, NotebookPagesAndFirstStart)
+{
+    MainFrame &f = open_frame();
+    Strings pages;
+    for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
+        pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
+    EXPECT_EQ(pages, (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options"}));
+    EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
+    EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
+    EXPECT_EQ(f.GetName(), "MainFrameBaseClass");
+    EXPECT_EQ(f.GetTitle(), "Kestor");
+    EXPECT_EQ(f.m_notebook87->GetPage(0), f.element_page);
+    EXPECT_EQ(f.m_notebook87->GetPage(6), f.options_page);
+    EXPECT_EQ(f.main_splitter->GetWindow1(), f.tree_panel);
+    EXPECT_EQ(f.main_splitter->GetWindow2(), f.notebook_panel);
+    EXPECT_EQ(f.main_splitter->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(f.element_splitter->GetWindow1(), f.element_panel);
+    EXPECT_EQ(f.element_splitter->GetWindow2(), f.base_tree_panel);
+    EXPECT_EQ(f.element_splitter->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_DOUBLE_EQ(f.element_splitter->GetSashGravity(), 0.8);
+    EXPECT_TRUE(f.main_report_text->IsMultiLine());
+    EXPECT_TRUE(f.main_report_text->GetFont().IsFixedWidth());
+    EXPECT_TRUE(f.report_text->GetFont().IsFixedWidth());
+}
+
+TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
+{
+    MainFrame &f = open_frame();
+    ASSERT_EQ(f.menu_bar->GetMenuCount(), 2u);
+    EXPECT_EQ(f.menu_bar->GetMenuLabelText(0), "File");
+    EXPECT_EQ(f.menu_bar->GetMenuLabelText(1), "Help");
+    struct Row {
+        wxMenuItem *item;
+        const char *label;
+        const char *help;
+        int id;  // wxID_ANY: any id
+        int accel_key;
+    };
+    const Row rows[] = {
+        {f.new_item, "New", "", wxID_ANY, 0},
+        {f.load_item, "Load", "Load model", wxID_OPEN, 'L'},
+        {f.load_node_item, "Load node", "Load node model", wxID_ANY, 0},
+        {f.load_base_item, "Load as base", "Load model to base", wxID_ANY, 0},
+        {f.load_base_maint_item, "Load as base maint.", "", wxID_ANY, 0},
+        {f.load_base_rep_item, "Load as base rep. params", "", wxID_ANY, 0},
+        {f.load_base_oper_item, "Load as base operations", "", wxID_ANY, 0},
+        {f.save_item, "Save", "Save model", wxID_SAVE, 'S'},
+        {f.save_as_item, "Save as...", "Save model as ...", wxID_ANY, 0},
+        {f.save_as_node_item, "Save as node", "", wxID_ANY, 0},
+        {f.calc_item, "Calculation model", "", wxID_ANY, 0},
+        {f.exit_item, "Exit", "Quit", wxID_EXIT, 'X'},
+        {f.about_item, "About...", "", wxID_ABOUT, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(r.item->GetItemLabelText(), r.label);
+        // wxWidgets gives the standard About item its stock help text.
+        if (r.id != wxID_ABOUT) {
+            EXPECT_EQ(r.item->GetHelp(), r.help);
+        }
+        if (r.id != wxID_ANY) {
+            EXPECT_EQ(r.item->GetId(), r.id);
+        }
+        wxAcceleratorEntry *accel = r.item->GetAccel();
+        if (r.accel_key) {
+            ASSERT_NE(accel, nullptr);
+            EXPECT_EQ(accel->GetFlags(), wxACCEL_ALT);
+            EXPECT_EQ(accel->GetKeyCode(), r.accel_key);
+        } else {
+            EXPECT_EQ(accel, nullptr);
+        }
+        delete accel;
+    }
+    // File menu: ten items, separator, calculation, separator, exit.
+    wxMenuItemList &file = f.file_menu->GetMenuItems();
+    ASSERT_EQ(file.GetCount(), 14u);
+    EXPECT_TRUE(file[10]->IsSeparator());
+    EXPECT_EQ(file[11], f.calc_item);
+    EXPECT_TRUE(file[12]->IsSeparator());
+    EXPECT_EQ(file[13], f.exit_item);
+}
+
+TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
+{
+    MainFrame &f = open_frame();
+    // Kinds and distributions as the library names them, in enum order.
+    EXPECT_EQ(items_of(f.type_combo), (Strings{"unknown", "element", "and", "or"}));
+    EXPECT_EQ(items_of(f.distr_combo), (Strings{"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"}));
+    EXPECT_EQ(items_of(f.count_mode_combo), (Strings{"or", "and"}));
+    EXPECT_EQ(items_of(f.report_type_combo), (Strings{"P(t)", "Koaf(t)"}));
+    EXPECT_TRUE(f.maint_combo->IsListEmpty());
+    EXPECT_TRUE(f.operation_combo->IsListEmpty());
+
+    EXPECT_EQ(f.ratio_label->GetLabel(), wxString::FromUTF8("Rα/Rβ"));
+    EXPECT_EQ(f.alpha_label->GetLabel(), wxString::FromUTF8("α supplier risk"));
+    EXPECT_EQ(f.beta_label->GetLabel(), wxString::FromUTF8("β consumer risk"));
+    EXPECT_EQ(f.param1_label->GetLabel(), "Scale");
+    EXPECT_EQ(f.param2_label->GetLabel(), "Shape");
+    EXPECT_EQ(f.spta_limit_label->GetLabel(), "Limit:");
+    EXPECT_EQ(f.analogy_check->GetLabel(), "replace by analogy");
+    EXPECT_EQ(f.element_add_button->GetLabel(), "+");
+    EXPECT_EQ(f.element_edit_button->GetLabel(), "...");
+    EXPECT_EQ(f.element_del_button->GetLabel(), "-");
+    EXPECT_EQ(f.report_add_button->GetLabel(), "Add");
+    EXPECT_EQ(f.report_edit_button->GetLabel(), "Change");
+    EXPECT_EQ(f.report_del_button->GetLabel(), "Del");
+    EXPECT_EQ(f.load_button->GetLabel(), "Load");
+    EXPECT_EQ(f.save_button->GetLabel(), "Save");
+    EXPECT_EQ(f.calc_button->GetLabel(), "Calc..");
+    EXPECT_TRUE(f.tool_text->IsEmpty());
+    EXPECT_EQ(f.status_bar->GetFieldsCount(), 1);
+
+    EXPECT_EQ(f.precision_slider->GetMin(), 0);
+    EXPECT_EQ(f.precision_slider->GetMax(), 7);
+    EXPECT_EQ(f.precision_slider->GetValue(), 0);
+    EXPECT_TRUE(f.autosizer_check->GetValue());
+    for (wxCheckBox *off : {f.analogy_check, f.auto_change_check, f.no_maint_check, f.no_spta_check,
+                            f.no_restore_check})
+        EXPECT_FALSE(off->GetValue());
+
+    // The root cannot be deleted; nothing is saved or calculated yet.
+    for (wxWindow *disabled : {(wxWindow *)f.element_del_button, (wxWindow *)f.oper_edit_button,
+                               (wxWindow *)f.oper_del_button, (wxWindow *)f.start_time_text,
+                               (wxWindow *)f.end_time_text, (wxWindow *)f.incr_time_text,
+                               (wxWindow *)f.save_button, (wxWindow *)f.calc_button})
+        EXPECT_FALSE(disabled->IsThisEnabled()) << disabled->GetLabel();
+    EXPECT_FALSE(f.save_item->IsEnabled());
+    EXPECT_FALSE(f.calc_item->IsEnabled());
+    EXPECT_TRUE(f.element_add_button->IsThisEnabled());
+    EXPECT_TRUE(f.oper_add_button->IsThisEnabled());
+}
+
+namespace {
+
+// A layout window whose handlers record their names.
+class RecordingFrame : public MainFrameBaseClass {
+public:
+    RecordingFrame() : MainFrameBaseClass(nullptr) {}
+    std::vector<std::string> calls;
+
+#define RECORD(name, Event) \
+    void name(Event &) override { calls.push_back(#name); }
+    RECORD(OnTreeSelChanged, wxTreeEvent)
+    RECORD(OnChangeName, wxCommandEvent)
+    RECORD(OnSelectType, wxCommandEvent)
+    RECORD(OnSelectDistr, wxCommandEvent)
+    RECORD(OnElementAdd, wxCommandEvent)
+    RECORD(OnElementEdit, wxCommandEvent)
+    RECORD(OnElementDel, wxCommandEvent)
+    RECORD(OnBaseSelect, wxTreeEvent)
+    RECORD(OnMaintSel, wxCommandEvent)
+    RECORD(OnMaintAdd, wxCommandEvent)
+    RECORD(OnMaintEdit, wxCommandEvent)
+    RECORD(OnMaintDel, wxCommandEvent)
+    RECORD(OnBaseMaintSel, wxCommandEvent)
+    RECORD(OnSelectReport, wxCommandEvent)
+    RECORD(OnReportAdd, wxCommandEvent)
+    RECORD(OnReportEdit, wxCommandEvent)
+    RECORD(OnReportDel, wxCommandEvent)
+    RECORD(OnSelectBaseReport, wxCommandEvent)
+    RECORD(OnOperSelectEdit, wxCommandEvent)
+    RECORD(OnOperAdd, wxCommandEvent)
+    RECORD(OnOperEdit, wxCommandEvent)
+    RECORD(OnOperDel, wxCommandEvent)
+    RECORD(OnBaseOperatSel, wxCommandEvent)
+    RECORD(OnAutoSizerClick, wxCommandEvent)
+    RECORD(OnNew, wxCommandEvent)
+    RECORD(OnOpen, wxCommandEvent)
+    RECORD(OnLoadNode, wxCommandEvent)
+    RECORD(OnLoadBase, wxCommandEvent)
+    RECORD(OnLoadBaseMaint, wxCommandEvent)
+    RECORD(OnLoadBaseRep, wxCommandEvent)
+    RECORD(OnLoadBaseOper, wxCommandEvent)
+    RECORD(OnSave, wxCommandEvent)
+    RECORD(OnSaveAs, wxCommandEvent)
+    RECORD(OnSaveAsNode, wxCommandEvent)
+    RECORD(OnCalc, wxCommandEvent)
+    RECORD(OnExit, wxCommandEvent)
+    RECORD(OnAbout, wxCommandEvent)
+#undef RECORD
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, EveryEventReachesItsHandler)
+{
+    auto *f = new RecordingFrame();
+    struct Row {
+        wxWindow *source;  // null: a menu command of the frame
+        wxEventType type;
+        int menu_id;
+        const char *handler;
+    };
+    const Row rows[] = {
+        {f->name_text, wxEVT_TEXT, 0, "OnChangeName"},
+        {f->type_combo, wxEVT_COMBOBOX, 0, "OnSelectType"},
+        {f->distr_combo, wxEVT_COMBOBOX, 0, "OnSelectDistr"},
+        {f->element_add_button, wxEVT_BUTTON, 0, "OnElementAdd"},
+        {f->element_edit_button, wxEVT_BUTTON, 0, "OnElementEdit"},
+        {f->element_del_button, wxEVT_BUTTON, 0, "OnElementDel"},
+        {f->maint_list, wxEVT_LISTBOX, 0, "OnMaintSel"},
+        {f->maint_add_button, wxEVT_BUTTON, 0, "OnMaintAdd"},
+        {f->maint_edit_button, wxEVT_BUTTON, 0, "OnMaintEdit"},
+        {f->maint_del_button, wxEVT_BUTTON, 0, "OnMaintDel"},
+        {f->base_maint_listbox, wxEVT_LISTBOX, 0, "OnBaseMaintSel"},
+        {f->report_listbox, wxEVT_LISTBOX, 0, "OnSelectReport"},
+        {f->report_add_button, wxEVT_BUTTON, 0, "OnReportAdd"},
+        {f->report_edit_button, wxEVT_BUTTON, 0, "OnReportEdit"},
+        {f->report_del_button, wxEVT_BUTTON, 0, "OnReportDel"},
+        {f->base_report_listbox, wxEVT_LISTBOX, 0, "OnSelectBaseReport"},
+        {f->oper_listbox, wxEVT_LISTBOX, 0, "OnOperSelectEdit"},
+        {f->oper_add_button, wxEVT_BUTTON, 0, "OnOperAdd"},
+        {f->oper_edit_button, wxEVT_BUTTON, 0, "OnOperEdit"},
+        {f->oper_del_button, wxEVT_BUTTON, 0, "OnOperDel"},
+        {f->base_oper_listbox, wxEVT_LISTBOX, 0, "OnBaseOperatSel"},
+        {f->autosizer_check, wxEVT_CHECKBOX, 0, "OnAutoSizerClick"},
+        {nullptr, wxEVT_MENU, f->new_item->GetId(), "OnNew"},
+        {nullptr, wxEVT_MENU, f->load_item->GetId(), "OnOpen"},
+        {nullptr, wxEVT_MENU, f->load_node_item->GetId(), "OnLoadNode"},
+        {nullptr, wxEVT_MENU, f->load_base_item->GetId(), "OnLoadBase"},
+        {nullptr, wxEVT_MENU, f->load_base_maint_item->GetId(), "OnLoadBaseMaint"},
+        {nullptr, wxEVT_MENU, f->load_base_rep_item->GetId(), "OnLoadBaseRep"},
+        {nullptr, wxEVT_MENU, f->load_base_oper_item->GetId(), "OnLoadBaseOper"},
+        {nullptr, wxEVT_MENU, f->save_item->GetId(), "OnSave"},
+        {nullptr, wxEVT_MENU, f->save_as_item->GetId(), "OnSaveAs"},
+        {nullptr, wxEVT_MENU, f->save_as_node_item->GetId(), "OnSaveAsNode"},
+        {nullptr, wxEVT_MENU, f->calc_item->GetId(), "OnCalc"},
+        {nullptr, wxEVT_MENU, f->exit_item->GetId(), "OnExit"},
+        {nullptr, wxEVT_MENU, f->about_item->GetId(), "OnAbout"},
+        {f->load_button, wxEVT_BUTTON, 0, "OnOpen"},
+        {f->save_button, wxEVT_BUTTON, 0, "OnSave"},
+        {f->calc_button, wxEVT_BUTTON, 0, "OnCalc"},
+    };
+    for (const Row &r : rows) {
+        f->calls.clear();
+        wxWindow *target = r.source ? r.source : f;
+        wxCommandEvent event(r.type, r.source ? r.source->GetId() : r.menu_id);
+        event.SetEventObject(target);
+        target->ProcessWindowEvent(event);
+        EXPECT_EQ(f->calls, Strings{r.handler}) << r.handler;
+    }
+    for (auto [tree, handler] : {std::pair<wxTreeCtrl *, const char *>{f->model_tree, "OnTreeSelChanged"},
+                                 {f->base_tree, "OnBaseSelect"}}) {
+        f->calls.clear();
+        wxTreeItemId child = tree->AppendItem(tree->AddRoot("root"), "child");
+        tree->SelectItem(child);
+        EXPECT_EQ(f->calls, Strings{handler});
+    }
+    f->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST_F(LayoutTest, NotebookPageAndGeometryRestoredAtNextStart)
+{
+    MainFrame &first = open_frame();
+    first.m_notebook87->SetSelection(3);
+    first.SetSize(wxSize(1111, 777));
+    close_frame();
+
+    MainFrame &second = open_frame();
+    EXPECT_EQ(second.m_notebook87->GetSelection(), 3);
+    EXPECT_EQ(second.GetSize(), wxSize(1111, 777));
+    second.m_notebook87->SetSelection(0);
+}
+
+TEST_F(LayoutTest, PicturesAreRegisteredOnceAndFillTheImageList)
+{
+    MainFrame &f = open_frame();
+    EXPECT_TRUE(bBitmapLoaded);
+    for (const char *name : {"m_bmp71", "m_bmp73", "m_bmp75", "m_bmp77", "m_bmp190"}) {
+        wxBitmap bmp = wxXmlResource::Get()->LoadBitmap(name);
+        ASSERT_TRUE(bmp.IsOk()) << name;
+        EXPECT_EQ(bmp.GetSize(), wxSize(32, 32)) << name;
+    }
+    MyImages images;
+    EXPECT_EQ(images.GetImageCount(), 5);
+    EXPECT_EQ(images.GetSize(), wxSize(32, 32));
+    EXPECT_TRUE(images.Bitmap("m_bmp190").IsOk());
+    EXPECT_FALSE(images.Bitmap("m_bmp1").IsOk());
+    // The window icon is the lambda picture, the last of the list.
+    ASSERT_EQ(f.GetIcons().GetIconCount(), 1u);
+    EXPECT_EQ(f.GetIcons().GetIconByIndex(0).GetWidth(), 32);
+}
