@@ -2,6 +2,7 @@
 // Helpers shared by the test programs: scratch directories, files and captured output.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestor_test {
 
@@ -37,5 +38,15 @@ private:
     bool done = false;
     std::string text;
 };
+
+/// What a finished child program left: its exit status and its two output streams.
+struct ProgramResult {
+    int status = -1;  ///< exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+/// Runs program with args (no shell) in directory cwd, standard input empty, and waits for it.
+ProgramResult run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd);
 
 }  // namespace kestor_test

@@ -1,0 +1,337 @@
+// The engine's command line: option parsing into the run settings, the help
+// text and the time-interval check, and a few runs of the real program.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "rel_exception.h"
+#include "run_settings.h"
+#include "test_support.h"
+
+using kestor::ParseOutcome;
+using kestor::RunSettings;
+using kestor_test::run_program;
+using kestor_test::ScratchDir;
+using kestor_test::StdoutCapture;
+
+namespace {
+
+const char *const help_text =
+    "Version:00000C\n"
+    "Params:\n"
+    "--model|-m\t- name model file xml;\n"
+    "\t\t \t--model=\"model.xml\" or -m \"model.xml\"\n"
+    "--write|-w\t- enable autochange model and write to current file\n"
+    "\t\t \t--write or -w \n"
+    "--st|-s\t-   start time;\n"
+    "\t\t \t--st=10 or -s 10\n"
+    "--et|-e\t-   end time;\n"
+    "\t\t \t--et=1000 or -e 1000\n"
+    "--dt|-d\t-   delta time;\n"
+    "\t\t \t--dt=1 or -d 1\n"
+    "--calc|-c\t-   calculation params;\n"
+    "\t\t \t--calc or -c\n"
+    "\t\t \tcaclulation options\n"
+    "\t\t \tnr - do not use restore element.\n"
+    "\t\t \tnm - do not use maintenance.\n"
+    "\t\t \tns - do not use SPTA.\n"
+    "\t\t \tnc - do not use count elements.\n"
+    "\t\t \tmc - Monte Carlo experiments.\n"
+    "--auto|-a\t-   find end time and setting scale;\n"
+    "\t\t \t--auto or -a or --auto=2\n"
+    "--operation|-o\t-   use element with operation;\n"
+    "\t\t \t--operation=1 or -o 1\n"
+    "--inspectk|-i\t- T0/T1 ratio for sequential monitoring;\n"
+    "\t\t \t--inspectk=2.45 or -i 2.45 or \n"
+    "--inspectl|-l\t- sequential control of supplier risk (\xCE\xB1);\n"
+    "\t\t \t--inspectl=0.05 or -l 0.05 or \n"
+    "--inspectb|-b\t- \xD1\x81onsumer risk during sequential monitoring (\xCE\xB2);\n"
+    "\t\t \t--inspectb=0.05 or -b 0.05 or \n"
+    "--report|-r\t-   report options;\n"
+    "\t\t \t--report=\"options\" or -r \"options\"\n"
+    "\t\t \treport options:\n"
+    "\t\t \txl - as xml.\n"
+    "\t\t \tsx - x - field separator.\n"
+    "\t\t \t\t if x=t then separator as tab\n"
+    "\t\t \t\t example --report=\"s;\"\n";
+
+struct Parsed {
+    ParseOutcome outcome = ParseOutcome::run;
+    RunSettings settings;
+    std::string out;  // standard output while parsing
+};
+
+// Parses "kestor" followed by args; library errors propagate.
+Parsed parse(std::initializer_list<const char *> args)
+{
+    std::vector<std::string> storage{"kestor"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Parsed p;
+    StdoutCapture capture;
+    try {
+        p.outcome = kestor::parse_command_line(static_cast<int>(storage.size()), argv.data(), p.settings);
+    } catch (...) {
+        capture.take();
+        throw;
+    }
+    p.out = capture.take();
+    return p;
+}
+
+int interval_error_code(std::initializer_list<const char *> args)
+{
+    try {
+        parse(args);
+    } catch (const rel::relException &e) {
+        return e.getcode();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(CommandLine, NoArgumentsGiveTheDefaults)
+{
+    const Parsed p = parse({});
+    EXPECT_EQ(p.outcome, ParseOutcome::run);
+    EXPECT_EQ(p.out, "");
+    const RunSettings &s = p.settings;
+    EXPECT_EQ(s.model_file, "model.xml");
+    EXPECT_FALSE(s.write_model);
+    EXPECT_EQ(s.start_time, 0);
+    EXPECT_EQ(s.end_time, 100);
+    EXPECT_EQ(s.delta_time, 1);
+    EXPECT_FALSE(s.no_restore);
+    EXPECT_FALSE(s.no_maint);
+    EXPECT_FALSE(s.no_spta);
+    EXPECT_FALSE(s.no_count);
+    EXPECT_EQ(s.auto_level, -1);
+    EXPECT_EQ(s.operation, -1);
+    EXPECT_EQ(s.seq_ratio, 0);
+    EXPECT_EQ(s.seq_alpha, 0);
+    EXPECT_EQ(s.seq_beta, 0);
+    EXPECT_FALSE(s.report_xml);
+    EXPECT_EQ(s.separator, "\t");
+}
+
+TEST(CommandLine, ValuedOptionsInLongAndShortForms)
+{
+    const Parsed p = parse({"--model=plant.xml", "--write", "--st=10h", "--et=1000", "--dt", "0.5", "--inspectk=2.45",
+                            "--inspectl=0.05", "--inspectb", "0.1", "--operation=2", "--auto=3"});
+    const RunSettings &s = p.settings;
+    EXPECT_EQ(s.model_file, "plant.xml");
+    EXPECT_TRUE(s.write_model);
+    EXPECT_EQ(s.start_time, 10);
+    EXPECT_EQ(s.end_time, 1000);
+    EXPECT_EQ(s.delta_time, 0.5);
+    EXPECT_EQ(s.seq_ratio, 2.45);
+    EXPECT_EQ(s.seq_alpha, 0.05);
+    EXPECT_EQ(s.seq_beta, 0.1);
+    EXPECT_EQ(s.operation, 2);
+    EXPECT_EQ(s.auto_level, 3);
+
+    const Parsed q = parse({"-m", "other model.xml", "-w", "-e", "500", "-i", "1.5", "extra", "-c", "nr"});
+    EXPECT_EQ(q.settings.model_file, "other model.xml");
+    EXPECT_TRUE(q.settings.write_model);
+    EXPECT_EQ(q.settings.end_time, 500);
+    EXPECT_EQ(q.settings.seq_ratio, 1.5);
+    EXPECT_TRUE(q.settings.no_restore);
+    EXPECT_EQ(q.out, "");  // the stray argument is ignored
+}
+
+TEST(CommandLine, OptionalValues)
+{
+    const struct {
+        std::initializer_list<const char *> args;
+        int auto_level;
+        int operation;
+    } cases[] = {
+        {{"--auto"}, 0, -1},
+        {{"--auto=3"}, 3, -1},
+        {{"-a", "3"}, 0, -1},
+        {{"--auto", "3"}, 0, -1},
+        {{"--operation"}, -1, -1},
+        {{"--operation=2"}, -1, 2},
+        {{"-o", "2"}, -1, -1},
+        {{"--auto=2", "--auto"}, 0, -1},
+        {{"--auto= 7x"}, 7, -1},
+    };
+    for (const auto &c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.settings.auto_level, c.auto_level) << *c.args.begin();
+        EXPECT_EQ(p.settings.operation, c.operation) << *c.args.begin();
+        EXPECT_EQ(p.out, "");
+    }
+}
+
+TEST(CommandLine, ShortTimeOptionsTakeNoValue)
+{
+    const Parsed p = parse({"-s", "10", "-d", "5", "--et=50"});
+    EXPECT_EQ(p.settings.start_time, 0);
+    EXPECT_EQ(p.settings.delta_time, 1);
+    EXPECT_EQ(p.settings.end_time, 50);
+    EXPECT_EQ(p.out, "");
+}
+
+TEST(CommandLine, CalculationFlags)
+{
+    const struct {
+        std::initializer_list<const char *> args;
+        bool nr, nm, ns, nc;
+    } cases[] = {
+        {{"--calc=nmns"}, false, true, true, false},
+        {{"--calc=mc"}, false, false, false, false},
+        {{"--calc=nr,nm;ns nc"}, true, true, true, true},
+        {{"--calc=NR"}, false, false, false, false},
+        {{"--calc=nrnc", "--calc=nm"}, false, true, false, false},
+        {{"-c", "xncx"}, false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        const RunSettings s = parse(c.args).settings;
+        const std::string label = *(c.args.end() - 1);
+        EXPECT_EQ(s.no_restore, c.nr) << label;
+        EXPECT_EQ(s.no_maint, c.nm) << label;
+        EXPECT_EQ(s.no_spta, c.ns) << label;
+        EXPECT_EQ(s.no_count, c.nc) << label;
+    }
+}
+
+TEST(CommandLine, ReportFlags)
+{
+    const struct {
+        std::initializer_list<const char *> args;
+        bool xml;
+        const char *separator;
+    } cases[] = {
+        {{"--report=s;"}, false, ";"},
+        {{"--report=st"}, false, "\t"},
+        {{"--report=s"}, false, ""},
+        {{"--report=xl"}, true, "\t"},
+        {{"--report=xls,"}, true, ","},
+        {{"--report=s;s,"}, false, ";"},
+        {{"--report=s;", "--report=xl"}, true, ";"},
+        {{"--report=xl", "-r", "s|"}, false, "|"},
+        {{"--report=S;"}, false, "\t"},
+    };
+    for (const auto &c : cases) {
+        const RunSettings s = parse(c.args).settings;
+        const std::string label = *(c.args.end() - 1);
+        EXPECT_EQ(s.report_xml, c.xml) << label;
+        EXPECT_EQ(s.separator, c.separator) << label;
+    }
+}
+
+TEST(CommandLine, UnknownOptionsAndMissingValuesAreReportedAndSkipped)
+{
+    const Parsed p = parse({"-l", "0.05", "--bogus", "--et=20", "-b", "0.1", "-x"});
+    EXPECT_EQ(p.out, "Found unknown option\nFound unknown option\nFound unknown option\nFound unknown option\n");
+    EXPECT_EQ(p.settings.seq_alpha, 0);
+    EXPECT_EQ(p.settings.seq_beta, 0);
+    EXPECT_EQ(p.settings.end_time, 20);
+
+    const Parsed q = parse({"--et=20", "--model"});
+    EXPECT_EQ(q.out, "Found unknown option\n");
+    EXPECT_EQ(q.settings.model_file, "model.xml");
+    EXPECT_EQ(q.outcome, ParseOutcome::run);
+}
+
+TEST(CommandLine, HelpStopsParsing)
+{
+    const Parsed p = parse({"--calc=nr", "-h", "--et=0"});
+    EXPECT_EQ(p.outcome, ParseOutcome::help);
+    EXPECT_EQ(p.out, help_text);
+
+    const Parsed q = parse({"--et=0", "--help"});  // no interval check before the help
+    EXPECT_EQ(q.outcome, ParseOutcome::help);
+    EXPECT_EQ(q.out, help_text);
+}
+
+TEST(CommandLine, PrintHelpWritesTheThirtySevenLines)
+{
+    StdoutCapture capture;
+    kestor::print_help();
+    EXPECT_EQ(capture.take(), help_text);
+}
+
+TEST(CommandLine, BadTimeIntervalRaisesCode34)
+{
+    const struct {
+        std::initializer_list<const char *> args;
+        int code;
+    } cases[] = {
+        {{"--et=0"}, 34},
+        {{"--st=50", "--et=50"}, 34},
+        {{"--dt=100"}, 34},
+        {{"--st=100"}, 34},
+        {{"--dt=200", "--et=150"}, 34},
+        {{"--dt=99.5"}, 0},
+        {{"--dt=-1"}, 0},
+        {{"--dt=0"}, 0},
+        {{"--st=-10", "--et=5"}, 0},
+        {{"--st=-10", "--et=1"}, 34},
+    };
+    for (const auto &c : cases) EXPECT_EQ(interval_error_code(c.args), c.code) << *c.args.begin();
+}
+
+TEST(CommandLine, ValuesThatAreNotNumbersStopBeforeTheRun)
+{
+    for (std::initializer_list<const char *> args :
+         {std::initializer_list<const char *>{"--et=abc"}, {"--st="}, {"--dt=x1"}, {"--auto=many"},
+          {"--operation=first"}, {"--inspectk=high"}, {"-e", "ten"}, {"--et=1e999"}, {"--auto=99999999999"}}) {
+        EXPECT_THROW(parse(args), kestor::BadOptionValue) << *args.begin();
+    }
+}
+
+// Runs of the real program.
+
+TEST(EngineProgram, HelpInBothFormsPrintsTheTextAndEndsWithZero)
+{
+    ScratchDir dir;
+    for (const char *option : {"--help", "-h"}) {
+        const auto r = run_program(KESTOR_ENGINE, {option}, dir.path().string());
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.out, help_text) << option;
+        EXPECT_EQ(r.err, "") << option;
+    }
+}
+
+TEST(EngineProgram, BadIntervalFailsBeforeTheModel)
+{
+    ScratchDir dir;
+    const auto r = run_program(KESTOR_ENGINE, {"--et=0"}, dir.path().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Fail setting time interval"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+}
+
+TEST(EngineProgram, MissingModelFileFailsToLoad)
+{
+    ScratchDir dir;
+    const std::string model = dir.file("absent.xml");
+    const auto r = run_program(KESTOR_ENGINE, {"--model=" + model}, dir.path().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("Model file:" + model + "\n", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("Fail load model from file"), std::string::npos) << r.err;
+
+    const auto d = run_program(KESTOR_ENGINE, {}, dir.path().string());  // the default model.xml
+    EXPECT_EQ(d.status, 2);
+    EXPECT_EQ(d.out.rfind("Model file:model.xml\n", 0), 0u) << d.out;
+    EXPECT_NE(d.err.find("Fail load model from file"), std::string::npos) << d.err;
+}
+
+TEST(EngineProgram, NonNumericValueFailsWithAClearMessage)
+{
+    ScratchDir dir;
+    for (const char *option : {"--et=abc", "--auto=x"}) {
+        const auto r = run_program(KESTOR_ENGINE, {option}, dir.path().string());
+        EXPECT_EQ(r.status, 2) << option;
+        const std::string value = std::string(option).substr(std::string(option).find('=') + 1);
+        EXPECT_NE(r.err.find('"' + value + '"'), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+    }
+}
