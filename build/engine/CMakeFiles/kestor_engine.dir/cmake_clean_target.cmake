@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libkestor_engine.a"
-)
