@@ -298,6 +298,10 @@ TEST(EngineProgram, HelpInBothFormsPrintsTheTextAndEndsWithZero)
         EXPECT_EQ(r.out, help_text) << option;
         EXPECT_EQ(r.err, "") << option;
     }
+    // after other options the help still wins and the model is not touched
+    const auto r = run_program(KESTOR_ENGINE, {"--model=absent.xml", "--et=0", "-h"}, dir.path().string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, help_text);
 }
 
 TEST(EngineProgram, BadIntervalFailsBeforeTheModel)

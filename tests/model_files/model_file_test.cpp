@@ -580,3 +580,20 @@ TEST(NodeFile, ReadingErrors)
     const std::string printed = expect_rel_error([&] { node.xml_to_e(other, nullptr); }, 37, "");
     EXPECT_NE(printed.find("<maint>\n <item id=\"1\" />\n</maint>"), std::string::npos) << printed;
 }
+
+TEST(NodeReading, ReadsIntoTheGivenTargetInsteadOfItself)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<element type=\"or\" label=\"T\"><element type=\"element\" label=\"E\">"
+                                "<fail distr=\"exp\" med=\"3\"/></element></element>"));
+    relBaseLight reader("Reader", rel_type_and);
+    relBaseLight target;
+    reader.xml_to_e(nullptr, doc.child("element"), &target);
+    EXPECT_EQ(reader.label, "Reader");
+    EXPECT_TRUE(reader.children.empty());
+    EXPECT_EQ(target.label, "T");
+    EXPECT_EQ(target.type, rel_type_or);
+    ASSERT_EQ(target.children.size(), 1u);
+    EXPECT_EQ(target.children.Item(0)->parent, &target);
+    EXPECT_EQ(target.children.Item(0)->distr.med, 3);
+}
