@@ -15,7 +15,10 @@ void rel_f_exp_e(double &out, double x)
     // volatile keeps the call (and its errno / flag side effects) where it stands.
     volatile double arg = x;
     out = std::exp(arg);
-    if (errno == ERANGE) throw relException(1);
+    // An underflow is no error: the exponential is (next to) zero, which is
+    // exactly what a long-expired survival probability is. Only an overflow
+    // is a range error.
+    if (errno == ERANGE && !(out < 1)) throw relException(1);
     if (std::fetestexcept(FE_OVERFLOW)) throw relException(19);
 }
 

@@ -6,7 +6,8 @@
 
 namespace rel {
 
-/// out = e^x; range errors of exp throw code 1, an overflow flag throws code 19.
+/// out = e^x; an underflow gives exp's value (0 or subnormal), an overflow
+/// throws code 1, an overflow flag without range error throws code 19.
 void rel_f_exp_e(double &out, double x);
 void rel_cdf_exp_e(double &out, double x, double scale);
 void rel_cdf_weib_e(double &out, double x, double scale, double shape);

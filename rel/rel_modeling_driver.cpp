@@ -92,7 +92,9 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
                 delta = delta / 1.1;
                 return;
             }
-            if (is_saturated(root.value)) {
+            // Saturated, or settled for good because every element has failed.
+            if (is_saturated(root.value) ||
+                (root.value.fail_probability == root.value.prev_fail_probability && all_elements_failed(root, t))) {
                 std::printf("Calc. end time t:%06.0f\n", end);
                 return;
             }

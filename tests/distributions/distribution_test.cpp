@@ -135,23 +135,29 @@ TEST(GuardedExponential, PlainValue)
     EXPECT_EQ(out, 1);
 }
 
-TEST(GuardedExponential, UnderflowAndOverflowAreRangeErrors)
+TEST(GuardedExponential, UnderflowIsZeroOverflowIsARangeError)
 {
     double out = 0.42;
-    expect_rel_error([&] { rel_f_exp_e(out, -10000); }, 1, "");
-    EXPECT_EQ(out, 0);  // the value is stored before the check
+    EXPECT_NO_THROW(rel_f_exp_e(out, -10000));
+    EXPECT_EQ(out, 0);
+    EXPECT_NO_THROW(rel_f_exp_e(out, -740));  // subnormal: kept as it is
+    EXPECT_GT(out, 0);
+    EXPECT_LT(out, 1e-300);
     expect_rel_error([&] { rel_f_exp_e(out, 10000); }, 1, "");
     EXPECT_TRUE(std::isinf(out));
 }
 
-TEST(GuardedExponential, FarOutCdfThrowsInsteadOfReachingOne)
+TEST(GuardedExponential, FarOutCdfReachesOne)
 {
     double out = 0.42;
-    expect_rel_error([&] { rel_cdf_exp_e(out, 1000000, 100); }, 1, "");
-    EXPECT_EQ(out, 0);  // keeps the raw exponential
-    expect_rel_error([&] { rel_cdf_weib_e(out, 1000000, 100, 2); }, 1, "");
-    expect_rel_error([&] { rel_cdf_gamma_e(out, 1000000, 100, 3); }, 1, "");
-    expect_rel_error([&] { rel_cdf_rayleigh_e(out, 1000000, 10); }, 1, "");
+    rel_cdf_exp_e(out, 1000000, 100);
+    EXPECT_EQ(out, 1);
+    rel_cdf_weib_e(out, 1000000, 100, 2);
+    EXPECT_EQ(out, 1);
+    rel_cdf_gamma_e(out, 1000000, 100, 3);
+    EXPECT_EQ(out, 1);
+    rel_cdf_rayleigh_e(out, 1000000, 10);
+    EXPECT_EQ(out, 1);
 }
 
 TEST(Combinatorics, Factorial)
@@ -257,5 +263,6 @@ TEST(DistrElement, PoissonSparePartsForm)
     EXPECT_NEAR(out, 1 - 2 * std::exp(-1.0), tol);
     d.cdf_exp_spta_e(out, 2, 3, 100);  // P(N >= 3), N ~ Poisson(2)
     EXPECT_NEAR(out, 1 - 5 * std::exp(-2.0), tol);
-    expect_rel_error([&] { d.cdf_exp_spta_e(out, 1, 1, 1000000); }, 1, "");
+    d.cdf_exp_spta_e(out, 1, 1, 1000000);
+    EXPECT_EQ(out, 1);
 }

@@ -83,10 +83,16 @@ Parsed parse(std::initializer_list<const char *> args)
     return p;
 }
 
-int interval_error_code(std::initializer_list<const char *> args)
+int interval_error_code(const std::vector<const char *> &args)
 {
     try {
-        parse(args);
+        std::vector<std::string> storage{"kestor"};
+        storage.insert(storage.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &a : storage) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        kestor::RunSettings settings;
+        kestor::parse_command_line(static_cast<int>(storage.size()), argv.data(), settings);
     } catch (const rel::relException &e) {
         return e.getcode();
     }
@@ -261,7 +267,7 @@ TEST(CommandLine, PrintHelpWritesTheThirtySevenLines)
 TEST(CommandLine, BadTimeIntervalRaisesCode34)
 {
     const struct {
-        std::initializer_list<const char *> args;
+        std::vector<const char *> args;
         int code;
     } cases[] = {
         {{"--et=0"}, 34},
@@ -275,7 +281,7 @@ TEST(CommandLine, BadTimeIntervalRaisesCode34)
         {{"--st=-10", "--et=5"}, 0},
         {{"--st=-10", "--et=1"}, 34},
     };
-    for (const auto &c : cases) EXPECT_EQ(interval_error_code(c.args), c.code) << *c.args.begin();
+    for (const auto &c : cases) EXPECT_EQ(interval_error_code(c.args), c.code) << c.args[0] << " " << c.args.back();
 }
 
 TEST(CommandLine, ValuesThatAreNotNumbersStopBeforeTheRun)

@@ -291,7 +291,9 @@ TEST_F(MainReport, FailedProbabilityEndsTheReport)
 {
     ReportModel m(";");
     m.model.root.label = "System";
-    m.add_element("Fast", 2);
+    // A Weibull shape of 0 fails the argument check of every evaluation.
+    relBaseLight *bad = m.add_element("Bad", 2);
+    bad->distr = relDistrElement(rel_distr_weibull, 100, 0);
     EXPECT_THROW(m.model.write_main_report(false, 0, 100, 1), relException);
     const std::string text = m.text();
     const std::string header = "Calculation model:\nID;PID;Tm;P(Tm);P(1);P(720);P(2160);Kiaf;Kiaf(1);Kaf.;Kaf;MTTF;"
