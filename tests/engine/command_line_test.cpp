@@ -2,7 +2,6 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,7 +63,7 @@ struct Parsed {
 };
 
 // Parses "kestor" followed by args; library errors propagate.
-Parsed parse(std::initializer_list<const char *> args)
+Parsed parse(const std::vector<const char *> &args)
 {
     std::vector<std::string> storage{"kestor"};
     storage.insert(storage.end(), args.begin(), args.end());
@@ -86,13 +85,7 @@ Parsed parse(std::initializer_list<const char *> args)
 int interval_error_code(const std::vector<const char *> &args)
 {
     try {
-        std::vector<std::string> storage{"kestor"};
-        storage.insert(storage.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &a : storage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        kestor::RunSettings settings;
-        kestor::parse_command_line(static_cast<int>(storage.size()), argv.data(), settings);
+        parse(args);
     } catch (const rel::relException &e) {
         return e.getcode();
     }
@@ -153,7 +146,7 @@ TEST(CommandLine, ValuedOptionsInLongAndShortForms)
 TEST(CommandLine, OptionalValues)
 {
     const struct {
-        std::initializer_list<const char *> args;
+        std::vector<const char *> args;
         int auto_level;
         int operation;
     } cases[] = {
@@ -169,8 +162,8 @@ TEST(CommandLine, OptionalValues)
     };
     for (const auto &c : cases) {
         const Parsed p = parse(c.args);
-        EXPECT_EQ(p.settings.auto_level, c.auto_level) << *c.args.begin();
-        EXPECT_EQ(p.settings.operation, c.operation) << *c.args.begin();
+        EXPECT_EQ(p.settings.auto_level, c.auto_level) << c.args[0];
+        EXPECT_EQ(p.settings.operation, c.operation) << c.args[0];
         EXPECT_EQ(p.out, "");
     }
 }
@@ -187,7 +180,7 @@ TEST(CommandLine, ShortTimeOptionsTakeNoValue)
 TEST(CommandLine, CalculationFlags)
 {
     const struct {
-        std::initializer_list<const char *> args;
+        std::vector<const char *> args;
         bool nr, nm, ns, nc;
     } cases[] = {
         {{"--calc=nmns"}, false, true, true, false},
@@ -199,7 +192,7 @@ TEST(CommandLine, CalculationFlags)
     };
     for (const auto &c : cases) {
         const RunSettings s = parse(c.args).settings;
-        const std::string label = *(c.args.end() - 1);
+        const std::string label = c.args.back();
         EXPECT_EQ(s.no_restore, c.nr) << label;
         EXPECT_EQ(s.no_maint, c.nm) << label;
         EXPECT_EQ(s.no_spta, c.ns) << label;
@@ -210,7 +203,7 @@ TEST(CommandLine, CalculationFlags)
 TEST(CommandLine, ReportFlags)
 {
     const struct {
-        std::initializer_list<const char *> args;
+        std::vector<const char *> args;
         bool xml;
         const char *separator;
     } cases[] = {
@@ -226,7 +219,7 @@ TEST(CommandLine, ReportFlags)
     };
     for (const auto &c : cases) {
         const RunSettings s = parse(c.args).settings;
-        const std::string label = *(c.args.end() - 1);
+        const std::string label = c.args.back();
         EXPECT_EQ(s.report_xml, c.xml) << label;
         EXPECT_EQ(s.separator, c.separator) << label;
     }
@@ -286,10 +279,11 @@ TEST(CommandLine, BadTimeIntervalRaisesCode34)
 
 TEST(CommandLine, ValuesThatAreNotNumbersStopBeforeTheRun)
 {
-    for (std::initializer_list<const char *> args :
-         {std::initializer_list<const char *>{"--et=abc"}, {"--st="}, {"--dt=x1"}, {"--auto=many"},
-          {"--operation=first"}, {"--inspectk=high"}, {"-e", "ten"}, {"--et=1e999"}, {"--auto=99999999999"}}) {
-        EXPECT_THROW(parse(args), kestor::BadOptionValue) << *args.begin();
+    const std::vector<std::vector<const char *>> cases = {
+        {"--et=abc"}, {"--st="}, {"--dt=x1"}, {"--auto=many"},
+        {"--operation=first"}, {"--inspectk=high"}, {"-e", "ten"}, {"--et=1e999"}, {"--auto=99999999999"}};
+    for (const auto &args : cases) {
+        EXPECT_THROW(parse(args), kestor::BadOptionValue) << args[0];
     }
 }
 
