@@ -371,6 +371,14 @@ void MainFrame::apply_element_fields(const ElementFields &f, rel::relBaseLight *
     e->distr.dev = f.param2;
 }
 
+// Loading the element base restarts the process-wide numbering, so the
+// counter is moved past every number in the model before new elements are
+// made: the tree and the delete command find elements by number.
+void MainFrame::continue_numbering()
+{
+    rel::rel_elements_count = std::max(rel::rel_elements_count, highest_index(model.root));
+}
+
 void MainFrame::OnElementAdd(wxCommandEvent &)
 {
     rel::relBaseLight *s = selected_element(model_tree);
@@ -384,10 +392,7 @@ void MainFrame::OnElementAdd(wxCommandEvent &)
     ElementFields fields;
     if (!read_element_fields(fields, _("Add element"))) return;
 
-    // Loading the element base restarts the process-wide numbering, so the
-    // counter is moved past every number in the model first: the tree and the
-    // delete command find elements by number.
-    rel::rel_elements_count = std::max(rel::rel_elements_count, highest_index(model.root));
+    continue_numbering();
     auto *e = new rel::relBaseLight(s);
     apply_element_fields(fields, e);
     if (!mttr_text->GetValue().empty()) {

@@ -41,9 +41,17 @@ public:
     void set_operations(rel::relBaseLight *e);
     void show_actual_operations();
 
+    // Catalogue pages.
+    void show_maint(rel::relMaintenance *m);
+    void show_operations(rel::relOperation *o);
+    void show_report(rel::relPrint *p);
+
     // Files and bases.
     bool load_default();
     void set_model_filename(const wxString &name);
+    void load_basemaint(const wxString &file_name);
+    void load_baseoperation(const wxString &file_name);
+    void load_basereport(const wxString &file_name);
 
     MyImages *images;
     rel::relModelingLight model;
@@ -108,4 +116,28 @@ private:
     /// The model's maintenance system at the position selected in maint_combo, or none.
     rel::relMaintenance *selected_maint() const;
     void fill_maint_controls();
+    void fill_report_controls();
+    void fill_oper_controls();
+    /// Refills maint_combo from the model's list, keeping the chosen system.
+    void refill_maint_combo();
+    void update_maint_buttons();
+    void update_oper_buttons();
+    void update_report_buttons();
+    /// Rebuilds the model tree, shows the root and expands every item.
+    void show_whole_model();
+    /// Loads a model file into target, replacing its tree and lists; the file is
+    /// read once on its own first, so that a file that cannot be read leaves
+    /// target (and the tree showing it) untouched.
+    void load_model_file(rel::relModelingLight &target, const std::string &file_name, wxTreeCtrl *tree);
+    /// Gives the process-wide element counter a value past every number in the
+    /// model, so that new elements never share a number with existing ones.
+    void continue_numbering();
+    /// Asks whether to save a changed model first; false when the command must
+    /// not go on (Cancel, or the save did not succeed).
+    bool keep_or_save_changes();
+    /// Saves under the model's file name; false (after a message) when it failed.
+    bool save_model(const wxString &caption);
+    /// Save as... without the edited-state bookkeeping; false when cancelled or failed.
+    bool save_model_as();
+    void OnCloseWindow(wxCloseEvent &event);
 };

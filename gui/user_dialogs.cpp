@@ -1,5 +1,6 @@
 #include "user_dialogs.h"
 
+#include <wx/aboutdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -18,6 +19,11 @@ wxString UserDialogs::choose_file(wxWindow *parent, const wxString &title, const
     wxFileDialog dialog(parent, title, wxEmptyString, wxEmptyString, wildcard, style);
     if (dialog.ShowModal() != wxID_OK) return wxEmptyString;
     return dialog.GetPath();
+}
+
+void UserDialogs::about(const wxAboutDialogInfo &info, wxWindow *parent)
+{
+    wxAboutBox(info, parent);
 }
 
 UserDialogs &user_dialogs()

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 class wxWindow;
+class wxAboutDialogInfo;
 
 class UserDialogs {
 public:
@@ -14,6 +15,8 @@ public:
     virtual int message(const wxString &text, const wxString &caption, long style, wxWindow *parent);
     /// Asks for a file name with a file dialog; returns the path, empty when cancelled.
     virtual wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style);
+    /// Shows the standard About box.
+    virtual void about(const wxAboutDialogInfo &info, wxWindow *parent);
 };
 
 /// The object in use; a plain UserDialogs unless another was installed.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <wx/aboutdlg.h>
 #include <wx/app.h>
 
 int RecordingDialogs::message(const wxString &text, const wxString &caption, long, wxWindow *)
@@ -10,9 +11,18 @@ int RecordingDialogs::message(const wxString &text, const wxString &caption, lon
     return answer;
 }
 
-wxString RecordingDialogs::choose_file(wxWindow *, const wxString &, const wxString &, long)
+wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const wxString &wildcard, long style)
 {
-    return wxEmptyString;
+    asked.push_back({title, wildcard, style});
+    if (files.empty()) return wxEmptyString;
+    wxString file = files.front();
+    files.pop_front();
+    return file;
+}
+
+void RecordingDialogs::about(const wxAboutDialogInfo &info, wxWindow *)
+{
+    about_descriptions.push_back(info.GetDescription());
 }
 
 void FrameTest::SetUp()
@@ -119,4 +129,71 @@ std::vector<std::string> FrameTest::tree_lines(wxTreeCtrl *tree)
 void FrameTest::fill(const std::vector<std::pair<wxTextCtrl *, wxString>> &fields)
 {
     for (const auto &[text, value] : fields) text->ChangeValue(value);
+}
+
+std::string model_xml(const std::string &root, const std::string &maint, const std::string &oper,
+                      const std::string &print)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<maint>\n";
+    if (!maint.empty())
+        xml += "<item id=\"1\" label=\"" + maint + "\" interval=\"100\" detect=\"1\" coming=\"2\" supply=\"3\" />\n";
+    xml += "</maint>\n<print>\n";
+    if (!print.empty()) xml += "<item pt=\"1000\" label=\"" + print + "\" />\n";
+    xml += "</print>\n<operation>\n";
+    if (!oper.empty()) xml += "<item index=\"1\" label=\"" + oper + "\" />\n";
+    xml += "</operation>\n<element type=\"or\" label=\"" + root + "\" count_or=\"1\">\n"
+           "<element type=\"element\" label=\"" + root + " part\" count_or=\"1\">\n"
+           "<fail distr=\"exp\" med=\"1000\" dev=\"0\" />\n</element>\n</element>\n";
+    return xml;
+}
+
+wxString FrameTest::path(const std::string &name) const
+{
+    return wxString::FromUTF8((dir / name).string().c_str());
+}
+
+std::string FrameTest::read(const std::string &name) const
+{
+    std::ifstream in(dir / name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FrameTest::exists(const std::string &name) const
+{
+    return std::filesystem::exists(dir / name);
+}
+
+void FrameTest::menu(wxMenuItem *item)
+{
+    wxCommandEvent event(wxEVT_MENU, item->GetId());
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+}
+
+void FrameTest::pick(wxListBox *list, int position)
+{
+    if (position == wxNOT_FOUND)
+        list->SetSelection(wxNOT_FOUND);
+    else
+        list->SetSelection(position);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(position);
+    list->ProcessWindowEvent(event);
+}
+
+void FrameTest::tick(wxCheckBox *box, bool value)
+{
+    box->SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(value);
+    box->ProcessWindowEvent(event);
+}
+
+std::vector<std::string> FrameTest::items(const wxItemContainerImmutable *control)
+{
+    std::vector<std::string> out;
+    for (unsigned int i = 0; i < control->GetCount(); ++i) out.push_back(std::string(control->GetString(i).utf8_str()));
+    return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A fixture that opens the real main window in a scratch working directory,
 // answers its message boxes and drives its controls the way a user would.
+#include <deque>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/menuitem.h>
 #include <wx/combobox.h>
 #include <wx/treectrl.h>
 
@@ -27,12 +31,27 @@ public:
         wxString text;
         wxString caption;
     };
+    struct Asked {
+        wxString title;
+        wxString wildcard;
+        long style;
+    };
     int message(const wxString &text, const wxString &caption, long style, wxWindow *parent) override;
+    /// Answers with the next of `files` (empty, as a cancelled dialog, when none is left).
     wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style) override;
+    void about(const wxAboutDialogInfo &info, wxWindow *parent) override;
 
     std::vector<Shown> shown;
     int answer = wxOK;
+    std::deque<wxString> files;
+    std::vector<Asked> asked;
+    std::vector<wxString> about_descriptions;
 };
+
+/// A model file: a root "or" group holding one exponential element, and one
+/// record in each catalogue section; an empty label leaves the section empty.
+std::string model_xml(const std::string &root, const std::string &maint = "M", const std::string &oper = "O",
+                      const std::string &print = "P");
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -46,7 +65,19 @@ protected:
     void copy_example(const std::string &example, const std::string &name) const;
     void write(const std::string &name, const std::string &text) const;
 
+    /// A full path in the scratch directory.
+    wxString path(const std::string &name) const;
+    std::string read(const std::string &name) const;
+    bool exists(const std::string &name) const;
+
     void click(wxButton *button);
+    /// Chooses a menu command of the main window.
+    void menu(wxMenuItem *item);
+    /// Selects a position of a list box (wxNOT_FOUND: none) and reports the selection.
+    void pick(wxListBox *list, int position);
+    void tick(wxCheckBox *box, bool value);
+    /// Item texts of a list box or combo box.
+    std::vector<std::string> items(const wxItemContainerImmutable *control);
     void choose(wxComboBox *combo, int position);
     /// Selects the first item of the tree with this text (depth first); fails when none.
     wxTreeItemId select(wxTreeCtrl *tree, const wxString &text);

@@ -1,0 +1,138 @@
+#include "engine_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+std::string format(const char *format, double value)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string format(const char *format, int value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string calc_codes(const EngineOptions &o)
+{
+    std::string codes;
+    if (o.no_maint) codes += "nm";
+    if (o.no_spta) codes += "ns";
+    if (o.no_restore) codes += "nr";
+    return codes;
+}
+
+bool is_program(const std::string &path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+void complete_risks(EngineOptions &o)
+{
+    if (o.alpha > 0 && o.beta == 0) o.beta = o.alpha;
+    if (o.beta > 0 && o.alpha == 0) o.alpha = o.beta;
+}
+
+std::string engine_command_line(const EngineOptions &o)
+{
+    std::string line = "kestor --model=\"" + o.model_file + "\" ";
+    if (o.write_model) line += "-w ";
+    if (o.auto_grid) {
+        line += " --auto=" + format("%d", o.precision) + " ";
+    } else {
+        line += " --st=" + format("%f", o.start_time) + " ";
+        line += " --et=" + format("%f", o.end_time) + " ";
+        line += " --dt=" + format("%f", o.delta_time) + " ";
+    }
+    if (!o.separator.empty()) line += "--report=\"s" + o.separator + "\" ";
+    const std::string codes = calc_codes(o);
+    if (!codes.empty()) line += "--calc=\"" + codes + "\" ";
+    if (o.ratio > 0) {
+        line += " --inspectk=" + format("%f", o.ratio) + " ";
+        line += " --inspectl=" + format("%f", o.alpha) + " ";
+        line += " --inspectb=" + format("%f", o.beta) + " ";
+    }
+    if (o.use_operation) line += " --operation=" + format("%d", o.operation) + " ";
+    return line;
+}
+
+std::vector<std::string> engine_arguments(const EngineOptions &o)
+{
+    std::vector<std::string> args{"--model=" + o.model_file};
+    if (o.write_model) args.push_back("-w");
+    if (o.auto_grid) {
+        args.push_back("--auto=" + format("%d", o.precision));
+    } else {
+        args.push_back("--st=" + format("%f", o.start_time));
+        args.push_back("--et=" + format("%f", o.end_time));
+        args.push_back("--dt=" + format("%f", o.delta_time));
+    }
+    if (!o.separator.empty()) args.push_back("--report=s" + o.separator);
+    const std::string codes = calc_codes(o);
+    if (!codes.empty()) args.push_back("--calc=" + codes);
+    if (o.ratio > 0) {
+        args.push_back("--inspectk=" + format("%f", o.ratio));
+        args.push_back("--inspectl=" + format("%f", o.alpha));
+        args.push_back("--inspectb=" + format("%f", o.beta));
+    }
+    if (o.use_operation) args.push_back("--operation=" + format("%d", o.operation));
+    return args;
+}
+
+std::string find_engine(const std::string &exe_dir)
+{
+    if (const char *env = std::getenv("KESTOR_ENGINE"); env && *env) return env;
+    if (!exe_dir.empty()) {
+        for (const char *relative : {"/kestor", "/../engine/kestor"})
+            if (is_program(exe_dir + relative)) return exe_dir + relative;
+    }
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        if (is_program(dir + "/kestor")) return dir + "/kestor";
+        start = end + 1;
+    }
+    return "";
+}
+
+int run_engine(const std::string &program, const std::vector<std::string> &arguments)
+{
+    if (program.empty()) return -1;
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (!WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Starting the calculation engine kestor: its options as the user sees them
+// in one line, the same options as an argument vector, the search for the
+// program and a run that waits for its exit status. The engine is started
+// directly, never through a shell, so no file name or option text can change
+// what runs.
+#include <string>
+#include <vector>
+
+struct EngineOptions {
+    std::string model_file;
+    bool write_model = false;       ///< -w
+    bool auto_grid = true;          ///< --auto instead of --st/--et/--dt
+    int precision = 0;              ///< --auto value
+    double start_time = 0;          ///< --st
+    double end_time = 0;            ///< --et
+    double delta_time = 0;          ///< --dt
+    std::string separator;          ///< --report=s<separator> when not empty
+    bool no_maint = false;          ///< calc code nm
+    bool no_spta = false;           ///< calc code ns
+    bool no_restore = false;        ///< calc code nr
+    double ratio = 0;               ///< --inspectk, passed only when > 0
+    double alpha = 0;               ///< --inspectl
+    double beta = 0;                ///< --inspectb
+    bool use_operation = false;
+    int operation = 0;              ///< --operation
+};
+
+/// Supplier and consumer risk as passed: a missing one takes the other's value.
+void complete_risks(EngineOptions &options);
+
+/// The command as shown to the user, beginning with the program name kestor.
+std::string engine_command_line(const EngineOptions &options);
+
+/// The arguments after the program name, one option each.
+std::vector<std::string> engine_arguments(const EngineOptions &options);
+
+/// The engine program: the environment variable KESTOR_ENGINE when set, then
+/// kestor in exe_dir, then ../engine/kestor from exe_dir (the build tree),
+/// then kestor on the PATH. Empty when none is found.
+std::string find_engine(const std::string &exe_dir);
+
+/// Runs program with the arguments and waits for it. Returns its exit status,
+/// or -1 when it could not be started or did not exit normally.
+int run_engine(const std::string &program, const std::vector<std::string> &arguments);
