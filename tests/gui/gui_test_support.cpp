@@ -197,3 +197,11 @@ std::vector<std::string> FrameTest::items(const wxItemContainerImmutable *contro
     for (unsigned int i = 0; i < control->GetCount(); ++i) out.push_back(std::string(control->GetString(i).utf8_str()));
     return out;
 }
+
+rel::relBaseLight *find_label(rel::relBaseLight &e, const std::string &label)
+{
+    if (e.label == label) return &e;
+    for (rel::relBaseLight *c : e.children)
+        if (rel::relBaseLight *found = find_label(*c, label)) return found;
+    return nullptr;
+}

@@ -48,6 +48,9 @@ public:
     std::vector<wxString> about_descriptions;
 };
 
+/// The first node of the subtree with this label (pre-order), or null.
+rel::relBaseLight *find_label(rel::relBaseLight &e, const std::string &label);
+
 /// A model file: a root "or" group holding one exponential element, and one
 /// record in each catalogue section; an empty label leaves the section empty.
 std::string model_xml(const std::string &root, const std::string &maint = "M", const std::string &oper = "O",

@@ -9,14 +9,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-rel::relBaseLight *find_label(rel::relBaseLight &e, const std::string &label)
-{
-    if (e.label == label) return &e;
-    for (rel::relBaseLight *c : e.children)
-        if (rel::relBaseLight *found = find_label(*c, label)) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 class ElementPageTest : public FrameTest {
