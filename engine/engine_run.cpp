@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
 #include <sys/resource.h>
 
 #include "rel_exception.h"
+#include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 
 namespace kestor {
@@ -101,6 +103,9 @@ int run_engine(int argc, char **argv)
         if (!(settings.delta_time > 0))
             throw rel::relException(34, "delta time must be greater than 0");
         raise_open_file_limit();
+        // The reference evaluation, for comparisons and benchmarks only.
+        if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")
+            rel::use_literal_evaluation = true;
         return run_model(settings);
     } catch (const rel::relException &e) {
         std::fflush(stdout);

@@ -10,6 +10,12 @@ namespace rel {
 
 void rel_f_exp_e(double &out, double x)
 {
+    // Below this argument exp cannot overflow, and an underflow is no error:
+    // skip the costly clearing and testing of the error state.
+    if (x <= 709.0 || x != x) {
+        out = std::exp(x);
+        return;
+    }
     errno = 0;
     std::feclearexcept(FE_ALL_EXCEPT);
     // volatile keeps the call (and its errno / flag side effects) where it stands.

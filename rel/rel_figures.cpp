@@ -22,6 +22,25 @@ int trunc_to_int(double v)
 
 }  // namespace
 
+double spare_parts_need(const relBaseLight &node, double t)
+{
+    const relMaintenance *m = node.maint;
+    if (!m) return 0;
+    // k: probability that a supply arrives within one maintenance period.
+    double e = 0;
+    double k = 1;
+    if (m->supply > 0) {
+        try {
+            rel_f_exp_e(e, -(1 / m->supply) * m->interval);
+        } catch (...) {
+            // the exponential left its raw value in e
+        }
+        k = 1 - e;
+    }
+    const int n = node.get_count_all();
+    return (m->interval / (t / n)) / k;
+}
+
 void relBaseLight::calc_Tost_To(double t0, double dt)
 {
     tlim = 0;
@@ -42,7 +61,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
             tlim = t;
             break;
         }
-        if (const char *reason = search_must_stop(*this, value, t, dt, steps)) {
+        if (const char *reason = search_must_stop(value, t, dt, steps, [&] { return all_elements_failed(*this, t); })) {
             print_search_stop(index, t, reason);
             tlim = t;
             break;
@@ -53,22 +72,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     calc_Tostone(t0, dt);
     std::printf("Calc. %d To t:%06.0f\n", index, t);
 
-    if (maint) {
-        double e = 0;
-        double k = 1;
-        if (maint->supply > 0) {
-            try {
-                rel_f_exp_e(e, -(1 / maint->supply) * maint->interval);
-            } catch (...) {
-                // the exponential left its raw value in e
-            }
-            k = 1 - e;
-        }
-        const int n = get_count_all();
-        calc_min_spta = (maint->interval / (t / n)) / k;
-    } else {
-        calc_min_spta = 0;
-    }
+    calc_min_spta = spare_parts_need(*this, t);
     if (OnCalcTo) OnCalcTo(this);
     for (relBaseLight *child : children) child->calc_Tost_To(t0, dt);
 }
@@ -94,8 +98,7 @@ void relBaseLight::calc_Tostone(double t0, double dt)
             tolim = t;
             break;
         }
-        if (const char *reason = search_must_stop(*this, value, t, dt, steps)) {
-            print_search_stop(index, t, reason);
+        if (search_must_stop(value, t, dt, steps, [&] { return all_elements_failed(*this, t); })) {
             tolim = t;
             break;
         }

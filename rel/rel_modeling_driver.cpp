@@ -2,8 +2,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "rel_exception.h"
+#include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 #include "rel_report_files.h"
 #include "rel_search.h"
@@ -21,19 +23,75 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
+// Grid points are written to the element files in batches of this many, the
+// files always before the progress lines that follow them.
+constexpr int rows_per_flush = 32;
+
+// Evaluates the whole tree point by point: through the flattened tree, or
+// through the node operations when they are asked for or the tree cannot be
+// flattened. Either way a failed point raises the node operations' error.
+class GridWalk {
+public:
+    explicit GridWalk(relBaseLight &root) : root(root)
+    {
+        if (!use_literal_evaluation) {
+            fast = std::make_unique<relFastTree>(root, &relModelingLight::OverOnCalcFail);
+            if (!fast->usable()) fast.reset();
+        }
+    }
+
+    /// As root.calc_fail_e(t, false).
+    void point(double t)
+    {
+        if (fast && ++points % rows_per_flush == 0) flush();
+        if (!fast) {
+            root.calc_fail_e(t, false);
+        } else if (!fast->calc_point(t)) {
+            double q = 0;
+            root.cdf_fail_e(q, t, false);  // raises the evaluation's own error
+        }
+    }
+
+    void flush()
+    {
+        if (!fast) return;
+        fast->flush_rows();
+        std::fflush(stdout);
+    }
+
+private:
+    relBaseLight &root;
+    std::unique_ptr<relFastTree> fast;
+    long long points = 0;
+};
+
+// The To pass over the whole tree.
+void calc_To(relBaseLight &root, double t0, double dt)
+{
+    if (!use_literal_evaluation) {
+        relFastTree fast(root, &relModelingLight::OverOnCalcFail);
+        if (fast.usable()) {
+            fast.calc_To(t0, dt);
+            return;
+        }
+    }
+    root.calc_Tost_To(t0, dt);
+}
+
 }  // namespace
 
 void relModelingLight::modeling_e(bool)
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    root.calc_Tost_To(start_time, delta_time);
+    calc_To(root, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
     root.value.reset();
+    GridWalk walk(root);
     for (double t = start_time; t < end_time;) {
         std::printf("Calculation model t:%06.0f\r", t);
         try {
-            root.calc_fail_e(t, false);
+            walk.point(t);
         } catch (const relException &) {
             // this point is missing from the element files
         }
@@ -44,6 +102,7 @@ void relModelingLight::modeling_e(bool)
         }
         t = next;
     }
+    walk.flush();
     std::printf("\n");
 }
 
@@ -55,13 +114,14 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     for (int i = 0; i < precision; ++i) delta = delta / 10;
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    root.calc_Tost_To(start_time, delta);
+    calc_To(root, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
     root.value.reset();
+    GridWalk walk(root);
     for (double t = start_time; t < end;) {
         std::printf("Calculation model t:%06.0f\r", t);
         try {
-            root.calc_fail_e(t, false);
+            walk.point(t);
             const relValue &v = root.value;
             if (v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9) break;
         } catch (const relException &) {
@@ -74,6 +134,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
         }
         t = next;
     }
+    walk.flush();
     std::printf("\n");
 }
 
@@ -81,11 +142,12 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
 {
     std::printf("Calc. end time t:\r");
     const double largest = std::numeric_limits<double>::max();
+    GridWalk walk(root);
     for (;;) {
         double t = 0;
         for (; end > t; t = t + delta) {
             try {
-                root.calc_fail_e(t, false);
+                walk.point(t);
             } catch (const relException &e) {
                 std::printf("Calc. end time t:%06.0f %s\n", t, e.what());
                 end = end / 1.1;

@@ -14,11 +14,24 @@ inline bool is_saturated(const relValue &v)
     return v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9;
 }
 
-/// Why a search that has not saturated must still end at this point, or null to go on.
-/// The rules never fire before saturation could: Q is not a number, Q can
-/// never change again because every element below node has certainly failed,
-/// time no longer advances, or the step bound is reached.
-const char *search_must_stop(relBaseLight &node, const relValue &v, double t, double dt, long long steps);
+/// Why a search that has not saturated must still end at this point, or null
+/// to go on. The rules never fire before saturation could: Q is not a number,
+/// Q can never change again because every element below the node has
+/// certainly failed (all_failed() tells, asked only when Q is unchanged), time
+/// no longer advances, or the step bound is reached.
+template <typename AllFailed>
+const char *search_must_stop(const relValue &v, double t, double dt, long long steps, AllFailed all_failed)
+{
+    if (v.fail_probability != v.fail_probability) return "failure probability is not a number";
+    if (v.fail_probability == v.prev_fail_probability && all_failed()) return "failure probability can no longer change";
+    if (!(dt > 0) || t + dt == t) return "time does not advance";
+    if (steps >= max_search_steps) return "step limit reached";
+    return nullptr;
+}
+
+/// Spare parts needed per maintenance period by a node whose search ended at t
+/// (0 without a maintenance system).
+double spare_parts_need(const relBaseLight &node, double t);
 
 /// Prints the note of a search that ended without saturating.
 void print_search_stop(int index, double t, const char *reason);

@@ -1,14 +1,10 @@
 // Failure probability of any node of the tree at a time t, and the grid-point
 // walk that stores every node's point and hands it to the report callback.
 #include "rel_base_light.h"
+#include "rel_element_probability.h"
 
 namespace rel {
 
-namespace {
-
-// A node standing for n copies of itself: "and" copies all must fail (Q^n),
-// "or" copies fail with the first (1 - (1 - Q)^n). The factors are multiplied
-// one by one; the loop ends early once the product can no longer change.
 double fold_count(double q, int n, bool count_and)
 {
     if (count_and) {
@@ -32,19 +28,13 @@ double fold_count(double q, int n, bool count_and)
     return 1 - r;
 }
 
-}  // namespace
-
 void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
 {
     switch (type) {
     case rel_type_element:
-        if (!count_and && exp_or_spta > 0 && maint && !without_spta) {
-            // Spare parts: count already enters the formula as the number of working units.
-            if (distr.is_exponential_like()) {
-                distr.cdf_exp_spta_e(out, count, exp_or_spta, t);
-            } else {
-                distr.cdf_spta_e(out, count, exp_or_spta, t);
-            }
+        if (!without_spta && uses_spare_parts(*this)) {
+            // count already enters the spare-parts formula as the number of working units
+            element_unfolded_e(*this, out, t);
             return;
         }
         distr.cdf_e(out, t);

@@ -1,0 +1,113 @@
+// The flattened evaluation against the node operations: on many generated
+// models both must give the same standard output, the same report files and
+// the same rewritten model, byte for byte.
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model_generator.h"
+#include "test_support.h"
+
+using kestor_test::read_file;
+using kestor_test::ScratchDir;
+
+namespace {
+
+struct Outcome {
+    kestor_test::ProgramResult run;
+    std::map<std::string, std::string> files;  // every file of the run's directory
+};
+
+Outcome run_engine(const std::string &dir, const std::string &model, const std::vector<std::string> &args, bool literal)
+{
+    std::filesystem::create_directories(dir);
+    kestor_test::write_file(dir + "/m.xml", model);
+    if (literal) {
+        setenv("KESTOR_EVALUATION", "literal", 1);
+    } else {
+        unsetenv("KESTOR_EVALUATION");
+    }
+    std::vector<std::string> all{"--model=m.xml"};
+    all.insert(all.end(), args.begin(), args.end());
+    Outcome o{kestor_test::run_program(KESTOR_ENGINE, all, dir), {}};
+    unsetenv("KESTOR_EVALUATION");
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        o.files[entry.path().filename().string()] = read_file(entry.path().string());
+    return o;
+}
+
+void expect_same(const std::string &what, const std::string &model, const std::vector<std::string> &args)
+{
+    ScratchDir dir;
+    const Outcome ref = run_engine(dir.file("literal"), model, args, true);
+    const Outcome fast = run_engine(dir.file("fast"), model, args, false);
+    EXPECT_EQ(ref.run.status, fast.run.status) << what;
+    EXPECT_EQ(ref.run.out, fast.run.out) << what;
+    EXPECT_EQ(ref.run.err, fast.run.err) << what;
+    ASSERT_EQ(ref.files.size(), fast.files.size()) << what;
+    for (const auto &[name, text] : ref.files) {
+        const auto it = fast.files.find(name);
+        ASSERT_NE(it, fast.files.end()) << what << ": " << name;
+        EXPECT_TRUE(text == it->second) << what << ": " << name << " differs";
+    }
+}
+
+}  // namespace
+
+TEST(EvaluationEquivalence, GeneratedModels)
+{
+    // Grids chosen so that every search saturates quickly: short mean times.
+    const std::vector<std::vector<std::string>> settings = {
+        {"--et=400", "--dt=7"},
+        {"--st=35", "--et=300", "--dt=11", "--write"},
+        {"--auto=0", "--inspectk=2", "--inspectl=0.1"},
+        {"--auto=1", "--calc=nc", "--operation=2", "-w"},
+        {"--et=200", "--dt=5", "--calc=nrns", "--report=s;"},
+    };
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        kestor_bench::ModelShape shape;
+        shape.nodes = 10 + static_cast<int>(seed * 7 % 90);
+        shape.max_depth = 2 + static_cast<int>(seed % 7);
+        shape.part_kinds = 3 + static_cast<int>(seed % 12);
+        shape.time_scale = 0.002;
+        shape.oddities = seed % 3 == 0;
+        const std::string model = kestor_bench::generate_model(seed, shape);
+        const auto &args = settings[seed % settings.size()];
+        expect_same("seed " + std::to_string(seed), model, args);
+    }
+}
+
+TEST(EvaluationEquivalence, SearchEdgeCases)
+{
+    // A start time after saturation, a count of 0, an empty group, a short-lived
+    // element, identical elements in different places, a NaN-producing zero scale.
+    const std::string model = R"(<maint><item id="1" interval="50" supply="5"/></maint>
+<element type="and" label="Root">
+  <element type="or" label="A" count_and="2">
+    <element type="element" label="E1"><fail distr="exp" med="10"/></element>
+    <element type="element" label="E0" count_or="0"><fail distr="exp" med="10"/></element>
+    <element type="and" label="Empty"/>
+  </element>
+  <element type="or" label="B">
+    <element type="element" label="E1"><fail distr="exp" med="10"/></element>
+    <element type="element" label="Short"><fail distr="exp" med="0.01"/></element>
+    <element type="element" label="S" exp_or_spta="2"><fail distr="weibull" med="20" dev="1"/><maint id="1"/></element>
+    <element type="element" label="G"><fail distr="gamma" med="5" dev="3"/></element>
+  </element>
+  <element type="element" label="N"><fail distr="normal" med="30" dev="4"/></element>
+</element>)";
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"--et=100", "--dt=1"},
+                                               {"--st=400", "--et=500", "--dt=2"},
+                                               {"--st=-5", "--et=20", "--dt=1"},
+                                               {"--auto=1"},
+                                               {"--et=60", "--dt=0.5", "-w"}}) {
+        std::string what;
+        for (const auto &a : args) what += a + " ";
+        expect_same(what, model, args);
+    }
+}
