@@ -79,6 +79,11 @@ void MainFrame::OnCalc(wxCommandEvent &)
             options.operation = model.operations[static_cast<std::size_t>(operation)]->index;
         }
 
+        // A model written back after restorable elements or the elements of
+        // other operations were removed would lose those elements in its file,
+        // so the engine may change the model only when it calculates it whole.
+        if (options.no_restore || options.use_operation) options.write_model = false;
+
         const std::string command = engine_command_line(options);
         tool_text->Clear();
         tool_text->AppendText(from_utf8(command) + "\n");

@@ -124,14 +124,26 @@ TEST_F(CalcTest, CommandLineFollowsTheOptionsPage)
              f.beta_text->ChangeValue("0.1");
          },
          " --auto=0 ", {"--auto=0"}},
-        {"simplifications in fixed order, write-back and an operation",
+        {"simplifications in fixed order and write-back",
          [this](MainFrame &f) {
              tick(f.no_spta_check, true);
              tick(f.no_maint_check, true);
              tick(f.auto_change_check, true);
+         },
+         "-w  --auto=0 --calc=\"nmns\" ", {"-w", "--auto=0", "--calc=nmns"}},
+        {"an operation: the model, calculated in part, is never written back",
+         [this](MainFrame &f) {
+             tick(f.auto_change_check, true);
              choose(f.operation_combo, 1);
          },
-         "-w  --auto=0 --calc=\"nmns\"  --operation=5 ", {"-w", "--auto=0", "--calc=nmns", "--operation=5"}},
+         " --auto=0  --operation=5 ", {"--auto=0", "--operation=5"}},
+        {"restorable elements removed: never written back",
+         [this](MainFrame &f) {
+             tick(f.auto_change_check, true);
+             tick(f.no_restore_check, true);
+             tick(f.no_spta_check, true);
+         },
+         " --auto=0 --calc=\"nsnr\" ", {"--auto=0", "--calc=nsnr"}},
         {"tab separator", [](MainFrame &f) { f.separator_text->ChangeValue("t"); }, " --auto=0 --report=\"st\" ",
          {"--auto=0", "--report=st"}},
     };
