@@ -302,6 +302,9 @@ TEST_F(CalcTest, EngineIsFoundBesideTheEditorInTheBuildTreeOrOnThePath)
     setenv("PATH", "/nonexistent", 1);
     EXPECT_EQ(find_engine((dir / "elsewhere").string()), "");
     setenv("PATH", old_path.c_str(), 1);
+
+    // The editor of this build finds the engine of this build.
+    EXPECT_TRUE(std::filesystem::equivalent(find_engine(KESTORGUI_DIR), KESTOR_ENGINE_PATH));
 }
 
 TEST_F(CalcTest, AutosizerSwitchesBetweenPrecisionAndTimes)
