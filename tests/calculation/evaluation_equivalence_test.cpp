@@ -111,3 +111,83 @@ TEST(EvaluationEquivalence, SearchEdgeCases)
         expect_same(what, model, args);
     }
 }
+
+#include "rel_fast_tree.h"
+#include "rel_modeling_light.h"
+
+namespace {
+
+struct NodeFigures {
+    int index, exp_or_spta, min_spta;
+    double tlim, mttf, tolim, calc_min_spta;
+    rel::relValue value;
+};
+
+void collect(rel::relBaseLight &n, std::vector<NodeFigures> &out)
+{
+    out.push_back({n.index, n.exp_or_spta, n.min_spta, n.tlim, n.mttf, n.tolim, n.calc_min_spta, n.value});
+    for (rel::relBaseLight *c : n.children) collect(*c, out);
+}
+
+// Two To passes in a row with the model changes allowed and the spare parts
+// cleared in between: in the second, the maintained group fills its elements'
+// spare parts from the first pass's needs before they are searched, so they
+// must be searched with them.
+std::vector<NodeFigures> two_passes(bool fast, const std::string &dir)
+{
+    kestor_test::write_file(dir + "/g.xml", R"(<maint><item id="1" interval="4000" supply="50"/></maint>
+<element type="or" label="Root">
+  <element type="or" label="Served"><maint id="1"/>
+    <element type="element" label="A"><fail distr="exp" med="30"/><maint id="1"/></element>
+    <element type="element" label="B" count_or="2"><fail distr="exp" med="50"/><maint id="1"/></element>
+  </element>
+  <element type="element" label="C"><fail distr="rayleigh" med="40"/></element>
+</element>)");
+    rel::relModelingLight m;
+    m.model_file = dir + "/g.xml";
+    m.load_model_e();
+    m.open_outfile("\t");
+    m.root.open_outfile(m.model_file, "\t");
+    m.set_enable_write_change_model(true);
+    kestor_test::StdoutCapture out;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) m.root.count_spta_clear();
+        if (fast) {
+            rel::relFastTree tree(m.root, &rel::relModelingLight::OverOnCalcFail);
+            tree.calc_To(0, 0.5);
+        } else {
+            m.root.calc_Tost_To(0, 0.5);
+        }
+    }
+    m.set_enable_write_change_model(false);
+    std::vector<NodeFigures> figures;
+    collect(m.root, figures);
+    return figures;
+}
+
+}  // namespace
+
+TEST(EvaluationEquivalence, SearchAgainAfterSparePartsWereFilled)
+{
+    ScratchDir dir;
+    const std::vector<NodeFigures> ref = two_passes(false, dir.path().string());
+    const std::vector<NodeFigures> fast = two_passes(true, dir.path().string());
+    ASSERT_EQ(ref.size(), fast.size());
+    bool filled = false;
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        const NodeFigures &a = ref[i], &b = fast[i];
+        filled = filled || a.exp_or_spta > 0;
+        EXPECT_EQ(a.index, b.index);
+        EXPECT_EQ(a.exp_or_spta, b.exp_or_spta) << a.index;
+        EXPECT_EQ(a.min_spta, b.min_spta) << a.index;
+        EXPECT_EQ(a.tlim, b.tlim) << a.index;
+        EXPECT_EQ(a.mttf, b.mttf) << a.index;
+        EXPECT_EQ(a.tolim, b.tolim) << a.index;
+        EXPECT_EQ(a.calc_min_spta, b.calc_min_spta) << a.index;
+        EXPECT_EQ(a.value.fail_probability, b.value.fail_probability) << a.index;
+        EXPECT_EQ(a.value.time, b.value.time) << a.index;
+        EXPECT_EQ(a.value.prev_time, b.value.prev_time) << a.index;
+        EXPECT_EQ(a.value.prev_fail_probability, b.value.prev_fail_probability) << a.index;
+    }
+    EXPECT_TRUE(filled) << "the model should have received spare parts";
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Whole-run benchmark: generated models of about 100, 1,000 and 5,000 nodes,
+# calculated by the engine with a one-year grid (step 1 h, end 8760) and with
+# the automatic grid, each with the fast evaluation and with the reference
+# evaluation (every node re-walks its subtree). Prints wall time and peak
+# memory of both and their ratio, and checks that both wrote the same files.
+#
+#   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
+# Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
+#              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
+bash scripts/install-deps.sh
+bash scripts/build.sh build-bench -DKESTOR_BUILD_BENCH=ON -DKESTOR_BUILD_TESTS=OFF -DKESTOR_BUILD_GUI=OFF
+engine=$PWD/build-bench/engine/kestor
+make_model=$PWD/build-bench/bench/kestor_make_model
+scale=${KESTOR_BENCH_SCALE:-0.05}
+limit=${KESTOR_BENCH_TIMEOUT:-3600}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100 1000 5000)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# run DIR MODE ARGS... -> prints "seconds kilobytes" or "timeout"
+run() {
+  local dir=$1 mode=$2
+  shift 2
+  local env=()
+  [ "$mode" = literal ] && env=(KESTOR_EVALUATION=literal)
+  if (cd "$dir" && env "${env[@]}" timeout "$limit" /usr/bin/time -f '%e %M' -o time.txt \
+        "$engine" --model=m.xml "$@" >stdout.txt 2>stderr.txt); then
+    cat "$dir/time.txt"
+  else
+    echo timeout
+  fi
+}
+
+printf '%-7s %-6s %12s %12s %12s %12s %8s %s\n' nodes grid fast_s literal_s fast_MiB literal_MiB ratio files
+for n in "${sizes[@]}"; do
+  for grid in year auto; do
+    if [ "$grid" = year ]; then args=(--et=8760 --dt=1); else args=(--auto=1); fi
+    for mode in fast literal; do
+      mkdir -p "$work/$mode"
+      rm -f "$work/$mode"/*
+      "$make_model" 2026 "$n" "$work/$mode/m.xml" 8 40 "$scale"
+    done
+    read -r fs fk < <(run "$work/fast" fast "${args[@]}")
+    lit=$(run "$work/literal" literal "${args[@]}")
+    if [ "$lit" = timeout ]; then
+      ls_=">$limit"; lk=-; ratio=">$(awk -v a="$limit" -v b="$fs" 'BEGIN{printf "%.1f", a/(b>0?b:0.01)}')"; same=-
+    else
+      read -r ls_ lk <<<"$lit"
+      ratio=$(awk -v a="$ls_" -v b="$fs" 'BEGIN{printf "%.1f", a/(b>0?b:0.01)}')
+      rm -f "$work"/*/time.txt
+      if diff -rq "$work/fast" "$work/literal" >/dev/null; then same=identical; else same=DIFFERENT; fi
+      lk=$(awk -v k="$lk" 'BEGIN{printf "%.1f", k/1024}')
+    fi
+    printf '%-7s %-6s %12s %12s %12s %12s %8s %s\n' "$n" "$grid" "$fs" "$ls_" \
+      "$(awk -v k="$fk" 'BEGIN{printf "%.1f", k/1024}')" "$lk" "$ratio" "$same"
+  done
+done
