@@ -1,11 +1,11 @@
 #include "rel_fast_tree.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "rel_element_probability.h"
+#include "rel_number_format.h"
 #include "rel_search.h"
 
 namespace rel {
@@ -16,8 +16,8 @@ bool use_literal_evaluation = false;
 // count and spare parts. `bare` is the distribution alone (the Tolim search),
 // `q` the element's failure probability, `unfolded` before count folding.
 struct relFastTree::Kind {
-    const relBaseLight *sample;
-    bool spare_parts;
+    const relBaseLight *sample = nullptr;
+    bool spare_parts = false;
     bool need_q = false;
     bool need_bare = false;
     double bare = 0;
@@ -25,6 +25,12 @@ struct relFastTree::Kind {
     bool bare_failed = false;
     bool q_failed = false;
     bool all_failed = false;
+    // The element-file row of the current grid point, shared by the elements
+    // of this kind whose points are the same.
+    bool row_valid = false;
+    relValue row_value;
+    const std::string *row_separator = nullptr;
+    std::string row;
 };
 
 struct relFastTree::Node {
@@ -71,17 +77,25 @@ std::uint64_t bits(double v)
     return b;
 }
 
-// The stream's default format: printf "%g" with six significant digits.
-void put_number(std::string &out, double v)
+// One row of an element file: t, p(t), q(t), the failure density and the
+// failure rate, each followed by the separator.
+void format_row(std::string &out, const relValue &v, const std::string &sep)
 {
-    char buf[64];
-    if (std::isfinite(v)) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-        out.append(buf, r.ptr);
-    } else {
-        const int n = std::snprintf(buf, sizeof buf, "%g", v);
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    const double q = v.fail_probability;
+    const double t = v.time;
+    const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
+    const double lambda = omega * (1 / (1 - q));
+    append_general6(out, t);
+    out += sep;
+    append_general6(out, 1 - q);
+    out += sep;
+    append_general6(out, q);
+    out += sep;
+    append_general6(out, omega);
+    out += sep;
+    append_general6(out, lambda);
+    out += sep;
+    out += '\n';
 }
 
 }  // namespace
@@ -114,7 +128,12 @@ int relFastTree::kind_of(const relBaseLight &e)
     const KindKey key{static_cast<int>(e.distr.type), bits(e.distr.med), bits(e.distr.dev), e.count,
                       spta ? -1 : static_cast<int>(e.count_and), spta ? e.exp_or_spta : 0};
     const auto [it, added] = kind_index.emplace(key, static_cast<int>(kinds.size()));
-    if (added) kinds.push_back(Kind{&e, spta});
+    if (added) {
+        Kind k;
+        k.sample = &e;
+        k.spare_parts = spta;
+        kinds.push_back(std::move(k));
+    }
     return it->second;
 }
 
@@ -211,6 +230,7 @@ bool relFastTree::calc_point(double t)
     }
     evaluate(t, all_kinds, all_nodes);
     if (nodes.front().failed) return false;
+    for (Kind &k : kinds) k.row_valid = false;
     for (Node &n : nodes) {
         relBaseLight &e = *n.e;
         e.value.store(t, n.q);
@@ -228,23 +248,22 @@ void relFastTree::append_row(Node &n)
 {
     const relBaseLight &e = *n.e;
     const relValue &v = e.value;
-    const double q = v.fail_probability;
-    const double t = v.time;
-    const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
-    const double lambda = omega * (1 / (1 - q));
-    const std::string &sep = e.separator;
-    std::string &out = n.rows;
-    put_number(out, t);
-    out += sep;
-    put_number(out, 1 - q);
-    out += sep;
-    put_number(out, q);
-    out += sep;
-    put_number(out, omega);
-    out += sep;
-    put_number(out, lambda);
-    out += sep;
-    out += '\n';
+    if (n.kind >= 0) {
+        Kind &k = kinds[static_cast<std::size_t>(n.kind)];
+        const bool same = k.row_valid && k.row_separator == &e.separator && bits(k.row_value.fail_probability) == bits(v.fail_probability) &&
+                          bits(k.row_value.time) == bits(v.time) && bits(k.row_value.prev_time) == bits(v.prev_time) &&
+                          bits(k.row_value.prev_fail_probability) == bits(v.prev_fail_probability);
+        if (!same) {
+            k.row.clear();
+            format_row(k.row, v, e.separator);
+            k.row_valid = true;
+            k.row_value = v;
+            k.row_separator = &e.separator;
+        }
+        n.rows += k.row;
+        return;
+    }
+    format_row(n.rows, v, e.separator);
 }
 
 void relFastTree::flush_rows()

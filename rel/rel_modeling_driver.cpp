@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
@@ -23,9 +24,10 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
-// Grid points are written to the element files in batches of this many, the
-// files always before the progress lines that follow them.
-constexpr int rows_per_flush = 32;
+// Grid points are written to the element files in batches of this many; the
+// progress lines of a batch follow its rows, so that a progress line never
+// shows a point whose rows are not yet in every file.
+constexpr int points_per_batch = 256;
 
 // Evaluates the whole tree point by point: through the flattened tree, or
 // through the node operations when they are asked for or the tree cannot be
@@ -39,29 +41,48 @@ public:
             if (!fast->usable()) fast.reset();
         }
     }
+    ~GridWalk() { flush(); }
+
+    /// The progress line "Calculation model t:" of point t.
+    void progress(double t)
+    {
+        if (!fast) {
+            std::printf("Calculation model t:%06.0f\r", t);
+            return;
+        }
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "Calculation model t:%06.0f\r", t);
+        progress_lines.append(line, static_cast<std::size_t>(n));
+    }
 
     /// As root.calc_fail_e(t, false).
     void point(double t)
     {
-        if (fast && ++points % rows_per_flush == 0) flush();
         if (!fast) {
             root.calc_fail_e(t, false);
-        } else if (!fast->calc_point(t)) {
+            return;
+        }
+        if (++points % points_per_batch == 0) flush();
+        if (!fast->calc_point(t)) {
             double q = 0;
             root.cdf_fail_e(q, t, false);  // raises the evaluation's own error
         }
     }
 
+    /// Writes the rows and then the progress lines held so far.
     void flush()
     {
         if (!fast) return;
         fast->flush_rows();
+        std::fwrite(progress_lines.data(), 1, progress_lines.size(), stdout);
+        progress_lines.clear();
         std::fflush(stdout);
     }
 
 private:
     relBaseLight &root;
     std::unique_ptr<relFastTree> fast;
+    std::string progress_lines;
     long long points = 0;
 };
 
@@ -89,7 +110,7 @@ void relModelingLight::modeling_e(bool)
     root.value.reset();
     GridWalk walk(root);
     for (double t = start_time; t < end_time;) {
-        std::printf("Calculation model t:%06.0f\r", t);
+        walk.progress(t);
         try {
             walk.point(t);
         } catch (const relException &) {
@@ -97,6 +118,7 @@ void relModelingLight::modeling_e(bool)
         }
         const double next = t + delta_time;
         if (!(next > t)) {
+            walk.flush();
             std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
             break;
         }
@@ -119,7 +141,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     root.value.reset();
     GridWalk walk(root);
     for (double t = start_time; t < end;) {
-        std::printf("Calculation model t:%06.0f\r", t);
+        walk.progress(t);
         try {
             walk.point(t);
             const relValue &v = root.value;
@@ -129,6 +151,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
         }
         const double next = t + delta;
         if (!(next > t)) {
+            walk.flush();
             std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
             break;
         }
