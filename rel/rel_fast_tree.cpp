@@ -29,7 +29,7 @@ struct relFastTree::Kind {
     // of this kind whose points are the same.
     bool row_valid = false;
     relValue row_value;
-    const std::string *row_separator = nullptr;
+    std::string row_separator;
     std::string row;
 };
 
@@ -250,7 +250,7 @@ void relFastTree::append_row(Node &n)
     const relValue &v = e.value;
     if (n.kind >= 0) {
         Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-        const bool same = k.row_valid && k.row_separator == &e.separator && bits(k.row_value.fail_probability) == bits(v.fail_probability) &&
+        const bool same = k.row_valid && k.row_separator == e.separator && bits(k.row_value.fail_probability) == bits(v.fail_probability) &&
                           bits(k.row_value.time) == bits(v.time) && bits(k.row_value.prev_time) == bits(v.prev_time) &&
                           bits(k.row_value.prev_fail_probability) == bits(v.prev_fail_probability);
         if (!same) {
@@ -258,7 +258,7 @@ void relFastTree::append_row(Node &n)
             format_row(k.row, v, e.separator);
             k.row_valid = true;
             k.row_value = v;
-            k.row_separator = &e.separator;
+            k.row_separator = e.separator;
         }
         n.rows += k.row;
         return;
