@@ -18,14 +18,26 @@ namespace {
 
 // Every node keeps its element file open for the whole run: lift the soft
 // limit on open files to the hard one so large models keep all their files.
+// A privileged process may lift the hard limit as well, so that models of
+// tens of thousands of nodes still get every file.
 void raise_open_file_limit()
 {
     rlimit lim{};
-    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return;
+    constexpr rlim_t wanted = 1 << 20;
+    if (lim.rlim_max != RLIM_INFINITY && lim.rlim_max < wanted) {
+        const rlimit more{wanted, wanted};
+        if (setrlimit(RLIMIT_NOFILE, &more) == 0) return;
+    }
+    if (lim.rlim_cur < lim.rlim_max) {
         lim.rlim_cur = lim.rlim_max;
         setrlimit(RLIMIT_NOFILE, &lim);
     }
 }
+
+// More points than this on the fixed grid could never be written out: every
+// point is one line in every element file.
+constexpr double max_grid_points = 1e8;
 
 // A distribution parameter that is not a finite number would make every time
 // search of its branches endless or meaningless: refuse the model instead.
@@ -102,6 +114,8 @@ int run_engine(int argc, char **argv)
         if (parse_command_line(argc, argv, settings) == ParseOutcome::help) return exit_ok;
         if (!(settings.delta_time > 0))
             throw rel::relException(34, "delta time must be greater than 0");
+        if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
+            throw rel::relException(34, "the time grid has more than 100000000 points");
         raise_open_file_limit();
         // The reference evaluation, for comparisons and benchmarks only.
         if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")

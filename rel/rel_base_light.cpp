@@ -1,5 +1,6 @@
 #include "rel_base_light.h"
 
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -122,9 +123,14 @@ relBaseLight *relBaseLight::find(int wanted)
 
 int relBaseLight::get_count_all() const
 {
-    int n = count;
-    for (const relBaseLight *p = parent; p; p = p->parent) n *= p->count;
-    return n;
+    // The product of counts can leave the int range: it saturates at its ends.
+    long long n = count;
+    for (const relBaseLight *p = parent; p; p = p->parent) {
+        n *= p->count;
+        if (n > INT_MAX) n = INT_MAX;
+        if (n < INT_MIN) n = INT_MIN;
+    }
+    return static_cast<int>(n);
 }
 
 std::string relBaseLight::get_label() const

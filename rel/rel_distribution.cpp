@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "rel_exception.h"
 
@@ -33,6 +35,33 @@ namespace {
 // stops one term past it: later terms cannot bring the sum back, and a huge or
 // infinite shape would otherwise never end it.
 constexpr int max_factorial_arg = 1754;
+
+// P(N < spta) for N Poisson with mean a: the terms e^-a a^j / j! summed from
+// the largest one in range outward, until they no longer add anything.
+double poisson_below(double a, int spta)
+{
+    if (std::isnan(a) || a <= 0) return std::numeric_limits<double>::quiet_NaN();
+    if (std::isinf(a)) return 0;
+    const long long top = static_cast<long long>(spta) - 1;
+    const long long peak = a < static_cast<double>(top) ? static_cast<long long>(std::floor(a)) : top;
+    const double log_a = std::log(a);
+    const double first = std::exp(static_cast<double>(peak) * log_a - std::lgamma(static_cast<double>(peak) + 1) - a);
+    const double negligible = 0x1p-60;
+    double sum = first;
+    double t = first;
+    for (long long j = peak; j > 0; --j) {
+        t = t * static_cast<double>(j) / a;
+        if (t <= sum * negligible) break;
+        sum += t;
+    }
+    t = first;
+    for (long long j = peak + 1; j <= top; ++j) {
+        t = t * a / static_cast<double>(j);
+        if (t <= sum * negligible) break;
+        sum += t;
+    }
+    return sum;
+}
 
 // out = 1 - e^arg; when the exponential throws, out keeps its raw value.
 void one_minus_exp(double &out, double arg)
@@ -100,15 +129,18 @@ long double factorial(int n)
     return r;
 }
 
-long double bcd(int n, int k)
+long double bcd(int n, int k_in)
 {
-    if (n / 2 < k) k = n - k;
+    // In a wider type: n - k leaves the int range for extreme arguments.
+    long long k = k_in;
+    if (n / 2 < k) k = static_cast<long long>(n) - k;
     if (k == 1) return n;
     if (k <= 0) return 1;
     long double b = 1;
-    for (int i = 1; i <= k; ++i) {
+    for (long long i = 1; i <= k; ++i) {
         b = b * (static_cast<long double>(n) - k + i);
         b = b / i;
+        if (std::isinf(b)) break;  // stays infinite, however long the loop went on
     }
     return std::ceil(b - 0.2L);
 }
@@ -117,8 +149,10 @@ void calc_kaf_spta(double &out, double rate, int count, int spta, int min_spta, 
 {
     out = 0;
     const double rho = count * rate * supply;
-    const double a = std::pow(rho, static_cast<double>(min_spta + 2));
-    out = 1 - a / (std::pow(rho + 1, static_cast<double>(min_spta + 1)) * (spta - min_spta) + a);
+    // The integer sums in floating point: they may leave the int range.
+    const double m = static_cast<double>(min_spta);
+    const double a = std::pow(rho, m + 2);
+    out = 1 - a / (std::pow(rho + 1, m + 1) * (static_cast<double>(spta) - m) + a);
 }
 
 void relDistrElement::cdf_e(double &out, double x) const
@@ -141,18 +175,25 @@ void relDistrElement::cdf_spta_e(double &out, int count, int spta, double x) con
         out = 1;
         return;
     }
-    const int n = count + spta;
+    // All n units age together; n saturates at the int limit instead of overflowing.
+    const long long wide_n = static_cast<long long>(count) + spta;
+    const int n = wide_n > INT_MAX ? INT_MAX : static_cast<int>(wide_n);
     double s = 0;
-    for (int j = 0; j < spta; ++j)
+    for (int j = 0; j < spta; ++j) {
+        const double before = s;
         s = static_cast<double>(s + bcd(n, j) * std::pow(q, static_cast<double>(j)) *
                                         std::pow(1 - q, static_cast<double>(n - j)));
+        // A sum that is no longer a number stays so; past the largest term
+        // (j above n q) a term that changed nothing is followed only by smaller ones.
+        if (!std::isfinite(s) || (j > n * q && s == before)) break;
+    }
     out = 1 - s;
 }
 
 void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x) const
 {
     double e = 0;
-    rel_f_exp_e(e, (-count * (1 / med)) * x);
+    rel_f_exp_e(e, (-static_cast<double>(count) * (1 / med)) * x);
     if (spta < 0) {
         out = 1;
         return;
@@ -163,8 +204,19 @@ void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x)
     }
     const double a = count * (1 / med) * x;
     double s = 0;
-    for (int j = 0; j < spta; ++j)
+    for (int j = 0; j < spta; ++j) {
+        const double before = s;
         s = static_cast<double>(s + std::pow(a, static_cast<double>(j)) / factorial(j));
+        if (!std::isfinite(s)) {
+            // The powers overflowed before the terms became small: the same
+            // sum with e folded into every term, in logarithms.
+            out = 1 - poisson_below(a, spta);
+            return;
+        }
+        // Past the largest term (j above a) the terms only shrink: once one
+        // changes nothing, none of the rest will.
+        if (j > a && s == before) break;
+    }
     out = 1 - s * e;
 }
 

@@ -66,6 +66,10 @@ void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *ma
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_file(file_name.c_str());
     if (!result) throw relException(35, result.description());
+    // The file's top node is this node itself; its children go below it.
+    int levels_above = 0;
+    for (const relBaseLight *p = parent; p; p = p->parent) ++levels_above;
+    check_element_depth_e(doc, max_element_depth - levels_above);
     pugi::xml_node node = doc.child("element");
     if (!node) {
         print_xml_diagnostic(doc);

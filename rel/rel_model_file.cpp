@@ -11,6 +11,7 @@ void relModelingLight::load_model_e()
     relBaseLight::clear_global_count_elements();
     parse_result = document.load_file(model_file.c_str());
     if (!parse_result) throw relException(35, parse_result.description());
+    check_element_depth_e(document, max_element_depth);
     pugi::xml_node element = document.child("element");
     if (!element) {
         print_xml_diagnostic(document);

@@ -1,5 +1,7 @@
 // Failure probability of any node of the tree at a time t, and the grid-point
 // walk that stores every node's point and hands it to the report callback.
+#include <cmath>
+
 #include "rel_base_light.h"
 #include "rel_element_probability.h"
 
@@ -7,6 +9,7 @@ namespace rel {
 
 double fold_count(double q, int n, bool count_and)
 {
+    if (n > 1024) return count_and ? std::pow(q, n) : 1 - std::pow(1 - q, n);  // a loop this long could take hours
     if (count_and) {
         if (n <= 0) return 1;
         double r = q;

@@ -1,11 +1,47 @@
 #include "rel_xml_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include <unistd.h>
 
+#include "rel_exception.h"
+
 namespace rel {
+
+namespace {
+
+bool is_element_node(const pugi::xml_node &n)
+{
+    return n.type() == pugi::node_element && std::strcmp(n.name(), "element") == 0;
+}
+
+}  // namespace
+
+void check_element_depth_e(const pugi::xml_node &top, int allowed)
+{
+    pugi::xml_node n = top.first_child();
+    int depth = 0;  // "element" nodes on the path from top to n, n included
+    while (n) {
+        if (is_element_node(n) && ++depth > allowed)
+            throw relException(35, "Elements nested deeper than " + std::to_string(max_element_depth) + " levels");
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        // Leave n, and every ancestor whose last child it was.
+        for (;;) {
+            if (is_element_node(n)) --depth;
+            if (pugi::xml_node next = n.next_sibling()) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+            if (!n || n == top) return;
+        }
+    }
+}
 
 std::string xml_file_name(const std::string &name)
 {

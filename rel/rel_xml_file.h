@@ -6,6 +6,15 @@
 
 namespace rel {
 
+/// Deepest nesting of "element" nodes the readers accept: every step of the
+/// tree's reading, calculation and reports goes one call deeper per level.
+constexpr int max_element_depth = 1000;
+
+/// Throws relException 35 naming the limit when "element" nodes nest deeper
+/// than `allowed` levels anywhere below top. The walk itself is iterative, so
+/// any depth that the parser accepted is measured safely.
+void check_element_depth_e(const pugi::xml_node &top, int allowed);
+
 /// The written name: ".xml" appended unless the name already contains ".xml".
 std::string xml_file_name(const std::string &name);
 /// Adds the declaration version="1.0" encoding="UTF-8".
