@@ -102,10 +102,16 @@ void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
     rel_f_exp_e(e, -x / scale);
     double s = 0;
     int k = 0;
+    const double ratio = x / scale;
     do {
         const double dk = static_cast<double>(k);
+        const double before = s;
         s = static_cast<double>(s + std::pow(x, dk) / (factorial(k) * std::pow(scale, dk)));
         out = s;
+        // Past the largest term (k above x / scale) a term that changed
+        // nothing is followed only by smaller ones; a sum that is no longer a
+        // number stays so.
+        if ((dk > ratio && s == before) || !std::isfinite(s)) break;
         ++k;
     } while (static_cast<double>(k) <= shape - 1 && k <= max_factorial_arg + 1);
     out = 1 - s * e;
