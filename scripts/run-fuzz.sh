@@ -18,8 +18,8 @@ cmake --build "$build" -j"$(nproc)"
 # Seeds: the target's own corpus, plus the examples for the XML readers.
 seeds_of() {
   case $1 in
-    fuzz_model_file) echo "fuzz/corpus/model examples fuzz/corpus/node" ;;
-    fuzz_node_file) echo "fuzz/corpus/node fuzz/corpus/model" ;;
+    fuzz_model_file) echo "fuzz/corpus/model examples tests/robustness/fixtures fuzz/corpus/node" ;;
+    fuzz_node_file) echo "fuzz/corpus/node fuzz/corpus/model tests/robustness/fixtures" ;;
     fuzz_base_files) echo "fuzz/corpus/base fuzz/corpus/model" ;;
     fuzz_command_line) echo "fuzz/corpus/command_line" ;;
   esac
