@@ -261,9 +261,12 @@ void relFastTree::append_row(Node &n)
             k.row_separator = e.separator;
         }
         n.rows += k.row;
+        kept += k.row.size();
         return;
     }
+    const std::size_t before = n.rows.size();
     format_row(n.rows, v, e.separator);
+    kept += n.rows.size() - before;
 }
 
 void relFastTree::flush_rows()
@@ -274,6 +277,7 @@ void relFastTree::flush_rows()
         n.e->out_file.flush();
         n.rows.clear();
     }
+    kept = 0;
 }
 
 void relFastTree::calc_To(double t0, double dt)

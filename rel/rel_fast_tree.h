@@ -38,6 +38,8 @@ public:
     void calc_To(double t0, double dt);
     /// Writes the rows kept since the last call to the element files.
     void flush_rows();
+    /// Bytes of rows kept, not yet written.
+    std::size_t rows_kept() const { return kept; }
 
 private:
     struct Kind;
@@ -60,6 +62,7 @@ private:
     std::vector<Node> nodes;  // pre-order
     std::vector<Kind> kinds;
     std::map<KindKey, int> kind_index;
+    std::size_t kept = 0;
     std::vector<Search> searches;
     std::vector<int> search_owner;  // the node whose search stands for each node
     std::vector<int> all_nodes, all_kinds;  // the lists of a grid point

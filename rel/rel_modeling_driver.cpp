@@ -24,10 +24,12 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
-// Grid points are written to the element files in batches of this many; the
-// progress lines of a batch follow its rows, so that a progress line never
-// shows a point whose rows are not yet in every file.
+// Grid points are written to the element files in batches of at most this
+// many points and this many bytes; the progress lines of a batch follow its
+// rows, so that a progress line never shows a point whose rows are not yet in
+// every file.
 constexpr int points_per_batch = 256;
+constexpr std::size_t bytes_per_batch = 8 << 20;
 
 // Evaluates the whole tree point by point: through the flattened tree, or
 // through the node operations when they are asked for or the tree cannot be
@@ -62,7 +64,7 @@ public:
             root.calc_fail_e(t, false);
             return;
         }
-        if (++points % points_per_batch == 0) flush();
+        if (++points % points_per_batch == 0 || fast->rows_kept() > bytes_per_batch) flush();
         if (!fast->calc_point(t)) {
             double q = 0;
             root.cdf_fail_e(q, t, false);  // raises the evaluation's own error
