@@ -7,7 +7,7 @@
 
 namespace rel {
 
-long long max_search_steps = 1000000000LL;
+long long max_search_steps = 100000000LL;
 
 bool all_elements_failed(relBaseLight &node, double t)
 {
