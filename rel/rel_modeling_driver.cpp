@@ -101,24 +101,24 @@ void calc_To(relBaseLight &root, double t0, double dt)
     root.calc_Tost_To(t0, dt);
 }
 
-}  // namespace
-
-void relModelingLight::modeling_e(bool)
+// The grid pass: every node's point at start, start + step, ... below end,
+// by repeated addition; a point whose evaluation fails is left out. The
+// automatic grid also ends where the root's failure probability saturates.
+void grid_pass(relBaseLight &root, double start, double end, double step, bool stop_at_saturation)
 {
-    root.open_outfile(model_file, separator);
-    check_element_files(root, model_file);
-    calc_To(root, start_time, delta_time);
-    if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
     root.value.reset();
     GridWalk walk(root);
-    for (double t = start_time; t < end_time;) {
+    for (double t = start; t < end;) {
         walk.progress(t);
         try {
             walk.point(t);
+            const relValue &v = root.value;
+            if (stop_at_saturation && v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9)
+                break;
         } catch (const relException &) {
             // this point is missing from the element files
         }
-        const double next = t + delta_time;
+        const double next = t + step;
         if (!(next > t)) {
             walk.flush();
             std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
@@ -128,6 +128,17 @@ void relModelingLight::modeling_e(bool)
     }
     walk.flush();
     std::printf("\n");
+}
+
+}  // namespace
+
+void relModelingLight::modeling_e(bool)
+{
+    root.open_outfile(model_file, separator);
+    check_element_files(root, model_file);
+    calc_To(root, start_time, delta_time);
+    if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
+    grid_pass(root, start_time, end_time, delta_time, false);
 }
 
 void relModelingLight::auto_modeling_e(int precision, bool)
@@ -140,27 +151,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     check_element_files(root, model_file);
     calc_To(root, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
-    root.value.reset();
-    GridWalk walk(root);
-    for (double t = start_time; t < end;) {
-        walk.progress(t);
-        try {
-            walk.point(t);
-            const relValue &v = root.value;
-            if (v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9) break;
-        } catch (const relException &) {
-            // this point is missing from the element files
-        }
-        const double next = t + delta;
-        if (!(next > t)) {
-            walk.flush();
-            std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
-            break;
-        }
-        t = next;
-    }
-    walk.flush();
-    std::printf("\n");
+    grid_pass(root, start_time, end, delta, true);
 }
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)
