@@ -14,7 +14,8 @@ bool use_literal_evaluation = false;
 
 // Elements that compute the same failure probability: same distribution,
 // count and spare parts. `bare` is the distribution alone (the Tolim search),
-// `q` the element's failure probability, `unfolded` before count folding.
+// `q` the element's failure probability; `all_failed` tells that its failure
+// probability before count folding is exactly 1.
 struct relFastTree::Kind {
     const relBaseLight *sample = nullptr;
     bool spare_parts = false;
