@@ -7,7 +7,8 @@
 #
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
-#              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600).
+#              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600),
+#              KESTOR_BENCH_GRIDS (default "year auto").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
@@ -38,7 +39,7 @@ run() {
 
 printf '%-7s %-6s %12s %12s %12s %12s %8s %s\n' nodes grid fast_s literal_s fast_MiB literal_MiB ratio files
 for n in "${sizes[@]}"; do
-  for grid in year auto; do
+  for grid in ${KESTOR_BENCH_GRIDS:-year auto}; do
     if [ "$grid" = year ]; then args=(--et=8760 --dt=1); else args=(--auto=1); fi
     for mode in fast literal; do
       mkdir -p "$work/$mode"
