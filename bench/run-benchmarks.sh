@@ -8,7 +8,10 @@
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
 #              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600),
-#              KESTOR_BENCH_GRIDS (default "year auto").
+#              KESTOR_BENCH_GRIDS (default "year auto"),
+#              KESTOR_BENCH_DIR (where the runs write; default a fresh folder in
+#              /dev/shm when there is one, so that the disk's write-back does not
+#              blur the times of runs writing hundreds of megabytes of reports).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
@@ -20,7 +23,13 @@ scale=${KESTOR_BENCH_SCALE:-0.05}
 limit=${KESTOR_BENCH_TIMEOUT:-3600}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100 1000 5000)
-work=$(mktemp -d)
+if [ -n "${KESTOR_BENCH_DIR:-}" ]; then
+  work=$(mktemp -d -p "$KESTOR_BENCH_DIR")
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  work=$(mktemp -d -p /dev/shm)
+else
+  work=$(mktemp -d)
+fi
 trap 'rm -rf "$work"' EXIT
 
 # run DIR MODE ARGS... -> prints "seconds kilobytes" or "timeout"
