@@ -86,17 +86,25 @@ void format_row(std::string &out, const relValue &v, const std::string &sep)
     const double t = v.time;
     const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
     const double lambda = omega * (1 / (1 - q));
-    append_general6(out, t);
-    out += sep;
-    append_general6(out, 1 - q);
-    out += sep;
-    append_general6(out, q);
-    out += sep;
-    append_general6(out, omega);
-    out += sep;
-    append_general6(out, lambda);
-    out += sep;
-    out += '\n';
+    const double cells[] = {t, 1 - q, q, omega, lambda};
+    if (sep.size() > 8) {
+        for (double c : cells) {
+            append_general6(out, c);
+            out += sep;
+        }
+        out += '\n';
+        return;
+    }
+    // The whole row in one piece: five numbers, five short separators, the line end.
+    char buf[5 * (general6_max_length + 8) + 1];
+    char *p = buf;
+    for (double c : cells) {
+        p = write_general6(p, c);
+        std::memcpy(p, sep.data(), sep.size());
+        p += sep.size();
+    }
+    *p++ = '\n';
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 }  // namespace

@@ -26,22 +26,30 @@ struct Powers {
 
 const Powers powers;
 
-void append_printf(std::string &out, double v)
+char *write_printf(char *p, double v)
 {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%g", v);
-    out.append(buf, static_cast<std::size_t>(n));
+    std::memcpy(p, buf, static_cast<std::size_t>(n));
+    return p + n;
 }
 
 }  // namespace
 
 void append_general6(std::string &out, double v)
 {
+    char buf[general6_max_length];
+    out.append(buf, static_cast<std::size_t>(write_general6(buf, v) - buf));
+}
+
+char *write_general6(char *p, double v)
+{
     if (v == 0) {
-        out += std::signbit(v) ? "-0" : "0";
-        return;
+        if (std::signbit(v)) *p++ = '-';
+        *p++ = '0';
+        return p;
     }
-    if (!std::isfinite(v)) return append_printf(out, v);
+    if (!std::isfinite(v)) return write_printf(p, v);
     const double a = std::fabs(v);
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
@@ -55,7 +63,7 @@ void append_general6(std::string &out, double v)
     double scaled = 0;
     for (int attempt = 0;; ++attempt) {
         const int k = 5 - e;
-        if (attempt == 3 || k > max_power10 || k < min_power10) return append_printf(out, v);
+        if (attempt == 3 || k > max_power10 || k < min_power10) return write_printf(p, v);
         scaled = a * powers.value[k - min_power10];
         if (scaled < 100000.0) {
             --e;
@@ -67,7 +75,7 @@ void append_general6(std::string &out, double v)
     }
     long m = static_cast<long>(scaled);
     const double frac = scaled - static_cast<double>(m);
-    if (frac > 0.5 - 1e-6 && frac < 0.5 + 1e-6) return append_printf(out, v);
+    if (frac > 0.5 - 1e-6 && frac < 0.5 + 1e-6) return write_printf(p, v);
     if (frac > 0.5) ++m;
     if (m == 1000000) {
         m = 100000;
@@ -87,8 +95,6 @@ void append_general6(std::string &out, double v)
     int last = 5;  // the last digit kept: trailing zeros go
     while (last > 0 && digits[last] == '0') --last;
 
-    char buf[32];
-    char *p = buf;
     if (v < 0) *p++ = '-';
     if (e >= -4 && e < 6) {
         if (e >= 0) {
@@ -103,20 +109,20 @@ void append_general6(std::string &out, double v)
             for (int i = 0; i < -e - 1; ++i) *p++ = '0';
             for (int i = 0; i <= last; ++i) *p++ = digits[i];
         }
-    } else {
-        *p++ = digits[0];
-        if (last > 0) {
-            *p++ = '.';
-            for (int i = 1; i <= last; ++i) *p++ = digits[i];
-        }
-        *p++ = 'e';
-        *p++ = e < 0 ? '-' : '+';
-        const int x = e < 0 ? -e : e;
-        if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
-        *p++ = static_cast<char>('0' + x / 10 % 10);
-        *p++ = static_cast<char>('0' + x % 10);
+        return p;
     }
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    *p++ = digits[0];
+    if (last > 0) {
+        *p++ = '.';
+        for (int i = 1; i <= last; ++i) *p++ = digits[i];
+    }
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    const int x = e < 0 ? -e : e;
+    if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
+    *p++ = static_cast<char>('0' + x / 10 % 10);
+    *p++ = static_cast<char>('0' + x % 10);
+    return p;
 }
 
 }  // namespace rel
