@@ -79,15 +79,18 @@ std::uint64_t bits(double v)
 }
 
 // One row of an element file: t, p(t), q(t), the failure density and the
-// failure rate, each followed by the separator.
-void format_row(std::string &out, const relValue &v, const std::string &sep)
+// failure rate, each followed by the separator. t_text is t already written
+// (every row of a grid point has the same t).
+void format_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text)
 {
     const double q = v.fail_probability;
     const double t = v.time;
     const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
     const double lambda = omega * (1 / (1 - q));
-    const double cells[] = {t, 1 - q, q, omega, lambda};
+    const double cells[] = {1 - q, q, omega, lambda};
     if (sep.size() > 8) {
+        out += t_text;
+        out += sep;
         for (double c : cells) {
             append_general6(out, c);
             out += sep;
@@ -97,7 +100,10 @@ void format_row(std::string &out, const relValue &v, const std::string &sep)
     }
     // The whole row in one piece: five numbers, five short separators, the line end.
     char buf[5 * (general6_max_length + 8) + 1];
-    char *p = buf;
+    std::memcpy(buf, t_text.data(), t_text.size());
+    char *p = buf + t_text.size();
+    std::memcpy(p, sep.data(), sep.size());
+    p += sep.size();
     for (double c : cells) {
         p = write_general6(p, c);
         std::memcpy(p, sep.data(), sep.size());
@@ -240,12 +246,16 @@ bool relFastTree::calc_point(double t)
     evaluate(t, all_kinds, all_nodes);
     if (nodes.front().failed) return false;
     for (Kind &k : kinds) k.row_valid = false;
+    // The time as every node stores it (a zero of either sign becomes 0).
+    const double stored_time = t != 0 ? t : 0.0;
+    char t_buf[general6_max_length];
+    const std::string_view t_text(t_buf, static_cast<std::size_t>(write_general6(t_buf, stored_time) - t_buf));
     for (Node &n : nodes) {
         relBaseLight &e = *n.e;
         e.value.store(t, n.q);
         if (!e.OnCalcFail) continue;
         if (e.OnCalcFail == rows_callback) {
-            if (e.out_file.is_open()) append_row(n);
+            if (e.out_file.is_open()) append_row(n, t_text);
         } else {
             e.OnCalcFail(&e, e.value);
         }
@@ -253,7 +263,7 @@ bool relFastTree::calc_point(double t)
     return true;
 }
 
-void relFastTree::append_row(Node &n)
+void relFastTree::append_row(Node &n, std::string_view t_text)
 {
     const relBaseLight &e = *n.e;
     const relValue &v = e.value;
@@ -264,7 +274,7 @@ void relFastTree::append_row(Node &n)
                           bits(k.row_value.prev_fail_probability) == bits(v.prev_fail_probability);
         if (!same) {
             k.row.clear();
-            format_row(k.row, v, e.separator);
+            format_row(k.row, v, e.separator, t_text);
             k.row_valid = true;
             k.row_value = v;
             k.row_separator = e.separator;
@@ -274,7 +284,7 @@ void relFastTree::append_row(Node &n)
         return;
     }
     const std::size_t before = n.rows.size();
-    format_row(n.rows, v, e.separator);
+    format_row(n.rows, v, e.separator, t_text);
     kept += n.rows.size() - before;
 }
 

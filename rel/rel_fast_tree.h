@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -52,7 +53,7 @@ private:
     void search(double t0, double dt);
     void apply_To(double t0, double dt);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
-    void append_row(Node &n);
+    void append_row(Node &n, std::string_view t_text);
 
     // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts
     using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int>;

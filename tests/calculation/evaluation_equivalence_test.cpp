@@ -104,6 +104,7 @@ TEST(EvaluationEquivalence, SearchEdgeCases)
          std::vector<std::vector<std::string>>{{"--et=100", "--dt=1"},
                                                {"--st=400", "--et=500", "--dt=2"},
                                                {"--st=-5", "--et=20", "--dt=1"},
+                                               {"--st=-0", "--et=20", "--dt=1"},
                                                {"--auto=1"},
                                                {"--et=60", "--dt=0.5", "-w"}}) {
         std::string what;
