@@ -29,7 +29,7 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
 // rows, so that a progress line never shows a point whose rows are not yet in
 // every file.
 constexpr int points_per_batch = 256;
-constexpr std::size_t bytes_per_batch = 8 << 20;
+constexpr std::size_t bytes_per_batch = 32 << 20;
 
 // Evaluates the whole tree point by point: through the flattened tree, or
 // through the node operations when they are asked for or the tree cannot be

@@ -49,7 +49,13 @@ char *write_general6(char *p, double v)
         *p++ = '0';
         return p;
     }
-    if (!std::isfinite(v)) return write_printf(p, v);
+    if (!std::isfinite(v)) {
+        // As the C library writes them: the sign bit shows, also on a NaN.
+        const char *text = std::isnan(v) ? (std::signbit(v) ? "-nan" : "nan") : (v < 0 ? "-inf" : "inf");
+        const std::size_t n = std::strlen(text);
+        std::memcpy(p, text, n);
+        return p + n;
+    }
     const double a = std::fabs(v);
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
