@@ -12,6 +12,17 @@ namespace rel {
 
 bool use_literal_evaluation = false;
 
+// The part of an element-file row after the time: p(t), q(t), the failure
+// density and the failure rate, each followed by the separator, and the line
+// end. It depends on Q, the previous Q and the time step alone, so it stays
+// the same from point to point once Q has settled.
+struct relFastTree::RowTail {
+    bool valid = false;
+    std::uint64_t q = 0, prev_q = 0, step = 0;
+    std::string separator;
+    std::string text;
+};
+
 // Elements that compute the same failure probability: same distribution,
 // count and spare parts. `bare` is the distribution alone (the Tolim search),
 // `q` the element's failure probability; `all_failed` tells that its failure
@@ -32,6 +43,7 @@ struct relFastTree::Kind {
     relValue row_value;
     std::string row_separator;
     std::string row;
+    RowTail tail;
 };
 
 struct relFastTree::Node {
@@ -46,6 +58,7 @@ struct relFastTree::Node {
     bool all_failed = false;
     bool needed = false;
     std::string rows;
+    RowTail tail;
 };
 
 // One node's Tlim search and its Tolim search (see calc_Tost_To and
@@ -78,39 +91,32 @@ std::uint64_t bits(double v)
     return b;
 }
 
-// One row of an element file: t, p(t), q(t), the failure density and the
-// failure rate, each followed by the separator. t_text is t already written
+// One row of an element file: t, then the tail. t_text is t already written
 // (every row of a grid point has the same t).
-void format_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text)
+template <typename Tail>
+void format_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text, Tail &tail)
 {
     const double q = v.fail_probability;
-    const double t = v.time;
-    const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
-    const double lambda = omega * (1 / (1 - q));
-    const double cells[] = {1 - q, q, omega, lambda};
-    if (sep.size() > 8) {
-        out += t_text;
-        out += sep;
-        for (double c : cells) {
-            append_general6(out, c);
-            out += sep;
+    const double step = v.time - v.prev_time;
+    if (!tail.valid || tail.q != bits(q) || tail.prev_q != bits(v.prev_fail_probability) || tail.step != bits(step) ||
+        tail.separator != sep) {
+        const double omega = (q - v.prev_fail_probability) / step;
+        const double lambda = omega * (1 / (1 - q));
+        tail.text.clear();
+        for (double cell : {1 - q, q, omega, lambda}) {
+            append_general6(tail.text, cell);
+            tail.text += sep;
         }
-        out += '\n';
-        return;
+        tail.text += '\n';
+        tail.valid = true;
+        tail.q = bits(q);
+        tail.prev_q = bits(v.prev_fail_probability);
+        tail.step = bits(step);
+        tail.separator = sep;
     }
-    // The whole row in one piece: five numbers, five short separators, the line end.
-    char buf[5 * (general6_max_length + 8) + 1];
-    std::memcpy(buf, t_text.data(), t_text.size());
-    char *p = buf + t_text.size();
-    std::memcpy(p, sep.data(), sep.size());
-    p += sep.size();
-    for (double c : cells) {
-        p = write_general6(p, c);
-        std::memcpy(p, sep.data(), sep.size());
-        p += sep.size();
-    }
-    *p++ = '\n';
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    out += t_text;
+    out += sep;
+    out += tail.text;
 }
 
 }  // namespace
@@ -274,7 +280,7 @@ void relFastTree::append_row(Node &n, std::string_view t_text)
                           bits(k.row_value.prev_fail_probability) == bits(v.prev_fail_probability);
         if (!same) {
             k.row.clear();
-            format_row(k.row, v, e.separator, t_text);
+            format_row(k.row, v, e.separator, t_text, k.tail);
             k.row_valid = true;
             k.row_value = v;
             k.row_separator = e.separator;
@@ -284,7 +290,7 @@ void relFastTree::append_row(Node &n, std::string_view t_text)
         return;
     }
     const std::size_t before = n.rows.size();
-    format_row(n.rows, v, e.separator, t_text);
+    format_row(n.rows, v, e.separator, t_text, n.tail);
     kept += n.rows.size() - before;
 }
 

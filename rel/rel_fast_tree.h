@@ -46,6 +46,7 @@ private:
     struct Kind;
     struct Node;
     struct Search;
+    struct RowTail;
 
     void flatten(relBaseLight *node, int parent);
     int kind_of(const relBaseLight &e);
