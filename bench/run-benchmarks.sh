@@ -4,6 +4,7 @@
 # the automatic grid, each with the fast evaluation and with the reference
 # evaluation (every node re-walks its subtree). Prints wall time and peak
 # memory of both and their ratio, and checks that both wrote the same files.
+# The fast time is the median of three runs, the reference time one run.
 #
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
@@ -55,7 +56,15 @@ for n in "${sizes[@]}"; do
       rm -f "$work/$mode"/*
       "$make_model" 2026 "$n" "$work/$mode/m.xml" 8 40 "$scale"
     done
-    read -r fs fk < <(run "$work/fast" fast "${args[@]}")
+    # The fast run is short and so the more exposed to the machine's noise:
+    # its time is the median of three runs (memory the largest).
+    fast_runs=()
+    for _ in 1 2 3; do
+      find "$work/fast" -name 'm.xml.*' -delete
+      fast_runs+=("$(run "$work/fast" fast "${args[@]}")")
+    done
+    read -r fs fk < <(printf '%s\n' "${fast_runs[@]}" | sort -n | sed -n 2p)
+    fk=$(printf '%s\n' "${fast_runs[@]}" | awk '{ if ($2 > m) m = $2 } END { print m }')
     lit=$(run "$work/literal" literal "${args[@]}")
     if [ "$lit" = timeout ]; then
       ls_=">$limit"; lk=-; ratio=">$(awk -v a="$limit" -v b="$fs" 'BEGIN{printf "%.1f", a/(b>0?b:0.01)}')"; same=-
