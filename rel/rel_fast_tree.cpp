@@ -201,35 +201,21 @@ void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const st
             continue;
         }
         const relBaseLight &g = *n.e;
-        double out;
+        // "and": the product of the children's Q (1 without children);
+        // "or": 1 - the product of their 1 - Q (0 without children).
+        const bool is_and = g.type == rel_type_and;
+        double out = is_and ? 1 : 0;
         bool failed = false;
         bool all_failed = true;
-        if (g.type == rel_type_and) {
-            if (n.children.empty()) {
-                out = 1;
-            } else {
-                double product = 1;
-                for (int c : n.children) {
-                    const Node &child = nodes[static_cast<std::size_t>(c)];
-                    failed = failed || child.failed;
-                    all_failed = all_failed && child.all_failed;
-                    product *= child.q;
-                }
-                out = product;
+        if (!n.children.empty()) {
+            double product = 1;
+            for (int c : n.children) {
+                const Node &child = nodes[static_cast<std::size_t>(c)];
+                failed = failed || child.failed;
+                all_failed = all_failed && child.all_failed;
+                product *= is_and ? child.q : 1 - child.q;
             }
-        } else {
-            if (n.children.empty()) {
-                out = 0;
-            } else {
-                double product = 1;
-                for (int c : n.children) {
-                    const Node &child = nodes[static_cast<std::size_t>(c)];
-                    failed = failed || child.failed;
-                    all_failed = all_failed && child.all_failed;
-                    product *= 1 - child.q;
-                }
-                out = 1 - product;
-            }
+            out = is_and ? product : 1 - product;
         }
         n.failed = failed;
         n.all_failed = all_failed;

@@ -4,6 +4,7 @@
 
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_report_figures.h"
 
 namespace rel {
 
@@ -33,7 +34,7 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
     double kspta = 1;
     double p_tm = 0;
     if (node->maint) {
-        kaf = node->mttf / (node->mttf + node->get_repair_To() + node->maint->detect + node->maint->coming);
+        kaf = availability_factor(*node);
         kspta = node->get_kaf_spta_e();
         p_tm = survival_or_zero(node, node->maint->interval);
     }

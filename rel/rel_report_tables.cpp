@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "rel_base_light.h"
+#include "rel_report_figures.h"
 
 namespace rel {
+
+double availability_factor(relBaseLight &node)
+{
+    return node.mttf / (node.mttf + node.get_repair_To() + node.maint->detect + node.maint->coming);
+}
 
 namespace {
 
@@ -40,13 +46,6 @@ double probability_ok(relBaseLight &node, double t)
     double q = 0;
     node.cdf_fail_e(q, t, false);
     return 1 - q;
-}
-
-/// Availability factor of a node with its own maintenance system: MTTF over
-/// MTBF plus the detection and arrival times once more.
-double availability(relBaseLight &node)
-{
-    return node.mttf / (node.mttf + node.get_repair_To() + node.maint->detect + node.maint->coming);
 }
 
 void write_parent_cell(std::ofstream &report, const relBaseLight &node)
@@ -112,12 +111,12 @@ void relBaseLight::show_calc(std::ofstream &report)
                 std::string cell = blank;
                 try {
                     const double p = probability_ok(*this, t);
-                    cell = format("%0.4f", p * availability(*this) * get_kaf_spta_e());
+                    cell = format("%0.4f", p * availability_factor(*this) * get_kaf_spta_e());
                 } catch (...) {
                 }
                 report << cell << sep;
             }
-            const double kaf = availability(*this);
+            const double kaf = availability_factor(*this);
             report << format("%0.4f", get_kaf_spta_e() * kaf) << sep;
             report << format("%0.4f", kaf) << sep;
         } else {
