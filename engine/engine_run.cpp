@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_parameter_check.h"
+#include "rel_report_files.h"
 
 namespace kestor {
 
@@ -39,17 +42,6 @@ void raise_open_file_limit()
 // point is one line in every element file.
 constexpr double max_grid_points = 1e8;
 
-// A distribution parameter that is not a finite number would make every time
-// search of its branches endless or meaningless: refuse the model instead.
-void check_distribution_parameters(const rel::relBaseLight &node)
-{
-    if (node.is_element() && (!std::isfinite(node.distr.med) || !std::isfinite(node.distr.dev))) {
-        throw rel::relException(33, "Element [" + std::to_string(node.index) + "] " + node.label +
-                                        ": distribution parameter is not a finite number");
-    }
-    for (const rel::relBaseLight *child : node.children) check_distribution_parameters(*child);
-}
-
 }  // namespace
 
 int run_model(const RunSettings &s)
@@ -63,11 +55,9 @@ int run_model(const RunSettings &s)
     model.model_file = s.model_file;
 
     model.load_model_e();
-    check_distribution_parameters(model.root);
-    model.remove_outfile();
-    model.open_outfile(s.separator);
-    if (!model.report.is_open())
-        throw rel::relException(36, "Cannot create report file " + model.model_file + ".txt");
+    // The reports of every node of the file, simplified away or not, go at the
+    // start of the run; but only once the run is known to be able to run.
+    const std::vector<std::string> old_reports = rel::report_file_names(model);
 
     if (s.no_restore) model.root.remove_all_restore_element();
     if (s.no_maint) {
@@ -77,6 +67,12 @@ int run_model(const RunSettings &s)
     if (s.no_spta) model.root.count_spta_clear();
     if (s.no_count) model.root.count_element_clear();
     if (s.operation != -1) model.use_only_operation(s.operation);
+
+    rel::check_model_parameters(model);
+    rel::remove_report_files(old_reports);
+    model.open_outfile(s.separator);
+    if (!model.report.is_open())
+        throw rel::relException(36, "Cannot create report file " + model.model_file + ".txt");
 
     if (s.seq_ratio > 0) {
         double alpha = s.seq_alpha;

@@ -15,6 +15,26 @@ std::string element_report_name(const std::string &model_file, int index)
     return model_file + "." + std::to_string(index) + ".txt";
 }
 
+namespace {
+void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)
+{
+    names.push_back(element_report_name(model_file, node.index));
+    for (const relBaseLight *child : node.children) collect_names(*child, model_file, names);
+}
+}  // namespace
+
+std::vector<std::string> report_file_names(const relModelingLight &model)
+{
+    std::vector<std::string> names{main_report_name(model.model_file)};
+    collect_names(model.root, model.model_file, names);
+    return names;
+}
+
+void remove_report_files(const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) std::remove(name.c_str());
+}
+
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
