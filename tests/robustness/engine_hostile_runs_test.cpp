@@ -85,6 +85,39 @@ TEST(HostileRuns, EveryRunEndsWithAResultOrAClearError)
     }
 }
 
+TEST(HostileRuns, SearchesThatCannotSaturateEndInSeconds)
+{
+    // Huge spare-part stocks and gamma shapes make every point of a search a
+    // long sum; such searches are cut by their work and say so. The bound in
+    // seconds is kept by timeout(1), outside the engine (exit status 124).
+    const std::string maint = R"(<maint><item id="1" label="m" interval="100" detect="1" coming="1" supply="10"/></maint>)";
+    const auto unit = [&](const std::string &attributes, const std::string &fail) {
+        return maint + model_of("<element type=\"element\" label=\"e\" " + attributes + "><maint id=\"1\" repair_time=\"1\"/><fail " +
+                                fail + "/></element>");
+    };
+    const struct {
+        const char *name;
+        std::string model;
+    } cases[] = {
+        {"exponential, the largest spare-part count",
+         unit(R"(exp_or_spta="2147483647" min_spta="5")", R"(distr="exp" med="1000" dev="0")")},
+        {"exponential, a hundred thousand spare parts",
+         unit(R"(exp_or_spta="100000" min_spta="5")", R"(distr="exp" med="1" dev="0")")},
+        {"Weibull of shape 1, the largest spare-part count",
+         unit(R"(exp_or_spta="2147483647" min_spta="5")", R"(distr="weibull" med="1000" dev="1")")},
+        {"gamma of shape one billion", unit("", R"(distr="gamma" med="1000" dev="1e9")")},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        write_file(dir.file("m.xml"), c.model);
+        const kestor_test::ProgramResult r =
+            run_program("/usr/bin/timeout", {"60", KESTOR_ENGINE, "--model=m.xml", "--et=5"}, dir.path().string());
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.out.find("Search of [1] stopped at t:"), std::string::npos) << c.name;
+        EXPECT_NE(r.out.find("work limit reached"), std::string::npos) << c.name;
+    }
+}
+
 TEST(HostileRuns, LabelsReachTheReportsByteForByte)
 {
     ScratchDir dir;
