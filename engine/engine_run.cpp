@@ -14,6 +14,7 @@
 #include "rel_modeling_light.h"
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
+#include "rel_write_back.h"
 
 namespace kestor {
 
@@ -54,6 +55,7 @@ int run_model(const RunSettings &s)
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 
+    const rel::relFileIdentity as_read = rel::file_identity(s.model_file);
     model.load_model_e();
     // The reports of every node of the file, simplified away or not, go at the
     // start of the run; but only once the run is known to be able to run.
@@ -96,8 +98,7 @@ int run_model(const RunSettings &s)
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
         std::fflush(stdout);
-        if (!model.save_model_e(model.model_file))
-            throw rel::relException(36, "Cannot write the model file " + model.model_file);
+        rel::write_back_spare_parts_e(model, as_read);
         return exit_model_written;
     }
     return exit_ok;
@@ -112,6 +113,10 @@ int run_engine(int argc, char **argv)
             throw rel::relException(34, "delta time must be greater than 0");
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid has more than 100000000 points");
+        if (settings.write_model && (settings.no_restore || settings.no_maint || settings.no_spta || settings.no_count ||
+                                     settings.operation != -1))
+            throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
+                                        "file would receive figures calculated on a simplified model");
         raise_open_file_limit();
         // The reference evaluation, for comparisons and benchmarks only.
         if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")

@@ -235,11 +235,7 @@ void MainFrame::load_basereport(const wxString &file_name)
 bool MainFrame::save_model(const wxString &caption)
 {
     try {
-        if (!model.save_model_e("")) {
-            show_error(wxString::Format(_("The model file could not be written: %s"), from_utf8(model.model_file)),
-                       caption);
-            return false;
-        }
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         show_error(exception_text(e), caption);
         return false;
@@ -256,8 +252,7 @@ bool MainFrame::save_model_as()
     set_model_filename(path);
     wxString failure;
     try {
-        if (!model.save_model_e(""))
-            failure = wxString::Format(_("The model file could not be written: %s"), written_name(path));
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         failure = exception_text(e);
     }
