@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
+#include "rel_report_room.h"
 #include "rel_write_back.h"
 
 namespace kestor {
@@ -43,6 +48,40 @@ void raise_open_file_limit()
 // point is one line in every element file.
 constexpr double max_grid_points = 1e8;
 
+bool has_element(const rel::relBaseLight &node)
+{
+    if (node.is_element()) return true;
+    for (const rel::relBaseLight *child : node.children)
+        if (has_element(*child)) return true;
+    return false;
+}
+
+// An operation filter that leaves no element of a model that had some would
+// calculate an empty system as if it were a result.
+void check_operation_leaves_elements(const rel::relModelingLight &model, int op, bool had_elements)
+{
+    if (!had_elements || has_element(model.root)) return;
+    std::string known;
+    for (const rel::relOperation *o : model.operations)
+        known += (known.empty() ? "" : ", ") + std::to_string(o->index) + " (" + o->label + ")";
+    throw rel::relException(53, "No element takes part in operation " + std::to_string(op) +
+                                    "; the model's operations: " + (known.empty() ? "none" : known));
+}
+
+// Standard streams that were closed at start would be taken by the first
+// files opened: a report would receive the progress lines.
+void reopen_closed_standard_streams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 }  // namespace
 
 int run_model(const RunSettings &s)
@@ -68,13 +107,24 @@ int run_model(const RunSettings &s)
     }
     if (s.no_spta) model.root.count_spta_clear();
     if (s.no_count) model.root.count_element_clear();
-    if (s.operation != -1) model.use_only_operation(s.operation);
+    if (s.operation != -1) {
+        const bool had_elements = has_element(model.root);
+        model.use_only_operation(s.operation);
+        check_operation_leaves_elements(model, s.operation, had_elements);
+    }
 
     rel::check_model_parameters(model);
+    // The automatic grid is found first, so that its size can be judged
+    // before anything is written.
+    const int precision = s.auto_level > 7 ? 7 : s.auto_level;
+    double end = model.end_time;
+    double delta = model.delta_time;
+    if (s.auto_level != -1) model.find_auto_grid_e(precision, end, delta);
+    rel::check_report_room_e(model, old_reports, rel::grid_points(model.start_time, end, delta));
     rel::remove_report_files(old_reports);
     model.open_outfile(s.separator);
     if (!model.report.is_open())
-        throw rel::relException(36, "Cannot create report file " + model.model_file + ".txt");
+        throw rel::relException(52, "Cannot create report file " + model.model_file + ".txt");
 
     if (s.seq_ratio > 0) {
         double alpha = s.seq_alpha;
@@ -92,8 +142,9 @@ int run_model(const RunSettings &s)
     if (s.auto_level == -1) {
         model.modeling_e(false);
     } else {
-        model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
+        model.auto_modeling_on_grid_e(precision, end, delta);
     }
+    rel::close_report_files_e(model);
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
@@ -106,6 +157,7 @@ int run_model(const RunSettings &s)
 
 int run_engine(int argc, char **argv)
 {
+    reopen_closed_standard_streams();
     try {
         RunSettings settings;
         if (parse_command_line(argc, argv, settings) == ParseOutcome::help) return exit_ok;

@@ -42,6 +42,10 @@ public:
     // Calculation drivers.
     void modeling_e(bool unused);
     void auto_modeling_e(int precision, bool unused);
+    /// The two halves of auto_modeling_e: the grid it finds, and the
+    /// calculation on that grid (so a caller can judge the grid in between).
+    void find_auto_grid_e(int precision, double &end, double &delta);
+    void auto_modeling_on_grid_e(int precision, double end, double delta);
     void find_fail_end_time_e(double &end, double &delta);
 
     // Sequential control plan.
