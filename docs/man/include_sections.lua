@@ -2,8 +2,9 @@
 --   from="../user-guide.md" sections="id-one id-two"
 -- is replaced by those sections of that Markdown document (path relative to
 -- the page's own file), in the order given. Each section comes with its
--- subsections; its heading becomes a top-level heading of the page. Links
--- keep only their text, since a man page cannot follow them.
+-- subsections; its heading becomes a top-level heading of the page, in capitals
+-- as man pages have them. Links keep only their text, since a man page cannot
+-- follow them.
 
 local function read_text(path)
   local f = io.open(path, 'r')
@@ -27,12 +28,18 @@ end
 local function section(doc, id, source)
   for i, block in ipairs(doc.blocks) do
     if block.t == 'Header' and block.identifier == id then
-      local shift = block.level - 1
+      local level = block.level
+      local shift = level - 1
       local out = {}
       for j = i, #doc.blocks do
-        local b = doc.blocks[j]
-        if j > i and b.t == 'Header' and b.level <= block.level then break end
-        if b.t == 'Header' then b.level = b.level - shift end
+        local b = doc.blocks[j]:clone()
+        if j > i and b.t == 'Header' and b.level <= level then break end
+        if b.t == 'Header' then
+          b.level = b.level - shift
+          if b.level == 1 then
+            b = pandoc.walk_block(b, {Str = function(s) return pandoc.Str(s.text:upper()) end})
+          end
+        end
         table.insert(out, b)
       end
       return unlink(out)

@@ -357,8 +357,9 @@ TEST(EngineProgram, VersionPrintsTheReleaseAndTheCommitAndEndsWithZero)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.out, m, form)) << r.out;
         EXPECT_EQ(m[1].str(), KESTOR_PROJECT_VERSION);
-        if (std::filesystem::exists(std::filesystem::path(KESTOR_SOURCE_DIR) / ".git"))
+        if (std::filesystem::exists(std::filesystem::path(KESTOR_SOURCE_DIR) / ".git")) {
             EXPECT_TRUE(m[2].matched) << "a build from a git checkout names its commit";
+        }
     }
     EXPECT_EQ(parse({"--version", "--et=0"}).outcome, ParseOutcome::version);
 }

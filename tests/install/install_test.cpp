@@ -122,7 +122,7 @@ TEST_F(Installed, ManPagesRenderWithManDashL)
 TEST(Documentation, ModelFormatCoversEveryNameTheLoaderReads)
 {
     const fs::path rel_dir = fs::path(KESTOR_SOURCE_DIR) / "rel";
-    const std::regex read_call(R"(\.(attribute|child|children)\("([A-Za-z_]+)"\))");
+    const std::regex read_call(R"re(\.(attribute|child|children)\("([A-Za-z_]+)"\))re");
     std::set<std::string> names;
     for (const auto &entry : fs::directory_iterator(rel_dir)) {
         if (entry.path().extension() != ".cpp") continue;
