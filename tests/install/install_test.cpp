@@ -138,6 +138,38 @@ TEST(Documentation, ModelFormatCoversEveryNameTheLoaderReads)
     for (const std::string &name : names) EXPECT_NE(doc.find("`" + name + "`"), std::string::npos) << name;
 }
 
+// The complete example of the model-format document is a model the engine calculates.
+TEST(Documentation, ModelFormatExampleIsAWorkingModel)
+{
+    const std::string doc = read_file((fs::path(KESTOR_SOURCE_DIR) / "docs/model-format.md").string());
+    const std::string open = "```xml\n";
+    const std::size_t begin = doc.find(open);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = doc.find("```", begin + open.size());
+    ASSERT_NE(end, std::string::npos);
+    ScratchDir dir;
+    kestor_test::write_file(dir.file("example.xml"), doc.substr(begin + open.size(), end - begin - open.size()));
+    const auto r = run_program(KESTOR_ENGINE, {"--model=" + dir.file("example.xml"), "--et=100"}, dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    // one element file per node: Cooling loop, Pumps, Pump, Standby pump, Controller, Fan
+    for (int node = 0; node < 6; ++node)
+        EXPECT_TRUE(fs::exists(dir.file("example.xml." + std::to_string(node) + ".txt"))) << node;
+}
+
+// Every long option of the engine's help is explained in the user guide (and so in kestor(1)).
+TEST(Documentation, UserGuideExplainsEveryEngineOption)
+{
+    ScratchDir dir;
+    const auto help = run_program(KESTOR_ENGINE, {"--help"}, dir.path().string());
+    ASSERT_EQ(help.status, 0);
+    const std::regex option_line(R"re((?:^|\n)--([a-z-]+))re");
+    const std::string guide = read_file((fs::path(KESTOR_SOURCE_DIR) / "docs/user-guide.md").string());
+    int options = 0;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option_line), end; it != end; ++it, ++options)
+        EXPECT_NE(guide.find("`--" + (*it)[1].str()), std::string::npos) << "--" << (*it)[1].str();
+    EXPECT_GE(options, 13);  // the help lists at least the thirteen options of this version
+}
+
 TEST(DebianPackage, ScriptBuildsAPackageWithTheFilesAndTheLibraryDependencies)
 {
     if (!KESTOR_WITH_EDITOR || KESTOR_SANITIZED) GTEST_SKIP() << "packages are built from the full, plain build";
