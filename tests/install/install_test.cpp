@@ -32,7 +32,7 @@ std::vector<std::string> expected_files(bool with_editor)
     for (const std::string &m : example_models) files.push_back("share/doc/kestor/examples/" + m);
     if (with_editor) {
         for (const char *f : {"bin/kestorgui", "share/man/man1/kestorgui.1", "share/applications/kestorgui.desktop",
-                              "share/icons/hicolor/scalable/apps/kestorgui.svg"})
+                              "share/icons/hicolor/scalable/apps/kestorgui.svg", "share/mime/packages/kestor-model.xml"})
             files.push_back(f);
     }
     return files;
@@ -100,11 +100,51 @@ TEST_F(Installed, DesktopEntryIsValidAndNamesTheEditorAndItsIcon)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "");
     const std::string text = read_file(entry.string());
-    EXPECT_NE(text.find("\nExec=kestorgui"), std::string::npos);
     EXPECT_NE(text.find("\nIcon=kestorgui\n"), std::string::npos);
     // The icon is the one installed under that name.
     EXPECT_NE(read_file((prefix() / "share/icons/hicolor/scalable/apps/kestorgui.svg").string()).find("<svg"),
               std::string::npos);
+}
+
+// The MIME type of the desktop entry is the one the installed shared-mime-info
+// package defines, and its magic tells model files from other XML. (File
+// managers that trust the name pattern *.xml alone still show them as XML.)
+TEST_F(Installed, ModelMimeTypeRecognisesModelFilesByTheirContent)
+{
+    if (!KESTOR_WITH_EDITOR) GTEST_SKIP() << "this build has no editor";
+    const std::string entry = read_file((prefix() / "share/applications/kestorgui.desktop").string());
+    EXPECT_NE(entry.find("\nMimeType=application/x-kestor-model;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=kestorgui %f\n"), std::string::npos);
+
+    // A MIME database of the standard types and ours alone.
+    ScratchDir data;
+    const fs::path packages = data.path() / "mime/packages";
+    fs::create_directories(packages);
+    fs::copy_file("/usr/share/mime/packages/freedesktop.org.xml", packages / "freedesktop.org.xml");
+    fs::copy_file(prefix() / "share/mime/packages/kestor-model.xml", packages / "kestor-model.xml");
+    const auto update = run_program("/usr/bin/update-mime-database", {(data.path() / "mime").string()},
+                                    data.path().string());
+    ASSERT_EQ(update.status, 0) << update.err;
+    ASSERT_TRUE(fs::exists(data.path() / "mime/application/x-kestor-model.xml"));
+
+    // Names without an extension, so that only the content decides.
+    const struct {
+        std::string name, text, type;
+    } cases[] = {
+        {"saved", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml"), "application/x-kestor-model"},
+        {"commented", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/series_parallel.xml"),
+         "application/x-kestor-model"},
+        {"other", "<?xml version=\"1.0\"?>\n<note><maintenance/></note>\n", "application/xml"},
+    };
+    for (const auto &c : cases) {
+        kestor_test::write_file(data.file(c.name), c.text);
+        const auto r = run_program("/usr/bin/env",
+                                   {"XDG_DATA_DIRS=" + data.path().string(), "XDG_DATA_HOME=" + data.file("none"),
+                                    "/usr/bin/gio", "info", "-a", "standard::content-type", data.file(c.name)},
+                                   data.path().string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("standard::content-type: " + c.type + "\n"), std::string::npos) << c.name << ": " << r.out;
+    }
 }
 
 TEST_F(Installed, ManPagesRenderWithManDashL)
@@ -174,8 +214,8 @@ TEST(DebianPackage, ScriptBuildsAPackageWithTheFilesAndTheLibraryDependencies)
 {
     if (!KESTOR_WITH_EDITOR || KESTOR_SANITIZED) GTEST_SKIP() << "packages are built from the full, plain build";
     ScratchDir out;
-    const auto build = run_program("/bin/bash", {std::string(KESTOR_SOURCE_DIR) + "/scripts/build-deb.sh", "--no-build",
-                                                 KESTOR_BINARY_DIR, out.path().string()},
+    const auto build = run_program("/bin/bash", {std::string(KESTOR_SOURCE_DIR) + "/scripts/build-deb.sh", KESTOR_BINARY_DIR,
+                                                 out.path().string()},
                                    KESTOR_SOURCE_DIR);
     ASSERT_EQ(build.status, 0) << build.out << build.err;
     fs::path deb;
