@@ -214,8 +214,8 @@ TEST(DebianPackage, ScriptBuildsAPackageWithTheFilesAndTheLibraryDependencies)
 {
     if (!KESTOR_WITH_EDITOR || KESTOR_SANITIZED) GTEST_SKIP() << "packages are built from the full, plain build";
     ScratchDir out;
-    const auto build = run_program("/bin/bash", {std::string(KESTOR_SOURCE_DIR) + "/scripts/build-deb.sh", KESTOR_BINARY_DIR,
-                                                 out.path().string()},
+    const auto build = run_program("/bin/bash", {std::string(KESTOR_SOURCE_DIR) + "/scripts/build-deb.sh", "--no-build",
+                                                 KESTOR_BINARY_DIR, out.path().string()},
                                    KESTOR_SOURCE_DIR);
     ASSERT_EQ(build.status, 0) << build.out << build.err;
     fs::path deb;
