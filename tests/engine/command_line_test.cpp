@@ -2,7 +2,6 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -347,7 +346,7 @@ TEST(EngineProgram, NonNumericValueFailsWithAClearMessage)
 // --version: the project's version and, in a build from a git checkout, the commit.
 TEST(EngineProgram, VersionPrintsTheReleaseAndTheCommitAndEndsWithZero)
 {
-    const std::regex form("kestor ([0-9.]+)\n(commit ([0-9a-f]{12}(-modified)?)\n)?");
+    const std::regex form("kestor ([0-9.]+)\n(commit ([0-9a-f]{12})(-modified)?\n)?");
     ScratchDir dir;
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--version"}, {"--et=0", "--model=absent.xml", "--version", "--help"}}) {
@@ -357,8 +356,13 @@ TEST(EngineProgram, VersionPrintsTheReleaseAndTheCommitAndEndsWithZero)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.out, m, form)) << r.out;
         EXPECT_EQ(m[1].str(), KESTOR_PROJECT_VERSION);
-        if (std::filesystem::exists(std::filesystem::path(KESTOR_SOURCE_DIR) / ".git")) {
-            EXPECT_TRUE(m[2].matched) << "a build from a git checkout names its commit";
+        // Where git can read the source tree, the build names one of its commits.
+        const auto head = run_program("/usr/bin/git", {"-C", KESTOR_SOURCE_DIR, "rev-parse", "HEAD"}, dir.path().string());
+        if (head.status == 0) {
+            ASSERT_TRUE(m[2].matched) << "a build from a git checkout names its commit";
+            const auto known = run_program("/usr/bin/git", {"-C", KESTOR_SOURCE_DIR, "cat-file", "-e", m[3].str() + "^{commit}"},
+                                           dir.path().string());
+            EXPECT_EQ(known.status, 0) << m[3].str();
         }
     }
     EXPECT_EQ(parse({"--version", "--et=0"}).outcome, ParseOutcome::version);
