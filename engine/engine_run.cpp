@@ -160,7 +160,7 @@ int run_engine(int argc, char **argv)
     reopen_closed_standard_streams();
     try {
         RunSettings settings;
-        if (parse_command_line(argc, argv, settings) == ParseOutcome::help) return exit_ok;
+        if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
         if (!(settings.delta_time > 0))
             throw rel::relException(34, "delta time must be greater than 0");
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)

@@ -326,6 +326,11 @@ void MainFrame::OnOpen(wxCommandEvent &)
     if (!keep_or_save_changes()) return;
     const wxString path = choose_open_file(this);
     if (path.empty()) return;
+    open_model(path);
+}
+
+bool MainFrame::open_model(const wxString &path)
+{
     set_model_filename(path);
     try {
         load_model_file(model, model.model_file, model_tree);
@@ -333,7 +338,7 @@ void MainFrame::OnOpen(wxCommandEvent &)
         show_error(exception_text(e), _("Open model exception."));
         set_model_filename(wxEmptyString);
         if (!model_tree->GetRootItem().IsOk()) show_whole_model();
-        return;
+        return false;
     }
     fill_maint_controls();
     fill_report_controls();
@@ -348,6 +353,7 @@ void MainFrame::OnOpen(wxCommandEvent &)
 
     model_edit(false);
     show_whole_model();
+    return true;
 }
 
 void MainFrame::OnLoadNode(wxCommandEvent &)
