@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "mef_exchange.h"
 
 namespace kestor {
 
@@ -116,6 +117,7 @@ int run_engine(int argc, char **argv)
             throw rel::relException(34, "delta time must be greater than 0");
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid has more than 100000000 points");
+        if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
         raise_open_file_limit();
         // The reference evaluation, for comparisons and benchmarks only.
         if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")

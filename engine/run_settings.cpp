@@ -55,7 +55,14 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    "--export-mef\t- write the model as an Open-PSA MEF fault tree and exit;\n",
+    "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n",
+    "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n",
+    "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n",
 };
+
+// Long options without a short form.
+enum : int { opt_export_mef = 1000, opt_import_mef };
 
 int to_int(const char *option, const char *text)
 {
@@ -127,6 +134,8 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
+        {"export-mef", required_argument, nullptr, opt_export_mef},
+        {"import-mef", required_argument, nullptr, opt_import_mef},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -148,12 +157,14 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'm':
             if (optarg) s.model_file = optarg;
+            s.model_given = true;
             break;
         case 'd':
             if (optarg) s.delta_time = to_real("dt", optarg);
             break;
         case 'e':
             if (optarg) s.end_time = to_real("et", optarg);
+            s.end_time_given = true;
             break;
         case 's':
             if (optarg) s.start_time = to_real("st", optarg);
@@ -172,6 +183,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
+            break;
+        case opt_export_mef:
+            s.export_mef = optarg;
+            break;
+        case opt_import_mef:
+            s.import_mef = optarg;
             break;
         default:
             std::printf("Found unknown option\n");
