@@ -262,7 +262,8 @@ private:
             pugi::xml_node first = formula.first_child();
             if (!first || !is_reference(first)) refuse(place + " holds no copies");
             bool first_is_gate = false;
-            build(resolve(first, first_is_gate, place), first_is_gate, parent, depth + 1);
+            const pugi::xml_node copy = resolve(first, first_is_gate, place);
+            build(copy, first_is_gate, parent, depth + 1);
             return;
         }
         pugi::xml_document form;
