@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 #include "mef_exchange.h"
+#include "xml_report_settings.h"
 
 namespace kestor {
 
@@ -92,11 +94,15 @@ int run_model(const RunSettings &s)
         model.seq_beta = beta;
     }
 
+    // --report=xl: the grid rows are kept while the tree is calculated.
+    std::optional<rel::relXmlReportRows> xml_rows;
+    if (s.report_xml) xml_rows.emplace(model.root);
     if (s.auto_level == -1) {
         model.modeling_e(false);
     } else {
         model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
     }
+    if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");

@@ -5,6 +5,7 @@
 
 #include "rel_base_light.h"
 #include "rel_modeling_light.h"
+#include "rel_xml_report.h"
 
 namespace rel {
 
@@ -26,6 +27,7 @@ void relModelingLight::open_outfile(std::string sep)
 void relModelingLight::remove_outfile()
 {
     std::remove(main_report_name(model_file).c_str());
+    std::remove(xml_report_name(model_file).c_str());  // --report=xl
     root.remove_outfile(model_file);
 }
 
