@@ -1,17 +1,12 @@
 #include "xml_report_settings.h"
 
-#include <charconv>
+#include "rel_exact_number.h"
 
 namespace kestor {
 
 namespace {
 
-std::string number(double v)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
-}
+std::string number(double v) { return rel::exact_number_text(v); }
 
 const char *yes_no(bool b) { return b ? "yes" : "no"; }
 

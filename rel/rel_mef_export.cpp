@@ -2,12 +2,12 @@
 // basic events with the exact failure probability of each element.
 #include "rel_mef_export.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "rel_element_probability.h"
+#include "rel_exact_number.h"
 #include "rel_exception.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
@@ -15,14 +15,6 @@
 namespace rel {
 
 namespace {
-
-/// Shortest text that reads back as exactly v.
-std::string exact_number(double v)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
-}
 
 /// The raw one-line XML text of a node.
 std::string xml_text(const pugi::xml_node &node)
@@ -90,7 +82,7 @@ void collect_refusals(const relBaseLight &node, std::string &out)
 pugi::xml_node add_float(pugi::xml_node parent, double v)
 {
     pugi::xml_node f = parent.append_child("float");
-    f.append_attribute("value").set_value(exact_number(v).c_str());
+    f.append_attribute("value").set_value(exact_number_text(v).c_str());
     return f;
 }
 
@@ -286,7 +278,7 @@ void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_docu
     {
         pugi::xml_node a = attrs.append_child("attribute");
         a.append_attribute("name").set_value(mef_attr::mission_time);
-        a.append_attribute("value").set_value(exact_number(mission_time).c_str());
+        a.append_attribute("value").set_value(exact_number_text(mission_time).c_str());
         a.append_attribute("type").set_value("float");
     }
     add_section_attribute(attrs, mef_attr::maint, own, "maint");

@@ -3,11 +3,11 @@
 // text cell is blank, or whose evaluation fails, has no attribute.
 #include "rel_xml_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
 
+#include "rel_exact_number.h"
 #include "rel_exception.h"
 #include "rel_report_figures.h"
 
@@ -106,10 +106,7 @@ public:
     Out &attr(const char *name, const char *text) { return attr(name, std::string(text)); }
     Out &attr(const char *name, double v)
     {
-        // Shortest form that reads back as exactly v ("nan", "inf", "-inf" beside numbers).
-        char buffer[64];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-        s << ' ' << name << "=\"" << std::string(buffer, r.ptr) << '"';
+        s << ' ' << name << "=\"" << exact_number_text(v) << '"';
         return *this;
     }
     Out &attr(const char *name, int v)
