@@ -1,6 +1,5 @@
 #include "mef_exchange.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 
 #include "engine_run.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
 #include <type_traits>
 
 #include "rel_exception.h"
