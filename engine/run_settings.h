@@ -22,6 +22,11 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    // Model exchange (no calculation): the files named by --export-mef and --import-mef.
+    std::string export_mef;
+    std::string import_mef;
+    bool model_given = false;     ///< --model was on the command line
+    bool end_time_given = false;  ///< --et was on the command line
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.
