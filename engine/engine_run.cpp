@@ -11,6 +11,8 @@
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_monte_carlo.h"
+#include "rel_monte_carlo_report.h"
 
 namespace kestor {
 
@@ -65,6 +67,7 @@ int run_model(const RunSettings &s)
     model.load_model_e();
     check_distribution_parameters(model.root);
     model.remove_outfile();
+    std::remove(rel::monte_carlo_report_name(model.model_file).c_str());
     model.open_outfile(s.separator);
     if (!model.report.is_open())
         throw rel::relException(36, "Cannot create report file " + model.model_file + ".txt");
@@ -96,6 +99,8 @@ int run_model(const RunSettings &s)
     } else {
         model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
     }
+
+    if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
