@@ -10,13 +10,10 @@ namespace rel {
 
 namespace {
 
-struct Later {
-    template <typename E>
-    bool operator()(const E &a, const E &b) const
-    {
-        return a.time > b.time || (a.time == b.time && a.order > b.order);
-    }
-};
+bool before(double at, std::uint64_t key, double other_at, std::uint64_t other_key)
+{
+    return at < other_at || (at == other_at && key < other_key);
+}
 
 }  // namespace
 
@@ -25,15 +22,61 @@ relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &gri
       waiting_head(structure.stocks.size()), waiting_tail(structure.stocks.size()),
       next_waiting(structure.units.size()), wait_since(structure.units.size())
 {
+    gates.reserve(structure.gates.size());
+    for (const relMcGate &g : structure.gates) gates.push_back({0, g.threshold, g.parent});
     queue.reserve(structure.units.size() + structure.stocks.size() + 16);
 }
 
-void relMcHistory::plan(double time, std::int32_t who, Kind kind)
+void relMcHistory::push(const Event &e)
+{
+    std::size_t i = queue.size();
+    queue.push_back(e);
+    while (i > 0) {
+        const std::size_t p = (i - 1) / 4;
+        if (!before(e.time, e.key, queue[p].time, queue[p].key)) break;
+        queue[i] = queue[p];
+        i = p;
+    }
+    queue[i] = e;
+}
+
+// Puts e at position i and moves it down to its place.
+void relMcHistory::sift_down(std::size_t i, const Event &e)
+{
+    const std::size_t n = queue.size();
+    for (;;) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= n) break;
+        std::size_t best = first;
+        const std::size_t last = std::min(first + 4, n);
+        for (std::size_t c = first + 1; c < last; ++c) {
+            if (before(queue[c].time, queue[c].key, queue[best].time, queue[best].key)) best = c;
+        }
+        if (!before(queue[best].time, queue[best].key, e.time, e.key)) break;
+        queue[i] = queue[best];
+        i = best;
+    }
+    queue[i] = e;
+}
+
+void relMcHistory::pop_top()
+{
+    const Event last = queue.back();
+    queue.pop_back();
+    if (!queue.empty()) sift_down(0, last);
+}
+
+void relMcHistory::plan(double time, int who, Kind kind)
 {
     // What would happen at or after the end is never seen.
     if (!(time < grid.end)) return;
-    queue.push_back({time, planned++, who, kind});
-    std::push_heap(queue.begin(), queue.end(), Later{});
+    const Event e{time, static_cast<std::uint64_t>(kind) << 32 | static_cast<std::uint32_t>(who)};
+    if (top_pending) {
+        top_pending = false;
+        sift_down(0, e);
+    } else {
+        push(e);
+    }
 }
 
 void relMcHistory::add_down(double from, double to)
@@ -69,18 +112,17 @@ void relMcHistory::system_changed(bool failed, double t)
 void relMcHistory::change_gate(int gate, int delta, double t)
 {
     for (;;) {
-        const std::size_t g = static_cast<std::size_t>(gate);
-        const int threshold = structure.gates[g].threshold;
-        const bool was_failed = failed_inputs[g] >= threshold;
-        failed_inputs[g] += delta;
-        const bool now_failed = failed_inputs[g] >= threshold;
+        GateState &g = gates[static_cast<std::size_t>(gate)];
+        const bool was_failed = g.failed >= g.threshold;
+        g.failed += delta;
+        const bool now_failed = g.failed >= g.threshold;
         if (was_failed == now_failed) return;
         if (gate == 0) {
             system_changed(now_failed, t);
             return;
         }
         delta = now_failed ? 1 : -1;
-        gate = structure.gates[g].parent;
+        gate = g.parent;
     }
 }
 
@@ -88,9 +130,9 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
 {
     tally = &t_out;
     random = relRandomStream(seed, static_cast<std::uint64_t>(experiment));
-    failed_inputs = structure.initial_failed;
+    for (std::size_t g = 0; g < gates.size(); ++g) gates[g].failed = structure.initial_failed[g];
     queue.clear();
-    planned = 0;
+    top_pending = false;
     down_time = 0;
     failures = 0;
     seen_failure = false;
@@ -106,9 +148,13 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
     for (std::size_t u = 0; u < structure.units.size(); ++u) {
         const relMcElement &e = structure.elements[static_cast<std::size_t>(structure.units[u].element)];
         const double life = draw_life(e.law, random);
-        if (life < grid.end) queue.push_back({life, planned++, static_cast<std::int32_t>(u), unit_fails});
+        if (life < grid.end) queue.push_back({life, static_cast<std::uint64_t>(unit_fails) << 32 | u});
     }
-    std::make_heap(queue.begin(), queue.end(), Later{});
+    for (std::size_t i = queue.size() / 4 + 1; i-- > 0;) {
+        if (i >= queue.size()) continue;
+        const Event e = queue[i];  // a copy: sift_down overwrites position i
+        sift_down(i, e);
+    }
 
     // A history whose time stops advancing (zero lives and zero repairs after
     // each other) would never end.
@@ -117,11 +163,12 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
     double last_time = -1;
 
     while (!queue.empty()) {
-        std::pop_heap(queue.begin(), queue.end(), Later{});
-        const Event ev = queue.back();
-        queue.pop_back();
+        const Event top = queue.front();
+        top_pending = true;
         ++events;
-        const double t = ev.time;
+        const double t = top.time;
+        const Kind kind = static_cast<Kind>(top.key >> 32);
+        const int who = static_cast<int>(top.key & 0xffffffffu);
         if (t == last_time) {
             if (++same_time > same_time_limit)
                 throw relException(1, "Monte Carlo: the history does not advance at t=" + std::to_string(t) +
@@ -130,9 +177,9 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             same_time = 0;
             last_time = t;
         }
-        switch (ev.kind) {
+        switch (kind) {
         case unit_fails: {
-            const relMcUnit &u = structure.units[static_cast<std::size_t>(ev.who)];
+            const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
             change_gate(u.gate, 1, t);
             const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
             if (!e.maintained) break;
@@ -144,14 +191,14 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             }
             const double ready = found + e.detect + draw_exponential(e.coming, random);
             if (u.stock < 0) {
-                plan(ready + draw_exponential(e.repair, random), ev.who, unit_repaired);
+                plan(ready + draw_exponential(e.repair, random), who, unit_repaired);
             } else {
-                plan(ready, ev.who, crew_ready);
+                plan(ready, who, crew_ready);
             }
             break;
         }
         case crew_ready: {
-            const relMcUnit &u = structure.units[static_cast<std::size_t>(ev.who)];
+            const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
             const std::size_t k = static_cast<std::size_t>(u.stock);
             const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
             relMcElementTally &counts = tally->elements[static_cast<std::size_t>(u.element)];
@@ -159,23 +206,23 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             if (stock_level[k] > 0) {
                 --stock_level[k];
                 if (in_window(t)) ++counts.used;
-                plan(t + e.supply, static_cast<std::int32_t>(k), part_delivered);
-                plan(t + draw_exponential(e.repair, random), ev.who, unit_repaired);
+                plan(t + e.supply, static_cast<int>(k), part_delivered);
+                plan(t + draw_exponential(e.repair, random), who, unit_repaired);
             } else {
                 if (in_window(t)) ++counts.waited;
-                wait_since[static_cast<std::size_t>(ev.who)] = t;
-                next_waiting[static_cast<std::size_t>(ev.who)] = -1;
+                wait_since[static_cast<std::size_t>(who)] = t;
+                next_waiting[static_cast<std::size_t>(who)] = -1;
                 if (waiting_tail[k] < 0) {
-                    waiting_head[k] = ev.who;
+                    waiting_head[k] = who;
                 } else {
-                    next_waiting[static_cast<std::size_t>(waiting_tail[k])] = ev.who;
+                    next_waiting[static_cast<std::size_t>(waiting_tail[k])] = who;
                 }
-                waiting_tail[k] = ev.who;
+                waiting_tail[k] = who;
             }
             break;
         }
         case part_delivered: {
-            const std::size_t k = static_cast<std::size_t>(ev.who);
+            const std::size_t k = static_cast<std::size_t>(who);
             const int unit = waiting_head[k];
             if (unit < 0) {
                 ++stock_level[k];
@@ -191,22 +238,26 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
                 counts.wait_time.add((t - wait_since[static_cast<std::size_t>(unit)]) / grid.end);
             }
             // The part goes to the waiting unit and is re-ordered at once.
-            plan(t + e.supply, static_cast<std::int32_t>(k), part_delivered);
+            plan(t + e.supply, static_cast<int>(k), part_delivered);
             plan(t + draw_exponential(e.repair, random), unit, unit_repaired);
             break;
         }
         case unit_repaired: {
-            const relMcUnit &u = structure.units[static_cast<std::size_t>(ev.who)];
+            const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
             const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
             if (in_window(t)) ++tally->elements[static_cast<std::size_t>(u.element)].repairs;
             change_gate(u.gate, -1, t);
-            plan(t + draw_life(e.law, random), ev.who, unit_fails);
+            plan(t + draw_life(e.law, random), who, unit_fails);
             break;
         }
         }
+        if (top_pending) {
+            top_pending = false;
+            pop_top();
+        }
     }
 
-    if (failed_inputs[0] >= structure.gates[0].threshold) add_down(down_since, grid.end);
+    if (gates[0].failed >= gates[0].threshold) add_down(down_since, grid.end);
     const double window = grid.end - grid.start;
     const double u = down_time / window;
     tally->experiments += 1;

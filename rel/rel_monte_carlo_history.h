@@ -24,15 +24,27 @@ public:
     void run(long long experiment, relMcTally &tally);
 
 private:
-    enum Kind : std::int32_t { unit_fails, crew_ready, part_delivered, unit_repaired };
+    // At equal times repairs come first, then deliveries, crews and failures
+    // (a unit repaired at the moment another fails leaves no gap), and within
+    // a kind the lower number: the order never depends on the threads.
+    enum Kind : std::uint64_t { unit_repaired, part_delivered, crew_ready, unit_fails };
     struct Event {
         double time;
-        std::uint64_t order;  // ties in time are taken in the order the events were planned
-        std::int32_t who;     // the unit, or the stock for a delivery
-        Kind kind;
+        std::uint64_t key;  // kind << 32 | the unit, or the stock for a delivery
+    };
+    struct GateState {
+        int failed;  // failed inputs
+        int threshold;
+        int parent;
     };
 
-    void plan(double time, std::int32_t who, Kind kind);
+    // The event queue: a 4-ary heap, earliest first. While an event is being
+    // handled it stays on top, and the first event it plans takes its place.
+    void plan(double time, int who, Kind kind);
+    void push(const Event &e);
+    void sift_down(std::size_t i, const Event &e);
+    void pop_top();
+
     void change_gate(int gate, int delta, double t);
     void system_changed(bool failed, double t);
     void add_down(double from, double to);
@@ -41,9 +53,9 @@ private:
     const relMcStructure &structure;
     const relMcGrid &grid;
     std::uint64_t seed;
-    std::vector<int> failed_inputs;
-    std::vector<Event> queue;  // a binary heap, earliest first
-    std::uint64_t planned = 0;
+    std::vector<GateState> gates;
+    std::vector<Event> queue;
+    bool top_pending = false;  // the event on top is being handled and has not been replaced
     std::vector<int> stock_level;
     std::vector<int> waiting_head, waiting_tail;  // per stock: units waiting for a part, first come first served
     std::vector<int> next_waiting;
