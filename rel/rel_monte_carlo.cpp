@@ -62,6 +62,9 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
         throw relException(1, "Monte Carlo: the number of experiments must be 1 ... 2147483647");
+    if (!(model.grid_end > model.start_time))
+        throw relException(34, "Monte Carlo: the grid ends (" + std::to_string(model.grid_end) + ") before it starts (" +
+                                   std::to_string(model.start_time) + ")");
     if (model.grid_points > max_grid_points)
         throw relException(34, "Monte Carlo: the time grid has more than 100000000 points");
     const relMcStructure structure(model.root);
@@ -105,8 +108,8 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     for (long long i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
     for (std::thread &t : pool) t.join();
-    if (error) std::rethrow_exception(error);
     progress.end();
+    if (error) std::rethrow_exception(error);
 
     write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, structure, grid, total);
 }
