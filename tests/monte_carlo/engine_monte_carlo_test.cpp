@@ -3,7 +3,6 @@
 // simplifications applied first, and bad values refused before anything is touched.
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +77,9 @@ TEST(EngineMonteCarlo, TheCalculationIsUntouched)
     // Standard output: the same, then the progress lines of the experiments.
     ASSERT_EQ(mc.result.out.compare(0, plain.result.out.size(), plain.result.out), 0);
     const std::string tail = mc.result.out.substr(plain.result.out.size());
-    EXPECT_TRUE(std::regex_match(tail, std::regex("(Monte Carlo experiments:[0-9]+ of 500\r){100}\n"))) << tail;
+    std::string progress;  // one line at every per cent: 5, 10, ... 500 experiments
+    for (int done = 5; done <= 500; done += 5) progress += "Monte Carlo experiments:" + std::to_string(done) + " of 500\r";
+    EXPECT_EQ(tail, progress + "\n");
     EXPECT_EQ(plain.result.out.find("Monte Carlo"), std::string::npos);
     EXPECT_EQ(mc.result.err, "");
 
