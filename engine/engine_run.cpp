@@ -9,7 +9,6 @@
 #include <sys/resource.h>
 
 #include "rel_exception.h"
-#include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 
 namespace kestor {
@@ -59,6 +58,7 @@ int run_model(const RunSettings &s)
     model.delta_time = s.delta_time;
     model.start_time = s.start_time;
     model.end_time = s.end_time;
+    model.evaluation = s.evaluation;
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 
@@ -117,9 +117,7 @@ int run_engine(int argc, char **argv)
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid has more than 100000000 points");
         raise_open_file_limit();
-        // The reference evaluation, for comparisons and benchmarks only.
-        if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")
-            rel::use_literal_evaluation = true;
+        settings.evaluation = evaluation_from_environment();
         return run_model(settings);
     } catch (const rel::relException &e) {
         std::fflush(stdout);

@@ -182,4 +182,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
     return ParseOutcome::run;
 }
 
+rel::relEvaluation evaluation_from_environment()
+{
+    const char *mode = std::getenv("KESTOR_EVALUATION");
+    if (mode && (std::strcmp(mode, "reference") == 0 || std::strcmp(mode, "literal") == 0))
+        return rel::relEvaluation::reference;
+    return rel::relEvaluation::fast;
+}
+
 }  // namespace kestor

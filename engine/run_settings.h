@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "rel_evaluation.h"
+
 namespace kestor {
 
 struct RunSettings {
@@ -22,6 +24,10 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    /// Not an option: the environment variable KESTOR_EVALUATION=reference (or
+    /// "literal") selects the reference evaluation, for the benchmark script
+    /// and the differential test (evaluation_from_environment).
+    rel::relEvaluation evaluation = rel::relEvaluation::fast;
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.
@@ -36,6 +42,10 @@ enum class ParseOutcome { run, help };
 /// returns help when asked; throws BadOptionValue for a value that is not a
 /// number, and relException 34 for a bad time interval.
 ParseOutcome parse_command_line(int argc, char **argv, RunSettings &settings);
+
+/// The evaluation KESTOR_EVALUATION asks for: "reference" or "literal" the
+/// reference evaluation, anything else (or nothing) the fast one.
+rel::relEvaluation evaluation_from_environment();
 
 /// The help text, as printed.
 void print_help();

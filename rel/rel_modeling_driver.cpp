@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "rel_element_rows.h"
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_progress.h"
 #include "rel_report_files.h"
 #include "rel_search.h"
 
@@ -31,30 +33,31 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
 constexpr int points_per_batch = 256;
 constexpr std::size_t bytes_per_batch = 32 << 20;
 
-// Evaluates the whole tree point by point: through the flattened tree, or
-// through the node operations when they are asked for or the tree cannot be
-// flattened. Either way a failed point raises the node operations' error.
+// Evaluates the whole tree point by point and reports every point: through
+// the flattened tree with the rows written in batches, or through the node
+// operations (root.calc_fail_e, rows written by the callback) for the
+// reference evaluation and for a tree that cannot be flattened. Either way a
+// failed point raises the node operations' error and changes no node.
 class GridWalk {
 public:
-    explicit GridWalk(relBaseLight &root) : root(root)
+    GridWalk(relBaseLight &root, relEvaluation evaluation) : root(root)
     {
-        if (!use_literal_evaluation) {
-            fast = std::make_unique<relFastTree>(root, &relModelingLight::OverOnCalcFail);
-            if (!fast->usable()) fast.reset();
-        }
+        if (evaluation != relEvaluation::fast) return;
+        auto tree = std::make_unique<relFastTree>(root);
+        if (!tree->usable()) return;
+        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups());
+        fast = std::move(tree);
     }
     ~GridWalk() { flush(); }
 
-    /// The progress line "Calculation model t:" of point t.
+    /// The progress line of point t: at once, or after the rows of its batch.
     void progress(double t)
     {
-        if (!fast) {
-            std::printf("Calculation model t:%06.0f\r", t);
-            return;
+        if (fast) {
+            append_grid_progress(progress_lines, t);
+        } else {
+            print_grid_progress(t);
         }
-        char line[64];
-        const int n = std::snprintf(line, sizeof line, "Calculation model t:%06.0f\r", t);
-        progress_lines.append(line, static_cast<std::size_t>(n));
     }
 
     /// As root.calc_fail_e(t, false).
@@ -64,18 +67,16 @@ public:
             root.calc_fail_e(t, false);
             return;
         }
-        if (++points % points_per_batch == 0 || fast->rows_kept() > bytes_per_batch) flush();
-        if (!fast->calc_point(t)) {
-            double q = 0;
-            root.cdf_fail_e(q, t, false);  // raises the evaluation's own error
-        }
+        if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
+        fast->calc_point_e(t);
+        rows->add_point();
     }
 
     /// Writes the rows and then the progress lines held so far.
     void flush()
     {
         if (!fast) return;
-        fast->flush_rows();
+        rows->flush();
         std::fwrite(progress_lines.data(), 1, progress_lines.size(), stdout);
         progress_lines.clear();
         std::fflush(stdout);
@@ -84,15 +85,16 @@ public:
 private:
     relBaseLight &root;
     std::unique_ptr<relFastTree> fast;
+    std::unique_ptr<relElementRows> rows;
     std::string progress_lines;
     long long points = 0;
 };
 
 // The To pass over the whole tree.
-void calc_To(relBaseLight &root, double t0, double dt)
+void calc_To(relBaseLight &root, relEvaluation evaluation, double t0, double dt)
 {
-    if (!use_literal_evaluation) {
-        relFastTree fast(root, &relModelingLight::OverOnCalcFail);
+    if (evaluation == relEvaluation::fast) {
+        relFastTree fast(root);
         if (fast.usable()) {
             fast.calc_To(t0, dt);
             return;
@@ -104,17 +106,16 @@ void calc_To(relBaseLight &root, double t0, double dt)
 // The grid pass: every node's point at start, start + step, ... below end,
 // by repeated addition; a point whose evaluation fails is left out. The
 // automatic grid also ends where the root's failure probability saturates.
-void grid_pass(relBaseLight &root, double start, double end, double step, bool stop_at_saturation)
+void grid_pass(relBaseLight &root, relEvaluation evaluation, double start, double end, double step,
+               bool stop_at_saturation)
 {
     root.value.reset();
-    GridWalk walk(root);
+    GridWalk walk(root, evaluation);
     for (double t = start; t < end;) {
         walk.progress(t);
         try {
             walk.point(t);
-            const relValue &v = root.value;
-            if (stop_at_saturation && v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9)
-                break;
+            if (stop_at_saturation && is_saturated(root.value)) break;
         } catch (const relException &) {
             // this point is missing from the element files
         }
@@ -136,9 +137,9 @@ void relModelingLight::modeling_e(bool)
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, start_time, delta_time);
+    calc_To(root, evaluation, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
-    grid_pass(root, start_time, end_time, delta_time, false);
+    grid_pass(root, evaluation, start_time, end_time, delta_time, false);
 }
 
 void relModelingLight::auto_modeling_e(int precision, bool)
@@ -149,16 +150,16 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     for (int i = 0; i < precision; ++i) delta = delta / 10;
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, start_time, delta);
+    calc_To(root, evaluation, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
-    grid_pass(root, start_time, end, delta, true);
+    grid_pass(root, evaluation, start_time, end, delta, true);
 }
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)
 {
     std::printf("Calc. end time t:\r");
     const double largest = std::numeric_limits<double>::max();
-    GridWalk walk(root);
+    GridWalk walk(root, evaluation);
     for (;;) {
         double t = 0;
         for (; end > t; t = t + delta) {
@@ -171,8 +172,7 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
                 return;
             }
             // Saturated, or settled for good because every element has failed.
-            if (is_saturated(root.value) ||
-                (root.value.fail_probability == root.value.prev_fail_probability && all_elements_failed(root, t))) {
+            if (is_saturated(root.value) || cannot_change_again(root.value, [&] { return all_elements_failed(root, t); })) {
                 std::printf("Calc. end time t:%06.0f\n", end);
                 return;
             }

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "rel_base_light.h"
+#include "rel_evaluation.h"
 #include "rel_maintenance.h"
 #include "rel_operation.h"
 #include "rel_print.h"
@@ -63,6 +64,8 @@ public:
     double seq_ratio = 0.0;    ///< R_alpha / R_beta; the plan is written only when > 0
     double seq_alpha = 0.0;    ///< supplier risk
     double seq_beta = 0.0;     ///< consumer risk
+    /// How the drivers evaluate the tree; the results are the same either way.
+    relEvaluation evaluation = relEvaluation::fast;
     relBaseLight root;
 
     /// Writes the whole main report into `report` (nothing when it is not open):

@@ -154,7 +154,7 @@ std::vector<NodeFigures> two_passes(bool fast, const std::string &dir)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) m.root.count_spta_clear();
         if (fast) {
-            rel::relFastTree tree(m.root, &rel::relModelingLight::OverOnCalcFail);
+            rel::relFastTree tree(m.root);
             tree.calc_To(0, 0.5);
         } else {
             m.root.calc_Tost_To(0, 0.5);
