@@ -1,6 +1,7 @@
 // The flattened evaluation against the node operations: on many generated
 // models both must give the same standard output, the same report files and
 // the same rewritten model, byte for byte.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -191,4 +192,49 @@ TEST(EvaluationEquivalence, SearchAgainAfterSparePartsWereFilled)
         EXPECT_EQ(a.value.prev_fail_probability, b.value.prev_fail_probability) << a.index;
     }
     EXPECT_TRUE(filled) << "the model should have received spare parts";
+}
+
+// The evaluation is a setting of the model: both settings, in one process,
+// write the same element files and main report and print the same lines.
+TEST(EvaluationEquivalence, ModelSettingInOneProcess)
+{
+    struct Run {
+        std::string out;
+        std::vector<std::string> files;  // names; the files are read once the model is gone
+    };
+    const auto run = [](rel::relEvaluation evaluation, const std::string &dir, bool automatic) {
+        std::filesystem::create_directories(dir);
+        kestor_test::write_file(dir + "/m.xml", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml"));
+        rel::relModelingLight m;
+        m.model_file = dir + "/m.xml";
+        m.evaluation = evaluation;
+        m.end_time = 3000;
+        m.delta_time = 7;
+        m.load_model_e();
+        m.open_outfile("\t");
+        Run r;
+        {
+            kestor_test::StdoutCapture out;
+            if (automatic) {
+                m.auto_modeling_e(0, false);
+            } else {
+                m.modeling_e(false);
+            }
+            r.out = out.take();
+        }
+        for (const auto &entry : std::filesystem::directory_iterator(dir))
+            r.files.push_back(entry.path().filename().string());
+        std::sort(r.files.begin(), r.files.end());
+        return r;
+    };
+    for (bool automatic : {false, true}) {
+        ScratchDir dir;
+        const Run fast = run(rel::relEvaluation::fast, dir.file("fast"), automatic);
+        const Run ref = run(rel::relEvaluation::reference, dir.file("reference"), automatic);
+        EXPECT_EQ(fast.out, ref.out);
+        ASSERT_EQ(fast.files, ref.files);
+        ASSERT_GT(ref.files.size(), 10u);  // the main report and an element file per node
+        for (const std::string &name : ref.files)
+            EXPECT_TRUE(read_file(dir.file("fast/" + name)) == read_file(dir.file("reference/" + name))) << name;
+    }
 }

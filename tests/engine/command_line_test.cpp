@@ -2,6 +2,7 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,4 +339,27 @@ TEST(EngineProgram, NonNumericValueFailsWithAClearMessage)
         EXPECT_NE(r.err.find('"' + value + '"'), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
     }
+}
+
+TEST(CommandLine, EvaluationFromTheEnvironment)
+{
+    struct Case {
+        const char *value;  // null: the variable is not set
+        rel::relEvaluation expected;
+    };
+    const Case cases[] = {
+        {nullptr, rel::relEvaluation::fast},         {"", rel::relEvaluation::fast},
+        {"fast", rel::relEvaluation::fast},          {"Literal", rel::relEvaluation::fast},
+        {"literal", rel::relEvaluation::reference},  {"reference", rel::relEvaluation::reference},
+    };
+    for (const Case &c : cases) {
+        if (c.value) {
+            setenv("KESTOR_EVALUATION", c.value, 1);
+        } else {
+            unsetenv("KESTOR_EVALUATION");
+        }
+        EXPECT_EQ(kestor::evaluation_from_environment(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("KESTOR_EVALUATION");
+    EXPECT_EQ(RunSettings{}.evaluation, rel::relEvaluation::fast);
 }
