@@ -2,7 +2,8 @@
 # Whole-run benchmark: generated models of about 100, 1,000 and 5,000 nodes,
 # calculated by the engine with a one-year grid (step 1 h, end 8760) and with
 # the automatic grid, each with the fast evaluation and with the reference
-# evaluation (every node re-walks its subtree). Prints wall time and peak
+# evaluation (every node re-walks its subtree; the engine runs it when the
+# environment holds KESTOR_EVALUATION=literal or =reference). Prints wall time and peak
 # memory of both and their ratio, and checks that both wrote the same files.
 # The fast time is the median of three runs, the reference time one run.
 #
