@@ -59,6 +59,7 @@ int run_model(const RunSettings &s)
     model.start_time = s.start_time;
     model.end_time = s.end_time;
     model.evaluation = s.evaluation;
+    model.threads = s.threads;
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 

@@ -55,7 +55,14 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    // Options added later: their lines follow the original text.
+    "--threads\t- threads of the calculation (default: every core);\n",
+    "\t\t \t--threads=2; the reports are the same for any number\n",
 };
+
+// Long options without a short form.
+constexpr int option_threads = 1000;
+constexpr int max_threads = 1024;
 
 int to_int(const char *option, const char *text)
 {
@@ -127,6 +134,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
+        {"threads", required_argument, nullptr, option_threads},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -172,6 +180,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
+            break;
+        case option_threads:
+            s.threads = to_int("threads", optarg);
+            if (s.threads < 1 || s.threads > max_threads)
+                throw BadOptionValue(std::string("Option --threads: \"") + optarg + "\" is not a number of threads from 1 to " +
+                                     std::to_string(max_threads));
             break;
         default:
             std::printf("Found unknown option\n");

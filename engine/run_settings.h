@@ -24,6 +24,7 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    int threads = 0;  ///< threads of the calculation; 0: one per core
     /// Not an option: the environment variable KESTOR_EVALUATION=reference (or
     /// "literal") selects the reference evaluation, for the benchmark script
     /// and the differential test (evaluation_from_environment).

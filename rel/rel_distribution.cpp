@@ -45,7 +45,9 @@ double poisson_below(double a, int spta)
     const long long top = static_cast<long long>(spta) - 1;
     const long long peak = a < static_cast<double>(top) ? static_cast<long long>(std::floor(a)) : top;
     const double log_a = std::log(a);
-    const double first = std::exp(static_cast<double>(peak) * log_a - std::lgamma(static_cast<double>(peak) + 1) - a);
+    // lgamma_r: the same value as lgamma without its global sign variable (threads evaluate at once).
+    int sign = 0;
+    const double first = std::exp(static_cast<double>(peak) * log_a - ::lgamma_r(static_cast<double>(peak) + 1, &sign) - a);
     const double negligible = 0x1p-60;
     double sum = first;
     double t = first;

@@ -1,7 +1,9 @@
 #include "rel_fast_tree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <future>
 
 #include "rel_exception.h"
 #include "rel_failure_probability.h"
@@ -107,42 +109,49 @@ int relFastTree::kind_of(const relBaseLight &e)
     return it->second;
 }
 
-void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+void relFastTree::evaluate_kind(Kind &k, double t)
 {
-    for (int id : kind_list) {
-        Kind &k = kinds[static_cast<std::size_t>(id)];
-        const relBaseLight &e = *k.sample;
-        std::exception_ptr bare_error;
-        if (!k.spare_parts || k.need_bare) {
-            k.bare = 0;
-            try {
-                e.distr.cdf_e(k.bare, t);
-                k.bare_failed = false;
-            } catch (const relException &) {
-                k.bare_failed = true;
-                bare_error = std::current_exception();
-            }
-        }
-        if (k.spare_parts) {
-            if (k.need_q) {
-                k.q = 0;
-                try {
-                    element_unfolded_e(e, k.q, t);
-                    k.q_failed = false;
-                    k.q_error = nullptr;
-                } catch (const relException &) {
-                    k.q_failed = true;
-                    k.q_error = std::current_exception();
-                }
-                k.all_failed = !k.q_failed && k.q == 1;
-            }
-        } else {
-            k.q_failed = k.bare_failed;
-            k.q_error = bare_error;
-            if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
-            k.all_failed = !k.bare_failed && k.bare == 1;
+    const relBaseLight &e = *k.sample;
+    std::exception_ptr bare_error;
+    if (!k.spare_parts || k.need_bare) {
+        k.bare = 0;
+        try {
+            e.distr.cdf_e(k.bare, t);
+            k.bare_failed = false;
+        } catch (const relException &) {
+            k.bare_failed = true;
+            bare_error = std::current_exception();
         }
     }
+    if (k.spare_parts) {
+        if (k.need_q) {
+            k.q = 0;
+            try {
+                element_unfolded_e(e, k.q, t);
+                k.q_failed = false;
+                k.q_error = nullptr;
+            } catch (const relException &) {
+                k.q_failed = true;
+                k.q_error = std::current_exception();
+            }
+            k.all_failed = !k.q_failed && k.q == 1;
+        }
+    } else {
+        k.q_failed = k.bare_failed;
+        k.q_error = bare_error;
+        if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
+        k.all_failed = !k.bare_failed && k.bare == 1;
+    }
+}
+
+void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+{
+    for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
+    combine(node_list);
+}
+
+void relFastTree::combine(const std::vector<int> &node_list)
+{
     // Children follow their parent in pre-order: walking backwards meets every
     // child before its group.
     for (auto it = node_list.rbegin(); it != node_list.rend(); ++it) {
@@ -169,7 +178,7 @@ void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const st
     }
 }
 
-void relFastTree::calc_point_e(double t)
+void relFastTree::prepare_point_lists()
 {
     if (all_nodes.size() != nodes.size()) {
         all_nodes.clear();
@@ -181,7 +190,27 @@ void relFastTree::calc_point_e(double t)
             all_kinds.push_back(static_cast<int>(i));
         }
     }
-    evaluate(t, all_kinds, all_nodes);
+}
+
+void relFastTree::calc_point_e(double t)
+{
+    prepare_point_lists();
+    if (evaluated_ahead(t)) {
+        // Evaluated ahead (evaluate_ahead): the same values, computed earlier.
+        const std::size_t points = ahead_times.size();
+        for (std::size_t j = 0; j < kinds.size(); ++j) {
+            const KindPoint &p = ahead[j * points + ahead_next];
+            Kind &k = kinds[j];
+            k.q = p.q;
+            k.q_failed = p.failed;
+            k.all_failed = p.all_failed;
+            k.q_error = p.error;
+        }
+        ++ahead_next;
+        combine(all_nodes);
+    } else {
+        evaluate(t, all_kinds, all_nodes);
+    }
     if (nodes.front().failed) {
         // The node operations meet the first failing element of the pre-order
         // walk first: its error is the one they raise.
@@ -193,6 +222,37 @@ void relFastTree::calc_point_e(double t)
         throw relException();  // not reached: a failed group has a failed element below it
     }
     for (Node &n : nodes) n.e->value.store(t, n.q);
+}
+
+void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
+{
+    prepare_point_lists();
+    ahead_times = times;
+    ahead_next = 0;
+    const std::size_t points = times.size();
+    ahead.assign(kinds.size() * points, KindPoint{});
+    // Every kind is evaluated apart from the others, from its own sample
+    // element: kinds are dealt out to the threads in turn, each thread writes
+    // only the entries of its kinds.
+    const auto work = [this, points](std::size_t first, std::size_t stride) {
+        for (std::size_t j = first; j < kinds.size(); j += stride) {
+            Kind k = kinds[j];
+            for (std::size_t i = 0; i < points; ++i) {
+                evaluate_kind(k, ahead_times[i]);
+                ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
+            }
+        }
+    };
+    const std::size_t n = static_cast<std::size_t>(std::max(1, threads));
+    std::vector<std::future<void>> helpers;
+    for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, w, n));
+    work(0, n);
+    for (std::future<void> &h : helpers) h.get();
+}
+
+bool relFastTree::evaluated_ahead(double t) const
+{
+    return ahead_next < ahead_times.size() && bits(ahead_times[ahead_next]) == bits(t);
 }
 
 std::vector<int> relFastTree::share_groups() const

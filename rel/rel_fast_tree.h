@@ -10,6 +10,7 @@
 // rel_progress.h, and the stop rules of the searches are those of
 // rel_search.h, shared with the node operations.
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,12 @@ public:
     /// evaluation fails it throws the error the node operations would, and no
     /// node changes.
     void calc_point_e(double t);
+    /// Evaluates the element kinds at the given times, in that order, on up to
+    /// `threads` threads; calc_point_e at these times, in this order, takes
+    /// them from there. The results are the same, bit for bit, as without.
+    void evaluate_ahead(const std::vector<double> &times, int threads);
+    /// True when the next point calc_point_e meets from evaluate_ahead is t.
+    bool evaluated_ahead(double t) const;
     /// As root.calc_Tost_To(t0, dt), with the same standard output.
     void calc_To(double t0, double dt);
     /// One entry per node in pre-order: nodes with the same entry (>= 0)
@@ -43,10 +50,20 @@ private:
     struct Kind;
     struct Node;
     struct Search;
+    /// One kind at one time point evaluated ahead.
+    struct KindPoint {
+        double q = 0;
+        bool failed = false;
+        bool all_failed = false;
+        std::exception_ptr error;
+    };
 
     void flatten(relBaseLight *node, int parent);
     int kind_of(const relBaseLight &e);
+    void prepare_point_lists();
+    void evaluate_kind(Kind &k, double t);
     void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
+    void combine(const std::vector<int> &node_list);
     void search(double t0, double dt);
     void apply_To(double t0, double dt);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
@@ -61,6 +78,9 @@ private:
     std::vector<Search> searches;
     std::vector<int> search_owner;  // the node whose search stands for each node
     std::vector<int> all_nodes, all_kinds;  // the lists of a grid point
+    std::vector<double> ahead_times;        // points evaluated ahead
+    std::size_t ahead_next = 0;             // the next of them calc_point_e meets
+    std::vector<KindPoint> ahead;           // per kind, per point
 };
 
 }  // namespace rel

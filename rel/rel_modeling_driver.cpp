@@ -1,9 +1,12 @@
 // The calculation drivers: the fixed grid and the automatically found grid.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "rel_element_rows.h"
 #include "rel_exception.h"
@@ -33,6 +36,22 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
 constexpr int points_per_batch = 256;
 constexpr std::size_t bytes_per_batch = 32 << 20;
 
+// The points of a grid pass: start, start + step, ... by repeated addition,
+// below end; the grid ends early where adding the step no longer advances.
+struct Grid {
+    double end;
+    double step;
+    bool holds(double t) const { return t < end; }
+    /// Moves t to the next point; false (t unchanged) when time does not advance.
+    bool advance(double &t) const
+    {
+        const double next = t + step;
+        if (!(next > t)) return false;
+        t = next;
+        return true;
+    }
+};
+
 // Evaluates the whole tree point by point and reports every point: through
 // the flattened tree with the rows written in batches, or through the node
 // operations (root.calc_fail_e, rows written by the callback) for the
@@ -40,7 +59,8 @@ constexpr std::size_t bytes_per_batch = 32 << 20;
 // failed point raises the node operations' error and changes no node.
 class GridWalk {
 public:
-    GridWalk(relBaseLight &root, relEvaluation evaluation) : root(root)
+    GridWalk(relBaseLight &root, relEvaluation evaluation, int threads = 1)
+        : root(root), threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     {
         if (evaluation != relEvaluation::fast) return;
         auto tree = std::make_unique<relFastTree>(root);
@@ -60,6 +80,10 @@ public:
         }
     }
 
+    /// Points are on this grid from now on: with more than one thread the
+    /// element kinds of the coming points are evaluated ahead, in parallel.
+    void follow(const Grid &g) { grid = &g; }
+
     /// As root.calc_fail_e(t, false).
     void point(double t)
     {
@@ -68,6 +92,12 @@ public:
             return;
         }
         if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
+        if (grid && threads > 1 && !fast->evaluated_ahead(t)) {
+            std::vector<double> times;
+            for (double u = t; grid->holds(u) && times.size() < points_per_batch;)
+                if (times.push_back(u); !grid->advance(u)) break;
+            fast->evaluate_ahead(times, threads);
+        }
         fast->calc_point_e(t);
         rows->add_point();
     }
@@ -84,6 +114,8 @@ public:
 
 private:
     relBaseLight &root;
+    int threads;
+    const Grid *grid = nullptr;
     std::unique_ptr<relFastTree> fast;
     std::unique_ptr<relElementRows> rows;
     std::string progress_lines;
@@ -106,12 +138,14 @@ void calc_To(relBaseLight &root, relEvaluation evaluation, double t0, double dt)
 // The grid pass: every node's point at start, start + step, ... below end,
 // by repeated addition; a point whose evaluation fails is left out. The
 // automatic grid also ends where the root's failure probability saturates.
-void grid_pass(relBaseLight &root, relEvaluation evaluation, double start, double end, double step,
+void grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, double start, double end, double step,
                bool stop_at_saturation)
 {
     root.value.reset();
-    GridWalk walk(root, evaluation);
-    for (double t = start; t < end;) {
+    const Grid grid{end, step};
+    GridWalk walk(root, evaluation, threads);
+    walk.follow(grid);
+    for (double t = start; grid.holds(t);) {
         walk.progress(t);
         try {
             walk.point(t);
@@ -119,13 +153,11 @@ void grid_pass(relBaseLight &root, relEvaluation evaluation, double start, doubl
         } catch (const relException &) {
             // this point is missing from the element files
         }
-        const double next = t + step;
-        if (!(next > t)) {
+        if (!grid.advance(t)) {
             walk.flush();
             std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
             break;
         }
-        t = next;
     }
     walk.flush();
     std::printf("\n");
@@ -139,7 +171,7 @@ void relModelingLight::modeling_e(bool)
     check_element_files(root, model_file);
     calc_To(root, evaluation, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
-    grid_pass(root, evaluation, start_time, end_time, delta_time, false);
+    grid_pass(root, evaluation, threads, start_time, end_time, delta_time, false);
 }
 
 void relModelingLight::auto_modeling_e(int precision, bool)
@@ -152,7 +184,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     check_element_files(root, model_file);
     calc_To(root, evaluation, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
-    grid_pass(root, evaluation, start_time, end, delta, true);
+    grid_pass(root, evaluation, threads, start_time, end, delta, true);
 }
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)

@@ -69,6 +69,8 @@ public:
     double seq_beta = 0.0;     ///< consumer risk
     /// How the drivers evaluate the tree; the results are the same either way.
     relEvaluation evaluation = relEvaluation::fast;
+    /// Threads the fast evaluation may use (0: one per core); the results are the same for any number.
+    int threads = 1;
     relBaseLight root;
 
     /// Writes the whole main report (rel_main_report.cpp) into `report` (nothing when it is not open):

@@ -82,6 +82,35 @@ TEST(EvaluationEquivalence, GeneratedModels)
     }
 }
 
+TEST(EvaluationEquivalence, AnyNumberOfThreads)
+{
+    // One thread does the work in the original order; several evaluate the
+    // element kinds of coming points ahead. Both grids, a failing point
+    // (the zero scale), spare parts written back.
+    for (std::uint32_t seed : {3u, 13u}) {
+        kestor_bench::ModelShape shape;
+        shape.nodes = 60 + static_cast<int>(seed);
+        shape.part_kinds = 9;
+        shape.time_scale = 0.002;
+        shape.oddities = true;
+        const std::string model = kestor_bench::generate_model(seed, shape);
+        for (const std::vector<std::string> &args :
+             std::vector<std::vector<std::string>>{{"--et=700", "--dt=0.9", "-w"}, {"--auto=1"}}) {
+            ScratchDir dir;
+            std::vector<std::string> one = args, three = args;
+            one.push_back("--threads=1");
+            three.push_back("--threads=3");
+            const Outcome a = run_engine(dir.file("one"), model, one, false);
+            const Outcome b = run_engine(dir.file("three"), model, three, false);
+            const std::string what = "seed " + std::to_string(seed) + " " + args[0];
+            EXPECT_EQ(a.run.status, b.run.status) << what;
+            EXPECT_EQ(a.run.out, b.run.out) << what;
+            EXPECT_EQ(a.run.err, b.run.err) << what;
+            EXPECT_TRUE(a.files == b.files) << what;
+        }
+    }
+}
+
 TEST(EvaluationEquivalence, SearchEdgeCases)
 {
     // A start time after saturation, a count of 0, an empty group, a short-lived
