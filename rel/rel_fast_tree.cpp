@@ -28,6 +28,7 @@ struct relFastTree::Kind {
     bool q_failed = false;
     bool all_failed = false;
     std::exception_ptr q_error;  // the evaluation's error when q_failed
+    relGammaTerms gamma;         // what the distribution keeps between points
 };
 
 struct relFastTree::Node {
@@ -116,7 +117,7 @@ void relFastTree::evaluate_kind(Kind &k, double t)
     if (!k.spare_parts || k.need_bare) {
         k.bare = 0;
         try {
-            e.distr.cdf_e(k.bare, t);
+            e.distr.cdf_e(k.bare, t, k.gamma);
             k.bare_failed = false;
         } catch (const relException &) {
             k.bare_failed = true;
