@@ -233,18 +233,19 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
     const std::size_t points = times.size();
     ahead.assign(kinds.size() * points, KindPoint{});
     // Every kind is evaluated apart from the others, from its own sample
-    // element: kinds are dealt out to the threads in turn, each thread writes
-    // only the entries of its kinds.
+    // element: kinds are dealt out to the threads in turn, each thread touches
+    // only its own kinds and their entries.
     const auto work = [this, points](std::size_t first, std::size_t stride) {
         for (std::size_t j = first; j < kinds.size(); j += stride) {
-            Kind k = kinds[j];
+            Kind &k = kinds[j];
             for (std::size_t i = 0; i < points; ++i) {
                 evaluate_kind(k, ahead_times[i]);
                 ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
             }
         }
     };
-    const std::size_t n = static_cast<std::size_t>(std::max(1, threads));
+    // No more threads than kinds: a thread without a kind would only cost its start.
+    const std::size_t n = std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(1, threads)), kinds.size()));
     std::vector<std::future<void>> helpers;
     for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, w, n));
     work(0, n);
