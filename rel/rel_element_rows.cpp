@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "rel_number_format.h"
 
@@ -63,8 +64,9 @@ void write_element_row(relBaseLight &node)
     out.flush();
 }
 
-relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups)
-    : rows_callback(callback)
+relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups,
+                               int thread_count)
+    : rows_callback(callback), threads(std::max(1, thread_count))
 {
     flatten(root);
     if (share_groups.size() == nodes.size()) {
@@ -84,15 +86,33 @@ void relElementRows::flatten(relBaseLight &node)
     for (relBaseLight *child : node.children) flatten(*child);
 }
 
-std::string_view relElementRows::time_text(double t)
+std::string_view relElementRows::TimeText::of(double t)
 {
-    if (!time_valid || time_bits != bits(t)) {
+    if (!valid || bits != rel::bits(t)) {
         char buf[general6_max_length];
-        time_buffer.assign(buf, static_cast<std::size_t>(write_general6(buf, t) - buf));
-        time_bits = bits(t);
-        time_valid = true;
+        text.assign(buf, static_cast<std::size_t>(write_general6(buf, t) - buf));
+        bits = rel::bits(t);
+        valid = true;
     }
-    return time_buffer;
+    return text;
+}
+
+// One row of node n: shared with the other nodes of its group holding the same point (s).
+void relElementRows::append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &t)
+{
+    const std::string &sep = n.e->separator;
+    if (s) {
+        if (s->point != point || s->separator != sep || !same_point(s->value, v)) {
+            s->row.clear();
+            append_element_row(s->row, v, sep, t.of(v.time), s->tail);
+            s->point = point;
+            s->value = v;
+            s->separator = sep;
+        }
+        n.rows += s->row;
+        return;
+    }
+    append_element_row(n.rows, v, sep, t.of(v.time), n.tail);
 }
 
 void relElementRows::add_point()
@@ -106,28 +126,51 @@ void relElementRows::add_point()
             continue;
         }
         if (!e.out_file.is_open()) continue;
-        const relValue &v = e.value;
-        if (n.group >= 0) {
-            SharedRow &s = shared[static_cast<std::size_t>(n.group)];
-            if (s.point != points || s.separator != e.separator || !same_point(s.value, v)) {
-                s.row.clear();
-                append_element_row(s.row, v, e.separator, time_text(v.time), s.tail);
-                s.point = points;
-                s.value = v;
-                s.separator = e.separator;
-            }
-            n.rows += s.row;
-            kept += s.row.size();
+        if (threads > 1) {
+            n.pending.emplace_back(points, e.value);
+            kept += sizeof(relValue);
             continue;
         }
         const std::size_t before = n.rows.size();
-        append_element_row(n.rows, v, e.separator, time_text(v.time), n.tail);
+        append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
         kept += n.rows.size() - before;
     }
 }
 
+void relElementRows::format_pending()
+{
+    if (points < first_pending) return;  // no point since the last flush
+    const std::size_t batch = static_cast<std::size_t>(points - first_pending + 1);
+    shared_pending.resize(shared.size());
+    for (std::vector<SharedRow> &rows_of_group : shared_pending) rows_of_group.assign(batch, SharedRow{});
+    // The nodes of one share group go to one thread, so that each shared row
+    // is formatted once; every thread formats whole nodes, point after point.
+    const std::size_t n_threads = static_cast<std::size_t>(threads);
+    const auto work = [this, n_threads](std::size_t w) {
+        TimeText t;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            Node &n = nodes[i];
+            const std::size_t owner = n.group >= 0 ? static_cast<std::size_t>(n.group) : shared.size() + i;
+            if (owner % n_threads != w || n.pending.empty()) continue;
+            for (const auto &[point, value] : n.pending) {
+                SharedRow *s = n.group >= 0
+                                   ? &shared_pending[static_cast<std::size_t>(n.group)][static_cast<std::size_t>(point - first_pending)]
+                                   : nullptr;
+                append_row(n, value, point, s, t);
+            }
+            n.pending.clear();
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t w = 1; w < n_threads; ++w) helpers.push_back(std::async(std::launch::async, work, w));
+    work(0);
+    for (std::future<void> &h : helpers) h.get();
+}
+
 void relElementRows::flush()
 {
+    if (threads > 1) format_pending();
+    first_pending = points + 1;
     for (Node &n : nodes) {
         if (n.rows.empty()) continue;
         n.e->out_file.write(n.rows.data(), static_cast<std::streamsize>(n.rows.size()));

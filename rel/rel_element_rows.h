@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rel_base_light.h"
@@ -44,7 +45,11 @@ public:
     /// share_groups (optional, one entry per node in pre-order): nodes of one
     /// group (>= 0) compute the same values, so when they hold the same point
     /// with the same separator they share one row text, formatted once.
-    relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {});
+    /// threads > 1: the rows of a batch are formatted at flush, on up to that
+    /// many threads (each node's rows, in order, by one thread), and written
+    /// in the same order; the files are the same as with one thread.
+    relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {},
+                   int threads = 1);
     ~relElementRows();
     relElementRows(const relElementRows &) = delete;
     relElementRows &operator=(const relElementRows &) = delete;
@@ -62,6 +67,7 @@ private:
         int group = -1;
         std::string rows;
         relRowTail tail;
+        std::vector<std::pair<long long, relValue>> pending;  // points not yet formatted, with their number
     };
     struct SharedRow {
         long long point = -1;  // the point the row belongs to
@@ -71,17 +77,28 @@ private:
         relRowTail tail;
     };
 
+    // The time of a row written once for the rows of the same time.
+    struct TimeText {
+        bool valid = false;
+        std::uint64_t bits = 0;
+        std::string text;
+        std::string_view of(double t);
+    };
+
     void flatten(relBaseLight &node);
-    std::string_view time_text(double t);
+    void append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &time);
+    void format_pending();
 
     relCalcFailCallback rows_callback;
     std::vector<Node> nodes;  // pre-order
     std::vector<SharedRow> shared;
     long long points = 0;
     std::size_t kept = 0;
-    bool time_valid = false;
-    std::uint64_t time_bits = 0;
-    std::string time_buffer;
+    int threads = 1;
+    TimeText time;
+    // Deferred formatting: per share group, the shared row of every point of the batch.
+    long long first_pending = 1;  // the number of the batch's first point
+    std::vector<std::vector<SharedRow>> shared_pending;
 };
 
 }  // namespace rel

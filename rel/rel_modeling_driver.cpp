@@ -65,7 +65,8 @@ public:
         if (evaluation != relEvaluation::fast) return;
         auto tree = std::make_unique<relFastTree>(root);
         if (!tree->usable()) return;
-        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups());
+        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups(),
+                                                this->threads);
         fast = std::move(tree);
     }
     ~GridWalk() { flush(); }
