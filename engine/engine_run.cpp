@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_report_files.h"
 
 namespace kestor {
 
@@ -96,6 +97,8 @@ int run_model(const RunSettings &s)
     } else {
         model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
     }
+
+    if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");

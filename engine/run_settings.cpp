@@ -55,7 +55,12 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    "--plot\t-   also write an SVG plot of P(t) for every element file;\n",
+    "\t\t \t--plot (files <model file>.<n>.svg)\n",
 };
+
+// getopt_long's value of the options that have no short form.
+constexpr int option_plot = 1000;
 
 int to_int(const char *option, const char *text)
 {
@@ -127,6 +132,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
+        {"plot", no_argument, nullptr, option_plot},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -173,12 +179,22 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
             break;
+        case option_plot:
+            s.plot = true;
+            break;
         default:
             std::printf("Found unknown option\n");
             break;
         }
     }
     if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
+    // The plots are drawn from the element files, whose rows must split back
+    // into their numbers.
+    if (s.plot && s.separator.empty())
+        throw BadOptionValue("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
+    if (s.plot && s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
+        throw BadOptionValue("Option --plot: the column separator \"" + s.separator +
+                             "\" can be part of a number in the reports");
     return ParseOutcome::run;
 }
 

@@ -22,6 +22,7 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    bool plot = false;       ///< also write an SVG plot of P(t) per element file
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.

@@ -15,6 +15,11 @@ std::string element_report_name(const std::string &model_file, int index)
     return model_file + "." + std::to_string(index) + ".txt";
 }
 
+std::string element_plot_name(const std::string &model_file, int index)
+{
+    return model_file + "." + std::to_string(index) + ".svg";
+}
+
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
@@ -41,6 +46,7 @@ void relBaseLight::open_outfile(std::string name, std::string sep)
 void relBaseLight::remove_outfile(std::string name)
 {
     std::remove(element_report_name(name, index).c_str());
+    std::remove(element_plot_name(name, index).c_str());
     for (relBaseLight *child : children) child->remove_outfile(name);
 }
 
