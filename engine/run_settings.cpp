@@ -10,6 +10,7 @@
 #include <getopt.h>
 
 #include "rel_exception.h"
+#include "rel_report_files.h"
 
 namespace kestor {
 
@@ -87,16 +88,7 @@ double to_real(const char *option, const char *text)
 void apply_report(const char *text, RunSettings &s)
 {
     s.report_xml = std::strstr(text, "xl") != nullptr;
-    if (const char *p = std::strchr(text, 's')) {
-        const char c = p[1];
-        if (c == '\0') {
-            s.separator.clear();
-        } else if (c == 't') {
-            s.separator = "\t";
-        } else {
-            s.separator = std::string(1, c);
-        }
-    }
+    if (const char *p = std::strchr(text, 's')) s.separator = rel::separator_from_option(p + 1);
 }
 
 void apply_calc(const char *text, RunSettings &s)

@@ -15,6 +15,13 @@ std::string element_report_name(const std::string &model_file, int index)
     return model_file + "." + std::to_string(index) + ".txt";
 }
 
+std::string separator_from_option(const std::string &after_s)
+{
+    if (after_s.empty()) return "";
+    if (after_s[0] == 't') return "\t";
+    return after_s.substr(0, 1);
+}
+
 std::string element_plot_name(const std::string &model_file, int index)
 {
     return model_file + "." + std::to_string(index) + ".svg";

@@ -28,7 +28,8 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
     Strings pages;
     for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
-    EXPECT_EQ(pages, (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options"}));
+    EXPECT_EQ(pages,
+              (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
     EXPECT_EQ(f.GetName(), "MainFrameBaseClass");
@@ -95,13 +96,17 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         }
         delete accel;
     }
-    // File menu: ten items, separator, calculation, separator, exit.
+    // File menu: ten items, separator, calculation, separator, the two plot
+    // exports, separator, exit.
     wxMenuItemList &file = f.file_menu->GetMenuItems();
-    ASSERT_EQ(file.GetCount(), 14u);
+    ASSERT_EQ(file.GetCount(), 17u);
     EXPECT_TRUE(file[10]->IsSeparator());
     EXPECT_EQ(file[11], f.calc_item);
     EXPECT_TRUE(file[12]->IsSeparator());
-    EXPECT_EQ(file[13], f.exit_item);
+    EXPECT_EQ(file[13], f.export_png_item);
+    EXPECT_EQ(file[14], f.export_svg_item);
+    EXPECT_TRUE(file[15]->IsSeparator());
+    EXPECT_EQ(file[16], f.exit_item);
 }
 
 TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
