@@ -54,7 +54,9 @@ const char *const help_text =
     "\t\t \txl - as xml.\n"
     "\t\t \tsx - x - field separator.\n"
     "\t\t \t\t if x=t then separator as tab\n"
-    "\t\t \t\t example --report=\"s;\"\n";
+    "\t\t \t\t example --report=\"s;\"\n"
+    "--plot\t-   also write an SVG plot of P(t) for every element file;\n"
+    "\t\t \t--plot (files <model file>.<n>.svg)\n";
 
 struct Parsed {
     ParseOutcome outcome = ParseOutcome::run;
@@ -337,5 +339,23 @@ TEST(EngineProgram, NonNumericValueFailsWithAClearMessage)
         const std::string value = std::string(option).substr(std::string(option).find('=') + 1);
         EXPECT_NE(r.err.find('"' + value + '"'), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+    }
+}
+
+TEST(CommandLine, PlotIsALongOptionThatNeedsASeparatorNumbersCannotHold)
+{
+    EXPECT_FALSE(parse({}).settings.plot);
+    EXPECT_TRUE(parse({"--plot"}).settings.plot);
+    EXPECT_TRUE(parse({"--report=s;", "--plot"}).settings.plot);
+    EXPECT_TRUE(parse({"--plot", "--report=st"}).settings.plot);
+    // No short form: "-p" is an unknown option.
+    const Parsed p = parse({"-p"});
+    EXPECT_FALSE(p.settings.plot);
+    EXPECT_EQ(p.out, "Found unknown option\n");
+    // Rows written with these separators do not split back into numbers.
+    for (const char *report : {"--report=s", "--report=s.", "--report=s5", "--report=s-", "--report=se"}) {
+        SCOPED_TRACE(report);
+        EXPECT_THROW(parse({report, "--plot"}), kestor::BadOptionValue);
+        EXPECT_NO_THROW(parse({report}));
     }
 }
