@@ -15,6 +15,12 @@ wxString from_utf8(const std::string &s)
     return wxString::FromUTF8(s.c_str());
 }
 
+wxString usage_hint()
+{
+    return _("Drag across the plot to zoom to a time range; double-click or \"Show all times\" to zoom out; "
+             "right-click to export.");
+}
+
 }  // namespace
 
 CurvesPage::CurvesPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
@@ -47,18 +53,17 @@ CurvesPage::CurvesPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
     node_list->SetToolTip(_("Nodes whose curves are drawn; a Ctrl-click in the model tree adds a node as well"));
     body->Add(node_list, 0, wxEXPAND | wxALL, 4);
     plot = new PlotWindow(this);
-    plot->SetToolTip(_("Drag across to zoom to a time range; double-click or \"Show all times\" to zoom out; "
-                       "right-click to export"));
     body->Add(plot, 1, wxEXPAND | wxALL, 4);
 
-    reading_text = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    reading_text = new wxStaticText(this, wxID_ANY, usage_hint());
     sizer->Add(reading_text, 0, wxEXPAND | wxALL, 4);
 
     quantity_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { update(); });
     log_check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { update(); });
     zoom_out_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { plot->zoom_out(); });
     node_list->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent &) { update(); });
-    plot->on_reading = [this](const wxString &text) { reading_text->SetLabel(text); };
+    // Without a reading the line tells how to use the plot.
+    plot->on_reading = [this](const wxString &text) { reading_text->SetLabel(text.empty() ? usage_hint() : text); };
     plot->on_zoom = [this] { zoom_out_button->Enable(plot->zoomed()); };
     update();
 }

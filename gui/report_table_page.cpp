@@ -210,8 +210,17 @@ void ReportTablePage::show_table(int position)
     const int rows = std::min(grid->GetNumberRows(), 200);
     for (int c = 0; c < grid->GetNumberCols(); ++c) {
         int width = dc.GetTextExtent(table->GetColLabelValue(c)).x;
-        for (int r = 0; r < rows; ++r) width = std::max(width, dc.GetTextExtent(table->GetValue(r, c)).x);
+        bool text_column = false;
+        for (int r = 0; r < rows; ++r) {
+            const std::string &cell = table->raw(r, c);
+            width = std::max(width, dc.GetTextExtent(from_utf8(cell)).x);
+            if (cell.find_first_not_of(' ') != std::string::npos && !rel::report_number(cell)) text_column = true;
+        }
         grid->SetColSize(c, width + 16);
+        // Numbers line up on the right, labels and names on the left.
+        auto *attr = new wxGridCellAttr;
+        attr->SetAlignment(text_column ? wxALIGN_LEFT : wxALIGN_RIGHT, wxALIGN_CENTRE);
+        grid->SetColAttr(c, attr);
     }
     grid->ForceRefresh();
 }
