@@ -128,7 +128,10 @@ ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<st
     copy_button->SetToolTip(_("Copy the selected cells as tab-separated text (Ctrl+C)"));
     bar->Add(copy_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     csv_button = new wxButton(this, wxID_ANY, _("Export CSV..."));
-    bar->Add(csv_button, 0, wxALIGN_CENTER_VERTICAL);
+    bar->Add(csv_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    state_text = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    state_text->SetForegroundColour(*wxRED);
+    bar->Add(state_text, 1, wxALIGN_CENTER_VERTICAL);
 
     book = new wxSimplebook(this, wxID_ANY);
     sizer->Add(book, 1, wxEXPAND);
@@ -186,6 +189,18 @@ void ReportTablePage::refresh()
     copy_button->Enable(any);
     csv_button->Enable(any);
     table_choice->Enable(any);
+}
+
+void ReportTablePage::set_results_state(ResultsState state)
+{
+    switch (state) {
+    case ResultsState::ok: state_text->SetLabel(wxEmptyString); break;
+    case ResultsState::failed: state_text->SetLabel(_("The last calculation failed.")); break;
+    case ResultsState::out_of_date:
+        state_text->SetLabel(_("Out of date: the model changed after the calculation"));
+        break;
+    }
+    Layout();
 }
 
 void ReportTablePage::show_text(bool show)

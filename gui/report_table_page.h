@@ -12,10 +12,12 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "rel_report_reading.h"
+#include "results_state.h"
 
 class ReportGridTable;
 
@@ -28,6 +30,8 @@ public:
     /// `separator` gives the column separator of the reports shown.
     ReportTablePage(wxTextCtrl *text, Kind kind, std::function<std::string()> separator);
 
+    /// Marks the tables as out of date, or as left from before a failed run.
+    void set_results_state(ResultsState state);
     /// Reads the tables again from the text control.
     void refresh();
     /// Shows the text (true) or the tables.
@@ -54,6 +58,7 @@ public:
     wxToggleButton *text_button;
     wxButton *copy_button;
     wxButton *csv_button;
+    wxStaticText *state_text;
     wxSimplebook *book;
     wxGrid *grid;
     wxTextCtrl *text;

@@ -60,6 +60,8 @@ void MainFrame::show_run_results(bool succeeded)
 void MainFrame::set_results_state(ResultsState state)
 {
     curves_page->set_results_state(state);
+    main_report_table->set_results_state(state);
+    report_table->set_results_state(state);
 }
 
 void MainFrame::show_selected_curve(rel::relBaseLight *e)

@@ -31,18 +31,8 @@ std::vector<long> curve_vertices(const pugi::xml_document &svg)
 
 }  // namespace
 
-class ResultsTest : public FrameTest {
+class ResultsTest : public EngineFrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("KESTOR_ENGINE");
-        FrameTest::TearDown();
-    }
     /// The example model calculated on the grid 0, 10, ..., 90 (the end time is
     /// not a point of the grid): ten rows in every element file.
     MainFrame &calculated_example(const char *selected)
@@ -172,6 +162,7 @@ TEST_F(ResultsTest, CurvesFollowTheStateOfTheResults)
     EXPECT_EQ(c.plot->picture().series.size(), 1u);
     EXPECT_EQ(c.plot->picture().note, "Out of date: the model changed after the calculation");
     EXPECT_EQ(c.state_text->GetLabel(), "Out of date: the model changed after the calculation");
+    EXPECT_EQ(f.main_report_table->state_text->GetLabel(), "Out of date: the model changed after the calculation");
     // A failed run: no curves.
     c.set_results_state(ResultsState::failed);
     EXPECT_TRUE(c.plot->picture().series.empty());
@@ -192,6 +183,7 @@ TEST_F(ResultsTest, EngineFailureLeavesNoCurves)
     setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
     menu(f.calc_item);
     EXPECT_EQ(f.curves_page->results_state(), ResultsState::failed);
+    EXPECT_EQ(f.report_table->state_text->GetLabel(), "The last calculation failed.");
     EXPECT_TRUE(f.curves_page->plot->picture().series.empty());
 }
 
