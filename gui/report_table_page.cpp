@@ -151,7 +151,15 @@ ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<st
     text_button->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent &) { show_text(text_button->GetValue()); });
     copy_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { copy_selection(); });
     csv_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { export_csv(); });
-    grid->Bind(wxEVT_GRID_COL_SORT, [this](wxGridEvent &e) { sort_by(e.GetCol()); });
+    // A click on a column header sorts here, sorting indicator included; the
+    // grid's own sorting event would flip the indicator a second time.
+    grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent &e) {
+        if (e.GetRow() == -1 && e.GetCol() >= 0)
+            sort_by(e.GetCol());
+        else
+            e.Skip();
+    });
+    grid->Bind(wxEVT_GRID_COL_SORT, [](wxGridEvent &e) { e.Veto(); });
     grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &e) {
         if (e.GetModifiers() == wxMOD_CONTROL && (e.GetKeyCode() == 'C' || e.GetKeyCode() == WXK_INSERT))
             copy_selection();

@@ -201,7 +201,13 @@ TEST_F(ResultsTest, MainReportTablesSortCopyAndExport)
     EXPECT_EQ(t.grid->GetColLabelValue(14), "Label");
     EXPECT_EQ(t.grid->GetCellValue(0, 14), "Pumping station");
 
-    // Sorted by ID, then reversed by a second click.
+    // Sorted by a click on the MTTF header (numbers by value: 10189 before 12005), then by ID and
+    // reversed by a second click.
+    wxGridEvent header_click(t.grid->GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, t.grid, -1, 11);
+    t.grid->ProcessWindowEvent(header_click);
+    EXPECT_EQ(t.grid->GetCellValue(0, 11), "10189");
+    EXPECT_EQ(t.grid->GetCellValue(1, 11), "12005");
+    EXPECT_EQ(t.grid->GetSortingColumn(), 11);
     t.sort_by(0);
     EXPECT_EQ(t.grid->GetCellValue(9, 0), "9");
     t.sort_by(0);
