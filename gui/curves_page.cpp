@@ -81,6 +81,8 @@ void CurvesPage::set_run(const std::string &file, const std::string &sep, const 
         if (std::find(before.begin(), before.end(), n.first) != before.end())
             node_list->Check(node_list->GetCount() - 1);
     }
+    // A new run may cover other times than the zoomed range.
+    if (plot->zoomed()) plot->zoom_out();
     update();
 }
 
