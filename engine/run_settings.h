@@ -40,6 +40,7 @@ struct RunSettings {
     /// "literal") selects the reference evaluation, for the benchmark script
     /// and the differential test (evaluation_from_environment).
     rel::relEvaluation evaluation = rel::relEvaluation::fast;
+    bool plot = false;       ///< also write an SVG plot of P(t) per element file
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.
