@@ -109,7 +109,8 @@ void relBaseLight::to_xml_e(const std::string &file_name)
     pugi::xml_document doc;
     add_xml_declaration(doc);
     to_xml_e(doc);
-    save_xml_document(doc, xml_file_name(file_name));
+    const std::string written = xml_file_name(file_name);
+    if (!save_xml_document(doc, written)) throw relException(36, "Cannot write the node file " + written);
 }
 
 }  // namespace rel

@@ -9,7 +9,7 @@
 
 #include <wx/app.h>
 
-#include "engine_run.h"
+#include "engine_command.h"
 #include "gui_test_support.h"
 
 namespace {
