@@ -46,9 +46,8 @@ struct MainFrame::ElementFields {
     int spta_limit = 0;
     int type = 0;
     int distr = 0;
-    bool params = false;  ///< the distribution fields apply (an element)
-    double param1 = 40000;
-    double param2 = 1.0;  ///< kept for a law with one parameter
+    double param1 = 0;
+    double param2 = 0;
     bool has_repair = false;  ///< the MTTR field holds a value
     double repair = 0;
 };
@@ -120,7 +119,7 @@ void MainFrame::show_distribution_fields(rel::relBaseLight *e)
     param2_text->Enable(!second.empty());
     if (second.empty()) param2_text->Clear();
     param1_text->ChangeValue(format_real(e->distr.med));
-    if (!second.empty()) param2_text->ChangeValue(format_real(e->distr.dev));
+    param2_text->ChangeValue(format_real(e->distr.dev));
 }
 
 // Position in maint_combo of the element's maintenance system. Positions are
@@ -275,9 +274,9 @@ rel::relMaintenance *MainFrame::selected_maint() const
 
 // Reads the element fields, filling the empty ones with their defaults. A
 // field whose whole text is not a number in its range is reported under the
-// command's caption, naming the field, and nothing changes. The distribution
-// parameters are read only for an element, the second only when its law has
-// one: a group keeps what it holds.
+// command's caption, naming the field, and nothing changes. Every number is
+// shown in a form that reads back as the same double, so a field the user
+// did not touch gives the element the value it had.
 bool MainFrame::read_element_fields(ElementFields &f, const wxString &caption)
 {
     if (name_text->GetValue().empty()) name_text->SetValue("element");
@@ -289,16 +288,16 @@ bool MainFrame::read_element_fields(ElementFields &f, const wxString &caption)
     const auto name = [](const wxStaticText *label) { return label->GetLabel(); };
     f.type = std::max(0, type_combo->GetSelection());
     f.distr = std::max(0, distr_combo->GetSelection());
-    f.params = f.type == rel::rel_type_element;
+    // The laws' parameters must be greater than 0 where an element uses them.
+    const bool element = f.type == rel::rel_type_element;
     std::string first, second;
     rel::rel_type_probability_to_string_params(static_cast<rel::rel_type_probability>(f.distr), first, second);
     if (!read_field(count_text, {name(count_label), true, R::not_negative}, f.count, caption) ||
         !read_field(spta_text, {name(spta_label), true, R::not_negative, true}, f.spta, caption) ||
-        !read_field(spta_limit_text, {_("Limit"), true, R::not_negative, true}, f.spta_limit, caption))
-        return false;
-    if (f.params && !read_field(param1_text, {name(param1_label), false, R::positive}, f.param1, caption)) return false;
-    if (f.params && !second.empty() &&
-        !read_field(param2_text, {name(param2_label), false, R::positive}, f.param2, caption))
+        !read_field(spta_limit_text, {_("Limit"), true, R::not_negative, true}, f.spta_limit, caption) ||
+        !read_field(param1_text, {name(param1_label), false, element ? R::positive : R::any}, f.param1, caption) ||
+        !read_field(param2_text, {name(param2_label), false, element && !second.empty() ? R::positive : R::any},
+                    f.param2, caption))
         return false;
     f.has_repair = !mttr_text->GetValue().empty();
     if (f.has_repair && !read_field(mttr_text, {name(mttr_label), false, R::not_negative}, f.repair, caption))
@@ -317,11 +316,9 @@ void MainFrame::apply_element_fields(const ElementFields &f, rel::relBaseLight *
     e->min_spta = f.spta_limit;
     e->count_and = f.count_and;
     e->type = static_cast<rel::rel_type>(f.type);
-    if (f.params) {
-        e->distr.type = static_cast<rel::rel_type_probability>(f.distr);
-        e->distr.med = f.param1;
-        e->distr.dev = f.param2;
-    }
+    e->distr.type = static_cast<rel::rel_type_probability>(f.distr);
+    e->distr.med = f.param1;
+    e->distr.dev = f.param2;
 }
 
 // Loading the element base restarts the process-wide numbering, so the
@@ -398,10 +395,7 @@ void MainFrame::OnElementEdit(wxCommandEvent &)
     wxTreeItemId item = model_tree->GetSelection();
     rel::relBaseLight *e = item_element(model_tree, item);
     if (!e) return;
-    // Whatever the page does not hold for this element keeps its value.
     ElementFields fields;
-    fields.param1 = e->distr.med;
-    fields.param2 = e->distr.dev;
     if (!read_element_fields(fields, _("Change element"))) return;
 
     model_tree->SetItemText(item, from_utf8(fields.label));

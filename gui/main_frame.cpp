@@ -43,6 +43,7 @@ MainFrame::MainFrame(wxWindow *parent)
     : MainFrameBaseClass(parent, wxID_ANY, _("Kestor"), wxDefaultPosition, wxSize(800, 800),
                          wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER)
 {
+    title_name = GetTitle();
     images = new MyImages();
     if (images->GetImageCount() > 4) SetIcon(images->GetIcon(4));
     tree_images = tree_image_list(*images);
@@ -96,6 +97,8 @@ MainFrame::MainFrame(wxWindow *parent)
     std::vector<wxAcceleratorEntry> keys = extra_accelerators(*this);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 
+    // File names are stored as they are: "$(" in a name is no variable.
+    wxConfigBase::Get()->SetExpandEnvVars(false);
     recent_files.UseMenu(recent_menu);
     recent_files.Load(*wxConfigBase::Get());
     Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
@@ -154,7 +157,7 @@ void MainFrame::model_edit(bool edited)
 
 void MainFrame::update_title()
 {
-    SetTitle(model_edited ? "*" + title_name : title_name);
+    SetTitle(model_edited && !title_name.empty() ? "*" + title_name : title_name);
 }
 
 void MainFrame::update_undo_items()

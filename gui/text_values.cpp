@@ -49,7 +49,7 @@ wxString range_text(NumberField::Range range)
     case NumberField::Range::not_negative: return _("0 or more");
     case NumberField::Range::any: break;
     }
-    return _("any number");
+    return wxString();
 }
 
 bool in_range(NumberField::Range range, double v)
@@ -65,8 +65,9 @@ bool in_range(NumberField::Range range, double v)
 wxString refusal(const NumberField &field, const wxString &text, bool number)
 {
     const wxString what = number ? _("is out of range") : field.whole ? _("is not a whole number") : _("is not a number");
-    return wxString::Format(_("%s: \"%s\" %s (allowed: %s%s)."), field.name, text, what,
-                            field.whole ? _("a whole number, ") : wxString(), range_text(field.range));
+    wxString allowed = field.whole ? _("a whole number") : _("a number");
+    if (field.range != NumberField::Range::any) allowed += ", " + range_text(field.range);
+    return wxString::Format(_("%s: \"%s\" %s (allowed: %s)."), field.name, text, what, allowed);
 }
 
 }  // namespace
