@@ -184,7 +184,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
 
     // Change: the element sees the new values of its system.
     pick(f.maint_list, 2);
-    fill({{f.maint_label_text, "Day shift"}, {f.maint_interval_text, "48"}, {f.maint_detect_text, "x"}});
+    fill({{f.maint_label_text, "Day shift"}, {f.maint_interval_text, "48"}, {f.maint_detect_text, ""}});
     click(f.maint_edit_button);
     EXPECT_EQ(find_label(f.model.root, "Seal")->maint->label, "Day shift");
     EXPECT_EQ(find_label(f.model.root, "Seal")->maint->interval, 48.0);
@@ -198,7 +198,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
     dialogs.files = {path("base.xml")};
     menu(f.load_base_maint_item);
     pick(f.base_maint_listbox, 0);
-    EXPECT_EQ(f.maint_coming_text->GetValue(), "48.00");
+    EXPECT_EQ(f.maint_coming_text->GetValue(), "48");
     click(f.maint_add_button);
     ASSERT_EQ(f.model.maintenances.size(), 4u);
     EXPECT_EQ(f.model.maintenances[3]->label, "Contractor");

@@ -285,6 +285,7 @@ TEST_F(FilesTest, SaveAndSaveAsWriteTheModelAndFollowItsName)
     menu(f.save_as_item);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Save as model");
+    EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
     EXPECT_EQ(f.GetTitle(), "");
     EXPECT_TRUE(f.model_edited);
     expect_saved_state(false, false);
