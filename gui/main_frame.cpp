@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -103,8 +104,22 @@ MainFrame::MainFrame(wxWindow *parent)
     recent_files.Load(*wxConfigBase::Get());
     Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
 
+    show_every_tab();
     load_default();
     reset_history();
+}
+
+// The tabs of the notebook need no scroll arrows: the sash leaves the
+// notebook the width of all its tab labels.
+void MainFrame::show_every_tab()
+{
+    int tabs = 0;
+    for (size_t i = 0; i < m_notebook87->GetPageCount(); ++i)
+        tabs += m_notebook87->GetTextExtent(m_notebook87->GetPageText(i)).x + 36;
+    notebook_panel->SetMinSize(wxSize(tabs, -1));
+    const int width = main_splitter->GetClientSize().x;
+    if (width > tabs) main_splitter->SetSashPosition(std::max(width - tabs - 8, width / 4));
+    Layout();
 }
 
 std::vector<wxAcceleratorEntry> MainFrame::extra_accelerators(const MainFrameBaseClass &f)

@@ -217,6 +217,7 @@ private:
     void reset_history();
     void update_undo_items();
     void update_title();
+    void show_every_tab();
 
     /// Asks whether to apply the values typed on the Element page; false when
     /// the user cancels or the values are refused.

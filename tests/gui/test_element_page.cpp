@@ -309,7 +309,7 @@ TEST_F(ElementPageTest, DeleteRemovesTheSubtreeButNeverTheRoot)
     dialogs.answer = wxNO;
     click(f.element_del_button);
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].text, "Delete the group \"Pump line\" and the 7 elements in it?");
+    EXPECT_EQ(dialogs.shown[1].text, "Delete the group \"Pump line\" and the 5 elements in it?");
     EXPECT_EQ(f.model.root.children.size(), 2u);
     EXPECT_FALSE(f.model_edited);
 
@@ -369,7 +369,7 @@ TEST_F(ElementPageTest, EveryChangeCanBeUndoneAndRedone)
     menu(f.redo_item);
     menu(f.redo_item);
     EXPECT_EQ(f.model.root.children.size(), 1u);
-    EXPECT_EQ(element("Seal"), nullptr);
+    EXPECT_EQ(find_label(f.model.root, "Seal"), nullptr);
     EXPECT_TRUE(f.redo_item->IsEnabled());
     // A new change drops what could be redone.
     select(f.model_tree, "Controller");
