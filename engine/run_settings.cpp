@@ -10,12 +10,16 @@
 #include <getopt.h>
 
 #include "rel_exception.h"
+#include "version_info.h"
 
 namespace kestor {
 
 namespace {
 
 constexpr int version = 12;
+
+// Long-only options get values outside the range of option letters.
+constexpr int opt_version = 0x1000;
 
 const char *const help_lines[] = {
     "Version:%06X\n",
@@ -55,6 +59,8 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    "--version\t-   program version and build commit;\n",
+    "\t\t \t--version\n",
 };
 
 int to_int(const char *option, const char *text)
@@ -127,6 +133,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
+        {"version", no_argument, nullptr, opt_version},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -173,6 +180,10 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
             break;
+        case opt_version:
+            std::fputs(version_text().c_str(), stdout);
+            std::fflush(stdout);
+            return ParseOutcome::version;
         default:
             std::printf("Found unknown option\n");
             break;

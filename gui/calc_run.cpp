@@ -8,6 +8,7 @@
 
 #include "main_frame.h"
 #include "rel_exception.h"
+#include "rel_parameter_check.h"
 #include "rel_report_files.h"
 #include "user_dialogs.h"
 
@@ -17,12 +18,6 @@ std::string executable_dir()
 {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     return to_utf8(exe.GetPath());
-}
-
-// The library's check of every figure the calculation will use; throws
-// relException naming the element, the field and the value.
-void check_parameters_e(const rel::relModelingLight &)
-{
 }
 
 // The engine's message without the blank lines around it.
@@ -133,7 +128,7 @@ bool MainFrame::start_run()
     // A model the engine must refuse is not run at all: the reports of the
     // last run stay as they are.
     try {
-        check_parameters_e(model);
+        rel::check_model_parameters(model);
     } catch (const rel::relException &e) {
         user_dialogs().message(from_utf8(e.what()) + "\n" + from_utf8(e.getmessage()), _("Calculation"),
                                wxOK | wxICON_ERROR, this);

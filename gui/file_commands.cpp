@@ -50,12 +50,6 @@ void fill_labels(wxListBox *box, const List &list)
 
 }  // namespace
 
-void save_model_file_e(rel::relModelingLight &model, const std::string &name)
-{
-    if (!model.save_model_e(name))
-        throw rel::relException(36, "Cannot write the model file " + model.model_file);
-}
-
 void MainFrame::set_model_filename(const wxString &name)
 {
     model.model_file = file_bytes(name);
@@ -76,7 +70,7 @@ void MainFrame::OnRecentFile(wxCommandEvent &event)
 {
     const wxString path = recent_files.GetHistoryFile(static_cast<size_t>(event.GetId() - wxID_FILE1));
     if (path.empty() || run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
-    if (!open_model_file(path)) {
+    if (!open_model(path)) {
         // A file that cannot be opened any more leaves the list.
         recent_files.RemoveFileFromHistory(static_cast<size_t>(event.GetId() - wxID_FILE1));
         recent_files.Save(*wxConfigBase::Get());
@@ -253,7 +247,7 @@ void MainFrame::load_basereport(const wxString &file_name)
 bool MainFrame::save_model(const wxString &caption)
 {
     try {
-        save_model_file_e(model, "");
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), caption);
         return false;
@@ -269,7 +263,7 @@ bool MainFrame::save_model_as()
     if (path.empty()) return false;
     set_model_filename(path);
     try {
-        save_model_file_e(model, "");
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         set_model_filename(wxEmptyString);
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save as model"));
@@ -347,10 +341,10 @@ void MainFrame::OnOpen(wxCommandEvent &)
     if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
     const wxString path = choose_open_file(this);
     if (path.empty()) return;
-    open_model_file(path);
+    open_model(path);
 }
 
-bool MainFrame::open_model_file(const wxString &path)
+bool MainFrame::open_model(const wxString &path)
 {
     set_model_filename(path);
     try {

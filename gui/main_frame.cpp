@@ -192,7 +192,7 @@ std::string MainFrame::model_text()
     const std::string kept = model.model_file;
     std::string text;
     try {
-        save_model_file_e(model, file_name + ".xml");
+        model.save_model_e(file_name + ".xml");
         std::ifstream in(file_name + ".xml", std::ios::binary);
         std::ostringstream all;
         all << in.rdbuf();

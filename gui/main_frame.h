@@ -26,10 +26,6 @@
 #include "text_values.h"
 #include "model_history.h"
 
-/// Saves the model under name (under its own file name when name is empty);
-/// throws relException 36 naming the file when it could not be written.
-void save_model_file_e(rel::relModelingLight &model, const std::string &name);
-
 /// Payload of every item of the model tree and the base tree.
 class KestorTreeItemData : public wxTreeItemData {
 public:
@@ -64,6 +60,9 @@ public:
 
     // Files and bases.
     bool load_default();
+    /// Opens a model file as the edited model (File > Load, or the file named on the
+    /// command line); a file that cannot be read is reported and changes nothing.
+    bool open_model(const wxString &path);
     void set_model_filename(const wxString &name);
     void load_basemaint(const wxString &file_name);
     void load_baseoperation(const wxString &file_name);
@@ -89,8 +88,6 @@ public:
     bool read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption);
     bool read_field(wxTextCtrl *text, const NumberField &field, int &value, const wxString &caption);
 
-    /// Opens a model file (the path as chosen); false after a message when it failed.
-    bool open_model_file(const wxString &path);
     /// The key bindings the window adds to its menus' own (Ctrl+O, Ctrl+S, ...).
     static std::vector<wxAcceleratorEntry> extra_accelerators(const MainFrameBaseClass &frame);
 

@@ -109,8 +109,7 @@ void relBaseLight::to_xml_e(const std::string &file_name)
     pugi::xml_document doc;
     add_xml_declaration(doc);
     to_xml_e(doc);
-    const std::string written = xml_file_name(file_name);
-    if (!save_xml_document(doc, written)) throw relException(36, "Cannot write the node file " + written);
+    save_xml_document(doc, xml_file_name(file_name));
 }
 
 }  // namespace rel

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the model editor under a virtual X server with examples/pumping_station.xml
 # as its default model (and element base) and saves a picture of its main window
-# to docs/kestorgui.png. Optional argument: the build directory (default build).
+# to docs/kestorgui.png; then opens a generated model of 5,000 nodes, starts a
+# calculation (F5) and saves a picture of the run in progress (progress shown,
+# Cancel enabled) to docs/kestorgui-run.png. Optional argument: the build
+# directory (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,9 +12,9 @@ build=${1:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
 if [ "$(id -u)" = 0 ]; then bash scripts/install-deps.sh; fi
-if [ ! -x "$build/gui/kestorgui" ]; then
+if [ ! -x "$build/gui/kestorgui" ] || [ ! -x "$build/engine/kestor" ] || [ ! -x "$build/bench/kestor_make_model" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target kestorgui -j2
+  cmake --build "$build" --target kestorgui kestor kestor_make_model -j2
 fi
 
 work=$(mktemp -d)
@@ -20,7 +23,8 @@ trap 'rm -rf "$work"' EXIT
 # a private HOME keeps stored window positions out of the picture.
 cp examples/pumping_station.xml "$work/default.xml"
 cp examples/pumping_station.xml "$work/default_base.xml"
-mkdir -p docs
+mkdir -p docs "$work/run"
+"$build/bench/kestor_make_model" 2026 5000 "$work/run/plant.xml" 8 40 1
 cat >"$work/shot.sh" <<SHOT
 cd "$work"
 HOME="$work" "$build/gui/kestorgui" >"$work/kestorgui.log" 2>&1 &
@@ -28,6 +32,20 @@ pid=\$!
 sleep 4
 import -window Kestor "$root/docs/kestorgui.png"
 kill \$pid
+wait \$pid || true
+
+# A run in progress: the model named on the command line, F5 starts the
+# calculation, the picture is taken while the engine works.
+cd "$work/run"
+HOME="$work" KESTOR_ENGINE="$build/engine/kestor" "$build/gui/kestorgui" "$work/run/plant.xml" >"$work/run.log" 2>&1 &
+pid=\$!
+sleep 5
+window=\$(xdotool search --name 'plant.xml' | head -n 1)
+xdotool windowactivate --sync "\$window" 2>/dev/null || xdotool windowfocus --sync "\$window"
+xdotool key --window "\$window" F5
+sleep 3
+import -window "\$window" "$root/docs/kestorgui-run.png"
+kill \$pid
 SHOT
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/shot.sh"
-echo "docs/kestorgui.png written"
+echo "docs/kestorgui.png and docs/kestorgui-run.png written"

@@ -398,7 +398,9 @@ TEST_F(ElementPageTest, TypedValuesAreNotLostWhenLeavingANode)
         EXPECT_EQ(dialogs.shown[0].text, "The values typed for \"Seal\" have not been applied. Apply them?");
         EXPECT_EQ(element("Seal")->distr.med, c.scale_after);
         EXPECT_EQ(f.model_tree->GetItemText(f.model_tree->GetSelection()), c.selected);
-        if (c.answer == wxCANCEL) EXPECT_EQ(f.param1_text->GetValue(), "17000");
+        if (c.answer == wxCANCEL) {
+            EXPECT_EQ(f.param1_text->GetValue(), "17000");
+        }
     }
     // Closing asks the same, before the question about saving.
     select(f.model_tree, "Seal");
