@@ -111,7 +111,9 @@ bool MainFrame::read_options(EngineOptions &options)
 
 void MainFrame::OnCalc(wxCommandEvent &)
 {
-    if (run_active()) return;
+    // The keys reach here even while the command is disabled: the engine
+    // must never read a file that differs from the model shown.
+    if (run_active() || model_edited) return;
     run_count = 0;
     start_run();
 }

@@ -44,22 +44,25 @@ void drop_maint(rel::relBaseLight &e, const rel::relMaintenance *m)
 
 // ---- Checked fields -----------------------------------------------------------
 
-bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption)
+template <typename T>
+static bool read_field_or_tell(MainFrame &f, wxTextCtrl *text, const NumberField &field, T &value,
+                               const wxString &caption)
 {
     const wxString refused = read_number(field, text->GetValue(), value);
     if (refused.empty()) return true;
-    user_dialogs().message(refused, caption, wxOK | wxICON_ERROR, this);
+    user_dialogs().message(refused, caption, wxOK | wxICON_ERROR, &f);
     text->SetFocus();
     return false;
 }
 
+bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption)
+{
+    return read_field_or_tell(*this, text, field, value, caption);
+}
+
 bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, int &value, const wxString &caption)
 {
-    const wxString refused = read_number(field, text->GetValue(), value);
-    if (refused.empty()) return true;
-    user_dialogs().message(refused, caption, wxOK | wxICON_ERROR, this);
-    text->SetFocus();
-    return false;
+    return read_field_or_tell(*this, text, field, value, caption);
 }
 
 // ---- Maint. page -----------------------------------------------------------

@@ -97,22 +97,30 @@ bool parse_int(const wxString &text, int &value)
     return true;
 }
 
-wxString read_number(const NumberField &field, const wxString &text, double &value)
+namespace {
+
+bool parse(const wxString &text, double &value) { return parse_real(text, value); }
+bool parse(const wxString &text, int &value) { return parse_int(text, value); }
+
+template <typename T>
+wxString read_checked(const NumberField &field, const wxString &text, T &value)
 {
     if (field.empty_keeps && trimmed(text).empty()) return wxString();
-    double v = 0;
-    if (!parse_real(text, v)) return refusal(field, text, false);
+    T v = 0;
+    if (!parse(text, v)) return refusal(field, text, false);
     if (!in_range(field.range, v)) return refusal(field, text, true);
     value = v;
     return wxString();
 }
 
+}  // namespace
+
+wxString read_number(const NumberField &field, const wxString &text, double &value)
+{
+    return read_checked(field, text, value);
+}
+
 wxString read_number(const NumberField &field, const wxString &text, int &value)
 {
-    if (field.empty_keeps && trimmed(text).empty()) return wxString();
-    int v = 0;
-    if (!parse_int(text, v)) return refusal(field, text, false);
-    if (!in_range(field.range, v)) return refusal(field, text, true);
-    value = v;
-    return wxString();
+    return read_checked(field, text, value);
 }
