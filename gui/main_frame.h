@@ -1,7 +1,6 @@
 #pragma once
 // The editor's main window: the edited model, the element base, the three
 // record bases and the handlers of every control.
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -303,6 +303,21 @@ TEST_F(CalcTest, InvalidOptionTextIsRefusedBeforeAnyRun)
     EXPECT_FALSE(exists("runs.log"));
 }
 
+TEST_F(CalcTest, ParametersTheEngineMustRefuseStopTheRunBeforeItStarts)
+{
+    MainFrame &f = open_model("plant.xml", pump("100", "count_or=\"1\"", "-5000"));
+    engine_stand_in(0);
+    f.main_report_text->ChangeValue("kept");
+    calc();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Calculation");
+    // The library's fixed text, then its words naming element, field and value.
+    EXPECT_TRUE(dialogs.shown[0].text.EndsWith("\nElement [1] Pump: scale must be greater than 0 (found -5000)"))
+        << dialogs.shown[0].text;
+    EXPECT_FALSE(exists("runs.log"));
+    EXPECT_EQ(f.main_report_text->GetValue(), "kept");
+}
+
 TEST_F(CalcTest, RunKeepsTheWindowLiveShowsProgressAndCanBeCancelled)
 {
     // An engine that states its progress and then waits: the editor must
