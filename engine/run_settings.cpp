@@ -20,6 +20,9 @@ constexpr int version = 12;
 
 // Long-only options get values outside the range of option letters.
 constexpr int opt_version = 0x1000;
+// Long options without a short form.
+constexpr int option_mc_runs = 0x100;
+constexpr int option_mc_seed = 0x101;
 
 const char *const help_lines[] = {
     "Version:%06X\n",
@@ -61,7 +64,18 @@ const char *const help_lines[] = {
     "\t\t \t\t example --report=\"s;\"\n",
     "--version\t-   program version and build commit;\n",
     "\t\t \t--version\n",
+    "--export-mef\t- write the model as an Open-PSA MEF fault tree and exit;\n",
+    "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n",
+    "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n",
+    "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n",
+    "--mc-runs\t-   number of Monte Carlo experiments (calc mc);\n",
+    "\t\t \t--mc-runs=10000\n",
+    "--mc-seed\t-   seed of the Monte Carlo experiments;\n",
+    "\t\t \t--mc-seed=1\n",
 };
+
+// Long options without a short form.
+enum : int { opt_export_mef = 1000, opt_import_mef };
 
 int to_int(const char *option, const char *text)
 {
@@ -82,6 +96,33 @@ double to_real(const char *option, const char *text)
     if (end == text) throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a number");
     if (!std::isfinite(v))
         throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a finite number");
+    return v;
+}
+
+// Monte Carlo options: a whole number in range, nothing after it.
+long long to_count(const char *option, const char *text, long long lowest, long long highest)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0')
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a whole number");
+    if (errno == ERANGE || v < lowest || v > highest)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not in " +
+                             std::to_string(lowest) + " ... " + std::to_string(highest));
+    return v;
+}
+
+std::uint64_t to_seed(const char *option, const char *text)
+{
+    errno = 0;
+    char *end = nullptr;
+    const bool digits = *text >= '0' && *text <= '9';
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (!digits || end == text || *end != '\0')
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a whole number >= 0");
+    if (errno == ERANGE)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is out of range");
     return v;
 }
 
@@ -106,6 +147,7 @@ void apply_calc(const char *text, RunSettings &s)
     s.no_maint = std::strstr(text, "nm") != nullptr;
     s.no_spta = std::strstr(text, "ns") != nullptr;
     s.no_count = std::strstr(text, "nc") != nullptr;
+    s.monte_carlo = std::strstr(text, "mc") != nullptr;
 }
 
 }  // namespace
@@ -134,6 +176,10 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
         {"version", no_argument, nullptr, opt_version},
+        {"export-mef", required_argument, nullptr, opt_export_mef},
+        {"import-mef", required_argument, nullptr, opt_import_mef},
+        {"mc-runs", required_argument, nullptr, option_mc_runs},
+        {"mc-seed", required_argument, nullptr, option_mc_seed},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -155,12 +201,14 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'm':
             if (optarg) s.model_file = optarg;
+            s.model_given = true;
             break;
         case 'd':
             if (optarg) s.delta_time = to_real("dt", optarg);
             break;
         case 'e':
             if (optarg) s.end_time = to_real("et", optarg);
+            s.end_time_given = true;
             break;
         case 's':
             if (optarg) s.start_time = to_real("st", optarg);
@@ -184,6 +232,18 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             std::fputs(version_text().c_str(), stdout);
             std::fflush(stdout);
             return ParseOutcome::version;
+        case opt_export_mef:
+            s.export_mef = optarg;
+            break;
+        case opt_import_mef:
+            s.import_mef = optarg;
+            break;
+        case option_mc_runs:
+            if (optarg) s.mc_runs = to_count("mc-runs", optarg, 1, INT_MAX);
+            break;
+        case option_mc_seed:
+            if (optarg) s.mc_seed = to_seed("mc-seed", optarg);
+            break;
         default:
             std::printf("Found unknown option\n");
             break;

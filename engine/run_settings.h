@@ -1,7 +1,10 @@
 #pragma once
 // The engine's command line: options parsed into the settings of one run.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "rel_monte_carlo.h"
 
 namespace kestor {
 
@@ -22,6 +25,15 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    // Model exchange (no calculation): the files named by --export-mef and --import-mef.
+    std::string export_mef;
+    std::string import_mef;
+    bool model_given = false;     ///< --model was on the command line
+    bool end_time_given = false;  ///< --et was on the command line
+    // Monte Carlo experiments after the calculation (--calc code "mc").
+    bool monte_carlo = false;
+    long long mc_runs = rel::relMonteCarloSettings::default_experiments;  ///< --mc-runs
+    std::uint64_t mc_seed = rel::relMonteCarloSettings::default_seed;      ///< --mc-seed
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.

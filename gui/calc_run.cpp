@@ -101,6 +101,9 @@ bool MainFrame::read_options(EngineOptions &options)
         !read_field(beta_text, {beta_label->GetLabel(), false, R::not_negative, true}, options.beta, caption))
         return false;
     if (options.ratio > 0) complete_risks(options);
+    options.monte_carlo = monte_carlo_check->GetValue();
+    options.mc_runs = to_utf8(mc_runs_text->GetValue().Strip(wxString::both));
+    options.mc_seed = to_utf8(mc_seed_text->GetValue().Strip(wxString::both));
     const int operation = operation_combo->GetSelection();
     if (operation != wxNOT_FOUND && operation < static_cast<int>(model.operations.size())) {
         options.use_operation = true;

@@ -464,6 +464,15 @@ void MainFrameBaseClass::build_options_page()
     alpha_text = add_text(p, grid);
     beta_label = add_caption(p, grid, _("Consumer risk (b)"));
     beta_text = add_text(p, grid);
+
+    // Monte Carlo experiments after the calculation (calc code mc).
+    monte_carlo_check = add_check(_("Monte Carlo"), false);
+    add_caption(p, grid, _("MC experiments"));
+    mc_runs_text = add_text(p, grid);
+    mc_runs_text->ChangeValue("10000");
+    add_caption(p, grid, _("MC seed"));
+    mc_seed_text = add_text(p, grid);
+    mc_seed_text->ChangeValue("1");
 }
 
 void MainFrameBaseClass::build_menus_and_bars()
@@ -488,6 +497,9 @@ void MainFrameBaseClass::build_menus_and_bars()
     save_item = item(file_menu, wxID_SAVE, _("Save\tAlt+S"), _("Save model"));
     save_as_item = item(file_menu, wxID_ANY, _("Save as..."), _("Save model as ..."));
     save_as_node_item = item(file_menu, wxID_ANY, _("Save as node"), wxEmptyString);
+    // model exchange with other fault-tree tools
+    import_mef_item = item(file_menu, wxID_ANY, _("Import MEF..."), _("Read an Open-PSA MEF fault tree as a new model"));
+    export_mef_item = item(file_menu, wxID_ANY, _("Export MEF..."), _("Write the model as an Open-PSA MEF fault tree"));
     recent_menu = new wxMenu();
     file_menu->AppendSubMenu(recent_menu, _("Recent files"));
     file_menu->AppendSeparator();
@@ -567,6 +579,8 @@ void MainFrameBaseClass::connect_events(bool bind)
     connect_menu(bind, this, save_item, wxEVT_MENU, &F::OnSave);
     connect_menu(bind, this, save_as_item, wxEVT_MENU, &F::OnSaveAs);
     connect_menu(bind, this, save_as_node_item, wxEVT_MENU, &F::OnSaveAsNode);
+    connect_menu(bind, this, import_mef_item, wxEVT_MENU, &F::OnImportMef);
+    connect_menu(bind, this, export_mef_item, wxEVT_MENU, &F::OnExportMef);
     connect_menu(bind, this, calc_item, wxEVT_MENU, &F::OnCalc);
     connect_menu(bind, this, exit_item, wxEVT_MENU, &F::OnExit);
     connect_menu(bind, this, about_item, wxEVT_MENU, &F::OnAbout);

@@ -122,6 +122,9 @@ public:
     wxTextCtrl *alpha_text;
     wxStaticText *beta_label;
     wxTextCtrl *beta_text;
+    wxCheckBox *monte_carlo_check;
+    wxTextCtrl *mc_runs_text;
+    wxTextCtrl *mc_seed_text;
     wxMenuBar *menu_bar;
     wxMenu *file_menu;
     wxMenuItem *new_item;
@@ -134,6 +137,8 @@ public:
     wxMenuItem *save_item;
     wxMenuItem *save_as_item;
     wxMenuItem *save_as_node_item;
+    wxMenuItem *import_mef_item;
+    wxMenuItem *export_mef_item;
     wxMenu *recent_menu;  ///< the recently used model files
     wxMenuItem *calc_item;
     wxMenuItem *exit_item;
@@ -186,6 +191,8 @@ protected:
     virtual void OnSave(wxCommandEvent &) {}
     virtual void OnSaveAs(wxCommandEvent &) {}
     virtual void OnSaveAsNode(wxCommandEvent &) {}
+    virtual void OnImportMef(wxCommandEvent &) {}
+    virtual void OnExportMef(wxCommandEvent &) {}
     virtual void OnCalc(wxCommandEvent &) {}
     virtual void OnExit(wxCommandEvent &) {}
     virtual void OnAbout(wxCommandEvent &) {}

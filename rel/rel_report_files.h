@@ -13,8 +13,8 @@ std::string element_report_name(const std::string &model_file, int index);
 
 class relModelingLight;
 
-/// Every report file a run of this model writes: the main report, then the
-/// element file of each node in tree order.
+/// Every report file a run of this model may write: the main report, the XML
+/// report, then the element file of each node in tree order.
 std::vector<std::string> report_file_names(const relModelingLight &model);
 /// Removes the files named (a name that is not there is no error; a directory stays).
 void remove_report_files(const std::vector<std::string> &names);

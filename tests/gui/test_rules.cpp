@@ -45,9 +45,13 @@ TEST(TextValues, OnlyAWholeNumberTextIsRead)
         double r = -1;
         int i = -1;
         EXPECT_EQ(parse_real(c.text, r), c.real_ok);
-        if (c.real_ok) EXPECT_EQ(r, c.real);
+        if (c.real_ok) {
+            EXPECT_EQ(r, c.real);
+        }
         EXPECT_EQ(parse_int(c.text, i), c.int_ok);
-        if (c.int_ok) EXPECT_EQ(i, c.whole);
+        if (c.int_ok) {
+            EXPECT_EQ(i, c.whole);
+        }
     }
     using R = NumberField::Range;
     double v = 9;
