@@ -256,7 +256,8 @@ void MainFrame::set_running(bool running)
 {
     wxMenuItem *const commands[] = {new_item,           load_item,           load_node_item, load_base_item,
                                     load_base_maint_item, load_base_rep_item, load_base_oper_item, save_item,
-                                    save_as_item,       calc_item,           undo_item,      redo_item};
+                                    save_as_item,       calc_item,           undo_item,      redo_item,
+                                    import_mef_item};
     if (running) {
         commands_before_run.clear();
         for (wxMenuItem *item : commands) {
