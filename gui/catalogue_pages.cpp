@@ -1,51 +1,18 @@
 // The Maint., Operations and Add rep. pages: the model's maintenance systems,
 // operations and extra report parameters, and copying records from the bases.
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
+#include "edit_rules.h"
 #include "main_frame.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
 
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
-
-std::string to_utf8(const wxString &s)
-{
-    return std::string(s.utf8_str());
-}
-
-// C conversion of the leading part of the text; false (value unchanged) when
-// the text holds no number.
-bool read_real(const wxTextCtrl *text, double &value)
-{
-    const std::string s = to_utf8(text->GetValue());
-    char *end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str()) return false;
-    value = v;
-    return true;
-}
-
-// Base-10 conversion of the leading part of the text; false when it holds no number.
-bool read_int(const wxTextCtrl *text, int &value)
-{
-    const std::string s = to_utf8(text->GetValue());
-    char *end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str()) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-void set_real(wxTextCtrl *text, double value)
-{
-    text->ChangeValue(wxString::Format("%0.2f", value));
-}
+// The four times of a maintenance system, in hours.
+struct MaintTimes {
+    double interval, detect, coming, supply;
+};
 
 void refuse(const wxString &text, const wxString &caption, wxWindow *parent)
 {
@@ -75,15 +42,48 @@ void drop_maint(rel::relBaseLight &e, const rel::relMaintenance *m)
 
 }  // namespace
 
+// ---- Checked fields -----------------------------------------------------------
+
+template <typename T>
+static bool read_field_or_tell(MainFrame &f, wxTextCtrl *text, const NumberField &field, T &value,
+                               const wxString &caption)
+{
+    const wxString refused = read_number(field, text->GetValue(), value);
+    if (refused.empty()) return true;
+    user_dialogs().message(refused, caption, wxOK | wxICON_ERROR, &f);
+    text->SetFocus();
+    return false;
+}
+
+bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption)
+{
+    return read_field_or_tell(*this, text, field, value, caption);
+}
+
+bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, int &value, const wxString &caption)
+{
+    return read_field_or_tell(*this, text, field, value, caption);
+}
+
 // ---- Maint. page -----------------------------------------------------------
+
+// All four times are read before anything changes; a refused one is reported.
+static bool read_maint_times(MainFrame &f, MaintTimes &t, const wxString &caption)
+{
+    using R = NumberField::Range;
+    return f.read_field(f.maint_interval_text, {_("Interval"), false, R::not_negative, true}, t.interval, caption) &&
+           f.read_field(f.maint_detect_text, {_("Detect"), false, R::not_negative, true}, t.detect, caption) &&
+           f.read_field(f.maint_coming_text, {_("Coming"), false, R::not_negative, true}, t.coming, caption) &&
+           f.read_field(f.maint_supply_text, {_("Delay sypply"), false, R::not_negative, true}, t.supply, caption);
+}
 
 void MainFrame::show_maint(rel::relMaintenance *m)
 {
     maint_label_text->ChangeValue(from_utf8(m->label));
-    set_real(maint_interval_text, m->interval);
-    set_real(maint_detect_text, m->detect);
-    set_real(maint_coming_text, m->coming);
-    set_real(maint_supply_text, m->supply);
+    maint_interval_text->ChangeValue(format_real(m->interval));
+    maint_detect_text->ChangeValue(format_real(m->detect));
+    maint_coming_text->ChangeValue(format_real(m->coming));
+    maint_supply_text->ChangeValue(format_real(m->supply));
 }
 
 void MainFrame::OnMaintSel(wxCommandEvent &event)
@@ -105,23 +105,21 @@ void MainFrame::OnBaseMaintSel(wxCommandEvent &)
 
 void MainFrame::OnMaintAdd(wxCommandEvent &)
 {
+    MaintTimes t{0, 0, 0, 0};
+    if (!read_maint_times(*this, t, _("Not add."))) return;
     auto m = std::make_unique<rel::relMaintenance>();
     m->label = to_utf8(maint_label_text->GetValue());
-    read_real(maint_interval_text, m->interval);
-    read_real(maint_detect_text, m->detect);
-    read_real(maint_coming_text, m->coming);
-    read_real(maint_supply_text, m->supply);
-    for (const rel::relMaintenance *other : model.maintenances) {
-        if (other->label == m->label) {
-            refuse(_("Maintenance dublicate label."), _("Not add."), this);
-            return;
-        }
+    m->interval = t.interval;
+    m->detect = t.detect;
+    m->coming = t.coming;
+    m->supply = t.supply;
+    if (maint_label_used(model.maintenances, m->label)) {
+        refuse(_("Maintenance dublicate label."), _("Not add."), this);
+        return;
     }
     // Elements name their system by number in the model file and the engine
     // finds it by that number, so every system gets a number of its own.
-    int id = -1;
-    for (const rel::relMaintenance *other : model.maintenances) id = std::max(id, other->id);
-    m->id = id + 1;
+    m->id = next_maint_id(model.maintenances);
 
     maint_list->Append(from_utf8(m->label));
     model.maintenances.push_back(m.release());
@@ -135,11 +133,13 @@ void MainFrame::OnMaintEdit(wxCommandEvent &)
     const int position = maint_list->GetSelection();
     rel::relMaintenance *m = record_at(model.maintenances, position);
     if (!m) return;
+    MaintTimes t{m->interval, m->detect, m->coming, m->supply};
+    if (!read_maint_times(*this, t, _("Not edit."))) return;
     m->label = to_utf8(maint_label_text->GetValue());
-    read_real(maint_interval_text, m->interval);
-    read_real(maint_detect_text, m->detect);
-    read_real(maint_coming_text, m->coming);
-    read_real(maint_supply_text, m->supply);
+    m->interval = t.interval;
+    m->detect = t.detect;
+    m->coming = t.coming;
+    m->supply = t.supply;
     maint_list->SetString(static_cast<unsigned int>(position), from_utf8(m->label));
     refill_maint_combo();
     model_edit(true);
@@ -164,7 +164,7 @@ void MainFrame::OnMaintDel(wxCommandEvent &)
 
 void MainFrame::show_operations(rel::relOperation *o)
 {
-    oper_index_text->ChangeValue(wxString::Format("%d", o->index));
+    oper_index_text->ChangeValue(format_int(o->index));
     oper_label_text->ChangeValue(from_utf8(o->label));
 }
 
@@ -178,25 +178,20 @@ void MainFrame::OnBaseOperatSel(wxCommandEvent &)
     if (rel::relOperation *o = record_at(base_oper_list, base_oper_listbox->GetSelection())) show_operations(o);
 }
 
+bool MainFrame::refuse_operation(OperationConflict conflict, const wxString &caption)
+{
+    if (conflict == OperationConflict::index) refuse(_("Operation dublicate index."), caption, this);
+    if (conflict == OperationConflict::label) refuse(_("Operation dublicate label."), caption, this);
+    return conflict == OperationConflict::none;
+}
+
 void MainFrame::OnOperAdd(wxCommandEvent &)
 {
     const wxString caption = _("Operation not add.");
     int index = 0;
-    if (!read_int(oper_index_text, index)) {
-        refuse(_("Operation index is not a number."), caption, this);
-        return;
-    }
+    if (!read_field(oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
     const std::string label = to_utf8(oper_label_text->GetValue());
-    if (model.operations.find(index)) {
-        refuse(_("Operation dublicate index."), caption, this);
-        return;
-    }
-    for (const rel::relOperation *o : model.operations) {
-        if (o->label == label) {
-            refuse(_("Operation dublicate label."), caption, this);
-            return;
-        }
-    }
+    if (!refuse_operation(operation_conflict(model.operations, index, label), caption)) return;
     model.operations.push_back(new rel::relOperation(label, index));
     oper_listbox->Append(from_utf8(label));
     update_oper_buttons();
@@ -210,23 +205,9 @@ void MainFrame::OnOperEdit(wxCommandEvent &)
     if (rel::relOperation *s = record_at(model.operations, position)) {
         const wxString caption = _("Change not use.");
         int index = 0;
-        if (!read_int(oper_index_text, index)) {
-            refuse(_("Operation index is not a number."), caption, this);
-            return;
-        }
+        if (!read_field(oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
         const std::string label = to_utf8(oper_label_text->GetValue());
-        for (const rel::relOperation *o : model.operations) {
-            if (o->index == index && o->label != s->label) {
-                refuse(_("Operation dublicate index."), caption, this);
-                return;
-            }
-        }
-        for (std::size_t i = 0; i < model.operations.size(); ++i) {
-            if (static_cast<int>(i) != position && model.operations[i]->label == label) {
-                refuse(_("Operation dublicate label."), caption, this);
-                return;
-            }
-        }
+        if (!refuse_operation(operation_conflict(model.operations, index, label, position), caption)) return;
         s->label = label;
         s->index = index;
         oper_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
@@ -255,7 +236,7 @@ void MainFrame::show_report(rel::relPrint *p)
         report_type_combo->SetSelection(0);
     else if (p->type == rel::rel_print_kogt)
         report_type_combo->SetSelection(1);
-    set_real(report_time_text, p->time);
+    report_time_text->ChangeValue(format_real(p->time));
     report_label_text->ChangeValue(from_utf8(p->label));
 }
 
@@ -277,17 +258,15 @@ void MainFrame::OnReportAdd(wxCommandEvent &)
     else if (report_type_combo->GetSelection() == 1)
         type = rel::rel_print_kogt;
     double time = 0;
-    read_real(report_time_text, time);
+    if (!read_field(report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not add.")))
+        return;
     const std::string label = to_utf8(report_label_text->GetValue());
-    for (const rel::relPrint *p : model.prints) {
-        if (p->label == label) {
-            refuse(_("Ext. param report dublicate label."), _("Not add."), this);
-            return;
-        }
-        if (p->type == type && p->time == time) {
-            refuse(_("Ext. param report dublicate type and time."), _("Not add."), this);
-            return;
-        }
+    switch (print_conflict(model.prints, type, time, label)) {
+    case PrintConflict::label: refuse(_("Ext. param report dublicate label."), _("Not add."), this); return;
+    case PrintConflict::type_and_time:
+        refuse(_("Ext. param report dublicate type and time."), _("Not add."), this);
+        return;
+    case PrintConflict::none: break;
     }
     model.prints.push_back(new rel::relPrint(type, label, time));
     report_listbox->Append(from_utf8(label));
@@ -300,14 +279,15 @@ void MainFrame::OnReportEdit(wxCommandEvent &)
     const int position = report_listbox->GetSelection();
     if (rel::relPrint *s = record_at(model.prints, position)) {
         const std::string label = to_utf8(report_label_text->GetValue());
-        for (std::size_t i = 0; i < model.prints.size(); ++i) {
-            if (static_cast<int>(i) != position && model.prints[i]->label == label) {
-                refuse(_("Ext. param report dublicate label."), _("Not edit."), this);
-                return;
-            }
+        double time = s->time;
+        if (!read_field(report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not edit.")))
+            return;
+        if (print_conflict(model.prints, s->type, time, label, position) != PrintConflict::none) {
+            refuse(_("Ext. param report dublicate label."), _("Not edit."), this);
+            return;
         }
         s->label = label;
-        read_real(report_time_text, s->time);
+        s->time = time;
         report_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
     }
     model_edit(true);

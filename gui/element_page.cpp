@@ -1,24 +1,16 @@
 // The model tree, the element base tree and the Element page.
 #include <algorithm>
-#include <cstdlib>
 
 #include <wx/filename.h>
 #include <wx/settings.h>
 
+#include "edit_rules.h"
 #include "main_frame.h"
+#include "rel_report_files.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
-
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
-
-std::string to_utf8(const wxString &s)
-{
-    return std::string(s.utf8_str());
-}
 
 // Image indices of MyImages used for tree items.
 constexpr int image_or = 0;
@@ -35,40 +27,6 @@ rel::relBaseLight *item_element(wxTreeCtrl *tree, const wxTreeItemId &item)
 rel::relBaseLight *selected_element(wxTreeCtrl *tree)
 {
     return item_element(tree, tree->GetSelection());
-}
-
-// Base-10 conversion of the leading part of the text. False when the text
-// holds no number at all; an empty text reads as 0.
-bool read_int(const wxString &text, int &out)
-{
-    const std::string s = to_utf8(text);
-    char *end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str()) {
-        out = 0;
-        return s.find_first_not_of(" \t") == std::string::npos;
-    }
-    out = static_cast<int>(v);
-    return true;
-}
-
-// C conversion of the leading part of the text; false when it holds no number.
-bool read_real(const wxString &text, double &out)
-{
-    const std::string s = to_utf8(text);
-    char *end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end != s.c_str();
-}
-
-void set_number(wxTextCtrl *text, const char *format, double value)
-{
-    text->ChangeValue(wxString::Format(format, value));
-}
-
-void set_number(wxTextCtrl *text, const char *format, int value)
-{
-    text->ChangeValue(wxString::Format(format, value));
 }
 
 int highest_index(const rel::relBaseLight &e)
@@ -90,6 +48,8 @@ struct MainFrame::ElementFields {
     int distr = 0;
     double param1 = 0;
     double param2 = 0;
+    bool has_repair = false;  ///< the MTTR field holds a value
+    double repair = 0;
 };
 
 void MainFrame::show_tree(wxTreeCtrl *tree, rel::relBaseLight &root)
@@ -158,8 +118,8 @@ void MainFrame::show_distribution_fields(rel::relBaseLight *e)
     param2_label->SetLabel(from_utf8(second));
     param2_text->Enable(!second.empty());
     if (second.empty()) param2_text->Clear();
-    set_number(param1_text, "%0.f", e->distr.med);
-    set_number(param2_text, "%0.2f", e->distr.dev);
+    param1_text->ChangeValue(format_real(e->distr.med));
+    param2_text->ChangeValue(format_real(e->distr.dev));
 }
 
 // Position in maint_combo of the element's maintenance system. Positions are
@@ -178,7 +138,7 @@ void MainFrame::show_element(rel::relBaseLight *e)
     const bool has_maint = !model.maintenances.empty();
 
     name_text->SetValue(from_utf8(e->label));
-    set_number(count_text, "%i", e->count);
+    count_text->ChangeValue(format_int(e->count));
     count_mode_combo->SetSelection(e->count_and ? 1 : 0);
     type_combo->SetSelection(e->type);
 
@@ -189,8 +149,8 @@ void MainFrame::show_element(rel::relBaseLight *e)
         param2_text->Clear();
     } else {
         show_distribution_fields(e);
-        set_number(spta_text, "%d", e->exp_or_spta);
-        set_number(spta_limit_text, "%d", e->min_spta);
+        spta_text->ChangeValue(format_int(e->exp_or_spta));
+        spta_limit_text->ChangeValue(format_int(e->min_spta));
         if (has_maint) maint_combo->Enable(true);
     }
 
@@ -199,9 +159,8 @@ void MainFrame::show_element(rel::relBaseLight *e)
         if (position == wxNOT_FOUND || position >= static_cast<int>(maint_combo->GetCount())) {
             mttr_text->Clear();
             maint_combo->SetSelection(wxNOT_FOUND);
-            maint_combo->ChangeValue(wxEmptyString);
         } else {
-            set_number(mttr_text, "%0.2f", e->repair_time);
+            mttr_text->ChangeValue(format_real(e->repair_time));
             maint_combo->SetSelection(position);
         }
     }
@@ -216,14 +175,15 @@ void MainFrame::show_element(rel::relBaseLight *e)
         operations_checklist->Check(static_cast<unsigned int>(i), held);
     }
 
-    const wxString report = wxString::Format("%s.%d.txt", from_utf8(model.model_file), e->index);
+    const wxString report = from_utf8(rel::element_report_name(model.model_file, e->index));
     if (wxFileName::FileExists(report)) {
-        if (!model_edited) report_text->LoadFile(report);
+        if (!model_edited) show_report_file(report_text, report);
         status_bar->SetStatusText(wxString::Format(_("Element report file: %s"), report), 0);
     } else {
-        report_text->Clear();
+        show_report_file(report_text, report);
         status_bar->SetStatusText(wxString::Format(_("Element report file not found: %s"), report), 0);
     }
+    shown_fields = page_fields();
 }
 
 void MainFrame::show_base_element(rel::relBaseLight *e)
@@ -240,9 +200,11 @@ void MainFrame::show_base_element(rel::relBaseLight *e)
         show_distribution_fields(e);
         if (!model.maintenances.empty()) maint_combo->Enable(true);
     }
-    if (!model.maintenances.empty()) set_number(mttr_text, "%0.2f", e->repair_time);
+    if (!model.maintenances.empty()) mttr_text->ChangeValue(format_real(e->repair_time));
     mttr_text->Enable(!model.maintenances.empty());
     element_del_button->Enable(e->parent != nullptr);
+    // Values taken from the base are offered, not typed.
+    shown_fields = page_fields();
 }
 
 void MainFrame::set_operations(rel::relBaseLight *e)
@@ -313,9 +275,11 @@ rel::relMaintenance *MainFrame::selected_maint() const
     return model.maintenances[static_cast<std::size_t>(position)];
 }
 
-// Reads the element fields, filling the empty ones with their defaults. Text
-// that holds no number leaves everything unchanged and is reported under the
-// command's caption.
+// Reads the element fields, filling the empty ones with their defaults. A
+// field whose whole text is not a number in its range is reported under the
+// command's caption, naming the field, and nothing changes. Every number is
+// shown in a form that reads back as the same double, so a field the user
+// did not touch gives the element the value it had.
 bool MainFrame::read_element_fields(ElementFields &f, const wxString &caption)
 {
     if (name_text->GetValue().empty()) name_text->SetValue("element");
@@ -323,41 +287,27 @@ bool MainFrame::read_element_fields(ElementFields &f, const wxString &caption)
     if (param1_text->GetValue().empty()) param1_text->ChangeValue("40000");
     if (param2_text->GetValue().empty()) param2_text->ChangeValue("1.0");
 
-    struct IntField {
-        wxTextCtrl *text;
-        int *value;
-        const char *name;
-    };
-    struct RealField {
-        wxTextCtrl *text;
-        double *value;
-        const char *name;
-    };
-    for (const IntField &field : {IntField{count_text, &f.count, "Count"}, IntField{spta_text, &f.spta, "SPTA"},
-                                  IntField{spta_limit_text, &f.spta_limit, "Limit"}}) {
-        if (!read_int(field.text->GetValue(), *field.value)) {
-            user_dialogs().message(wxString::Format(_("%s is not a whole number: \"%s\""), field.name,
-                                                    field.text->GetValue()),
-                                   caption, wxOK | wxICON_ERROR, this);
-            field.text->SetFocus();
-            return false;
-        }
-    }
-    for (const RealField &field : {RealField{param1_text, &f.param1, "First parameter"},
-                                   RealField{param2_text, &f.param2, "Second parameter"}}) {
-        if (!read_real(field.text->GetValue(), *field.value)) {
-            user_dialogs().message(
-                wxString::Format(_("%s is not a number: \"%s\""), field.name, field.text->GetValue()), caption,
-                wxOK | wxICON_ERROR, this);
-            field.text->SetFocus();
-            return false;
-        }
-    }
-    f.label = to_utf8(name_text->GetValue());
-    if (f.spta_limit >= f.spta && f.spta > 0) f.spta_limit = f.spta - 1;
-    f.count_and = count_mode_combo->GetSelection() > 0;
+    using R = NumberField::Range;
+    const auto name = [](const wxStaticText *label) { return label->GetLabel(); };
     f.type = std::max(0, type_combo->GetSelection());
     f.distr = std::max(0, distr_combo->GetSelection());
+    // The laws' parameters must be greater than 0 where an element uses them.
+    const bool element = f.type == rel::rel_type_element;
+    std::string first, second;
+    rel::rel_type_probability_to_string_params(static_cast<rel::rel_type_probability>(f.distr), first, second);
+    if (!read_field(count_text, {name(count_label), true, R::not_negative}, f.count, caption) ||
+        !read_field(spta_text, {name(spta_label), true, R::not_negative, true}, f.spta, caption) ||
+        !read_field(spta_limit_text, {_("Limit"), true, R::not_negative, true}, f.spta_limit, caption) ||
+        !read_field(param1_text, {name(param1_label), false, element ? R::positive : R::any}, f.param1, caption) ||
+        !read_field(param2_text, {name(param2_label), false, element && !second.empty() ? R::positive : R::any},
+                    f.param2, caption))
+        return false;
+    f.has_repair = !mttr_text->GetValue().empty();
+    if (f.has_repair && !read_field(mttr_text, {name(mttr_label), false, R::not_negative}, f.repair, caption))
+        return false;
+    f.label = to_utf8(name_text->GetValue());
+    f.spta_limit = spare_limit(f.spta, f.spta_limit);
+    f.count_and = count_mode_combo->GetSelection() > 0;
     return true;
 }
 
@@ -398,10 +348,8 @@ void MainFrame::OnElementAdd(wxCommandEvent &)
     continue_numbering();
     auto *e = new rel::relBaseLight(s);
     apply_element_fields(fields, e);
-    if (!mttr_text->GetValue().empty()) {
-        double repair = 0;
-        read_real(mttr_text->GetValue(), repair);
-        e->repair_time = repair;
+    if (fields.has_repair) {
+        e->repair_time = fields.repair;
         e->maint = selected_maint();
     } else {
         e->repair_time = 0;
@@ -415,6 +363,7 @@ void MainFrame::OnElementAdd(wxCommandEvent &)
     }
 
     rel::relBaseLight *group = e->parent;
+    shown_fields.clear();
     show_model(model_tree);
     model_tree->ExpandAll();
     wxTreeItemId item = find_item(model_tree, model_tree->GetRootItem(), group);
@@ -456,10 +405,8 @@ void MainFrame::OnElementEdit(wxCommandEvent &)
     apply_element_fields(fields, e);
 
     rel::relMaintenance *selected = selected_maint();
-    if (!mttr_text->GetValue().empty()) {
-        double repair = 0;
-        read_real(mttr_text->GetValue(), repair);
-        e->repair_time = repair;
+    if (fields.has_repair) {
+        e->repair_time = fields.repair;
         if (!selected) {
             e->maint = nullptr;
         } else if (analogy_check->GetValue()) {
@@ -493,8 +440,77 @@ void MainFrame::OnElementDel(wxCommandEvent &)
         user_dialogs().message(_("Cannot delete root element!"), _("Delete element"), wxOK, this);
         return;
     }
-    // The item goes first: its payload must not outlive the element.
+    // A group goes with everything in it: ask first, naming how much.
+    const int below = nodes_below(*e);
+    if (below > 0) {
+        const wxString question =
+            wxString::Format(_("Delete the group \"%s\" and the %d elements in it?"), from_utf8(e->label), below);
+        if (user_dialogs().message(question, _("Delete element"), wxYES_NO | wxICON_QUESTION, this) != wxYES) return;
+    }
+    // The item goes first: its payload must not outlive the element. The
+    // selection then rests on the parent, never on a neighbour that a
+    // second click would delete as well.
+    const wxTreeItemId parent_item = model_tree->GetItemParent(item);
+    rel::relBaseLight *parent = e->parent;
     model_tree->Delete(item);
     model.root.del_element(e);
     model_edit(true);
+    if (parent_item.IsOk()) {
+        if (model_tree->GetSelection() == parent_item)
+            show_element(parent);
+        else
+            model_tree->SelectItem(parent_item);
+    }
+}
+
+void MainFrame::OnTreeKey(wxTreeEvent &event)
+{
+    if (event.GetKeyCode() == WXK_DELETE && !run_active()) {
+        wxCommandEvent command(wxEVT_BUTTON, element_del_button->GetId());
+        OnElementDel(command);
+        return;
+    }
+    event.Skip();
+}
+
+// What the Element page holds: every field, selection and tick.
+std::vector<wxString> MainFrame::page_fields() const
+{
+    std::vector<wxString> out;
+    for (const wxTextCtrl *t : {name_text, count_text, param1_text, param2_text, mttr_text, spta_text, spta_limit_text})
+        out.push_back(t->GetValue());
+    for (const wxComboBox *c : {count_mode_combo, type_combo, distr_combo, maint_combo})
+        out.push_back(format_int(c->GetSelection()));
+    for (unsigned int i = 0; i < operations_checklist->GetCount(); ++i)
+        out.push_back(operations_checklist->IsChecked(i) ? "1" : "0");
+    out.push_back(analogy_check->GetValue() ? "1" : "0");
+    return out;
+}
+
+bool MainFrame::page_has_unapplied_values() const
+{
+    return !shown_fields.empty() && page_fields() != shown_fields;
+}
+
+bool MainFrame::apply_or_drop_typed_values()
+{
+    rel::relBaseLight *e = selected_element(model_tree);
+    if (!e || !page_has_unapplied_values()) return true;
+    const int answer = user_dialogs().message(
+        wxString::Format(_("The values typed for \"%s\" have not been applied. Apply them?"), from_utf8(e->label)),
+        _("Change element"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxCANCEL) return false;
+    if (answer == wxYES) {
+        wxCommandEvent command(wxEVT_BUTTON, element_edit_button->GetId());
+        OnElementEdit(command);
+        // Refused values stay on the page.
+        return !page_has_unapplied_values();
+    }
+    shown_fields.clear();
+    return true;
+}
+
+void MainFrame::OnTreeSelChanging(wxTreeEvent &event)
+{
+    if (!apply_or_drop_typed_values()) event.Veto();
 }

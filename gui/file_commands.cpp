@@ -5,18 +5,17 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <wx/config.h>
+
 #include "main_frame.h"
 #include "rel_exception.h"
+#include "rel_report_files.h"
+#include "rel_xml_file.h"
 #include "user_dialogs.h"
 
 namespace {
 
 const char *const xml_wildcard = "xml files (*.xml)|*.xml";
-
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
 
 // A file name as the library's byte string: the C library's locale
 // conversion, or UTF-8 when the locale cannot represent the name.
@@ -42,12 +41,6 @@ wxString choose_open_file(wxWindow *parent)
     return user_dialogs().choose_file(parent, _("Open xml file"), xml_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
 }
 
-// The name a writer gives the file: ".xml" is appended unless the name holds it.
-wxString written_name(const wxString &name)
-{
-    return name.Contains(".xml") ? name : name + ".xml";
-}
-
 template <typename List>
 void fill_labels(wxListBox *box, const List &list)
 {
@@ -62,7 +55,26 @@ void MainFrame::set_model_filename(const wxString &name)
     model.model_file = file_bytes(name);
     save_item->Enable(!name.empty());
     save_button->Enable(!name.empty());
-    SetTitle(name);
+    title_name = name;
+    update_title();
+}
+
+void MainFrame::add_recent_file(const wxString &path)
+{
+    recent_files.AddFileToHistory(path);
+    recent_files.Save(*wxConfigBase::Get());
+    wxConfigBase::Get()->Flush();
+}
+
+void MainFrame::OnRecentFile(wxCommandEvent &event)
+{
+    const wxString path = recent_files.GetHistoryFile(static_cast<size_t>(event.GetId() - wxID_FILE1));
+    if (path.empty() || run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    if (!open_model(path)) {
+        // A file that cannot be opened any more leaves the list.
+        recent_files.RemoveFileFromHistory(static_cast<size_t>(event.GetId() - wxID_FILE1));
+        recent_files.Save(*wxConfigBase::Get());
+    }
 }
 
 void MainFrame::update_maint_buttons()
@@ -237,7 +249,7 @@ bool MainFrame::save_model(const wxString &caption)
     try {
         model.save_model_e("");
     } catch (const rel::relException &e) {
-        show_error(exception_text(e), caption);
+        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), caption);
         return false;
     }
     model_edit(false);
@@ -250,18 +262,15 @@ bool MainFrame::save_model_as()
                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return false;
     set_model_filename(path);
-    wxString failure;
     try {
         model.save_model_e("");
     } catch (const rel::relException &e) {
-        failure = exception_text(e);
-    }
-    if (!failure.empty()) {
         set_model_filename(wxEmptyString);
-        show_error(failure, _("Save as model"));
+        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save as model"));
         return false;
     }
     model_edit(false);
+    add_recent_file(path);
     return true;
 }
 
@@ -280,7 +289,9 @@ bool MainFrame::keep_or_save_changes()
 
 void MainFrame::OnNew(wxCommandEvent &)
 {
-    if (!keep_or_save_changes()) return;
+    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    report_state = ReportState::none;
+    shown_fields.clear();
 
     model_tree->DeleteAllItems();
     model.root.clear();
@@ -309,6 +320,9 @@ void MainFrame::OnNew(wxCommandEvent &)
         model_edited = false;
         calc_item->Enable(false);
         calc_button->Enable(false);
+        reset_history();
+        update_title();
+        show_run_state();
         return;
     }
 
@@ -319,11 +333,12 @@ void MainFrame::OnNew(wxCommandEvent &)
     save_item->Enable(false);
     save_button->Enable(false);
     model_edit(false);
+    reset_history();
 }
 
 void MainFrame::OnOpen(wxCommandEvent &)
 {
-    if (!keep_or_save_changes()) return;
+    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
     const wxString path = choose_open_file(this);
     if (path.empty()) return;
     open_model(path);
@@ -345,14 +360,20 @@ bool MainFrame::open_model(const wxString &path)
     fill_oper_controls();
     show_actual_operations();
 
-    const wxString main_report = wxString::Format("%s.txt", from_utf8(model.model_file));
+    // Reports older than the model file were written for an earlier model.
+    const wxString main_report = from_utf8(rel::main_report_name(model.model_file));
+    report_state = ReportState::none;
     if (wxFileName::FileExists(main_report))
-        main_report_text->LoadFile(main_report);
-    else
-        main_report_text->Clear();
+        report_state = wxFileName(main_report).GetModificationTime() < wxFileName(path).GetModificationTime()
+                           ? ReportState::stale
+                           : ReportState::current;
+    show_report_file(main_report_text, main_report);
 
+    shown_fields.clear();
     model_edit(false);
     show_whole_model();
+    reset_history();
+    add_recent_file(path);
     return true;
 }
 
@@ -447,18 +468,17 @@ void MainFrame::OnSaveAsNode(wxCommandEvent &)
     try {
         data->element->to_xml_e(file_bytes(path));
     } catch (const rel::relException &e) {
-        show_error(exception_text(e), _("Save node"));
-        return;
+        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save node"));
     }
-    if (!wxFileName::FileExists(written_name(path)))
-        show_error(wxString::Format(_("The node file could not be written: %s"), written_name(path)), _("Save node"));
 }
 
 void MainFrame::OnCloseWindow(wxCloseEvent &event)
 {
-    if (event.CanVeto() && !keep_or_save_changes()) {
+    if (event.CanVeto() && (!apply_or_drop_typed_values() || !keep_or_save_changes())) {
         event.Veto();
         return;
     }
+    // A run still going ends with the window; the model file stays as it was.
+    cancel_run();
     event.Skip();
 }

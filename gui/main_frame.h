@@ -2,11 +2,20 @@
 // The editor's main window: the edited model, the element base, the three
 // record bases and the handlers of every control.
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
+#include <wx/filehistory.h>
+#include <wx/imaglist.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include "curves_page.h"
+#include "edit_rules.h"
+#include "engine_command.h"
+#include "engine_process.h"
+#include "engine_progress.h"
+
 #include "main_frame_base.h"
 #include "my_images.h"
 #include "rel_base_light.h"
@@ -16,6 +25,8 @@
 #include "rel_print.h"
 #include "report_table_page.h"
 #include "results_state.h"
+#include "text_values.h"
+#include "model_history.h"
 
 /// Payload of every item of the model tree and the base tree.
 class KestorTreeItemData : public wxTreeItemData {
@@ -75,8 +86,36 @@ public:
     void show_selected_curve(rel::relBaseLight *e);
     /// The column separator of the reports of the last run.
     std::string report_separator() const;
+    // Calculation run (the engine runs as a child process; the window stays live).
+    /// Reads what the engine wrote and handles its end; true while a run goes on.
+    /// A timer calls it; tests may call it directly.
+    bool poll_run();
+    bool run_active() const { return engine.running(); }
+    /// Ends a running calculation; the model file stays as it was.
+    void cancel_run();
+
+    /// What the report pages show, compared with the model.
+    enum class ReportState { none, current, stale, failed };
+    ReportState report_state = ReportState::none;
+    wxString report_problem;  ///< why the last calculation failed
+    /// Shows a report file on a report page as its state allows.
+    void show_report_file(wxTextCtrl *text, const wxString &file_name);
+
+    /// Reads a numeric field; false (after a message naming the field, the text
+    /// and the allowed values) when the text is refused.
+    bool read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption);
+    bool read_field(wxTextCtrl *text, const NumberField &field, int &value, const wxString &caption);
+
+    /// The key bindings the window adds to its menus' own (Ctrl+O, Ctrl+S, ...).
+    static std::vector<wxAcceleratorEntry> extra_accelerators(const MainFrameBaseClass &frame);
+
+    /// True while the Element page holds values not yet applied to its element.
+    bool page_has_unapplied_values() const;
 
     MyImages *images;
+    wxImageList *tree_images = nullptr;  ///< the pictures of MyImages at tree size
+    ModelHistory history;
+    wxFileHistory recent_files;
     rel::relModelingLight model;
     rel::relModelingLight base_model;
     rel::relMaintenanceList base_maint_list;
@@ -129,6 +168,13 @@ protected:
     void OnCalc(wxCommandEvent &event) override;
     void OnExit(wxCommandEvent &event) override;
     void OnAbout(wxCommandEvent &event) override;
+    void OnUndo(wxCommandEvent &event) override;
+    void OnRedo(wxCommandEvent &event) override;
+    void OnCancelRun(wxCommandEvent &event) override;
+    void OnTreeSelChanging(wxTreeEvent &event);
+    void OnTreeKey(wxTreeEvent &event);
+    void OnRecentFile(wxCommandEvent &event);
+    void OnRunTimer(wxTimerEvent &event);
 
 private:
     /// The values of the element fields, read and checked before anything changes.
@@ -165,4 +211,45 @@ private:
     /// Save as... without the edited-state bookkeeping; false when cancelled or failed.
     bool save_model_as();
     void OnCloseWindow(wxCloseEvent &event);
+
+    // Calculation run.
+    /// Checks the options and the model and starts the engine; false when nothing runs.
+    bool start_run();
+    /// Reads the Options page; false after a message when a field is refused.
+    bool read_options(EngineOptions &options);
+    void finish_run();
+    void run_failed(const wxString &message, const wxString &problem);
+    /// Disables every command that would change the model or start a run while one goes on.
+    void set_running(bool running);
+    void show_run_state();
+    /// The main report and the selected node's element file, as the run left them.
+    void show_reports();
+
+    // Undo and redo.
+    /// The model's file text, written by the library's own model writer.
+    std::string model_text();
+    /// Puts a model text from the history into the window.
+    void restore_model_text(const std::string &text);
+    /// Starts the history anew from the model as it is now.
+    void reset_history();
+    void update_undo_items();
+    void update_title();
+    void show_every_tab();
+
+    /// Asks whether to apply the values typed on the Element page; false when
+    /// the user cancels or the values are refused.
+    bool apply_or_drop_typed_values();
+    std::vector<wxString> page_fields() const;
+    bool refuse_operation(OperationConflict conflict, const wxString &caption);
+    void add_recent_file(const wxString &path);
+
+    EngineProcess engine;
+    EngineProgress progress;
+    std::vector<std::string> run_arguments;
+    int run_count = 0;
+    wxTimer run_timer;
+    std::vector<std::pair<wxMenuItem *, bool>> commands_before_run;  ///< states restored after a run
+    std::vector<wxString> shown_fields;  ///< the Element page as last shown
+    wxString title_name;                 ///< the title without the modified marker
+    bool restoring = false;              ///< an undo or redo is putting a text back
 };

@@ -50,9 +50,12 @@ wxTextCtrl *add_text(wxWindow *parent, wxSizer *sizer, int flags = wxALL)
     return text;
 }
 
-wxComboBox *make_combo(wxWindow *parent, const wxArrayString &items)
+// The boxes that offer a fixed choice are pick-only: typed text would be a
+// kind, law or system that does not exist.
+wxComboBox *make_combo(wxWindow *parent, const wxArrayString &items, bool pick_only = true)
 {
-    return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(140, -1), items, wxCB_DROPDOWN);
+    return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(140, -1), items,
+                          pick_only ? wxCB_DROPDOWN | wxCB_READONLY : wxCB_DROPDOWN);
 }
 
 wxListBox *make_listbox(wxWindow *parent)
@@ -452,7 +455,8 @@ void MainFrameBaseClass::build_options_page()
     no_spta_check = add_check(_("Not use SPTA"), false);
     no_restore_check = add_check(_("Not use restore element"), false);
     add_caption(p, grid, _("Operation"));
-    operation_combo = make_combo(p, wxArrayString());
+    // Left editable: clearing its text calculates every operation.
+    operation_combo = make_combo(p, wxArrayString(), false);
     grid->Add(operation_combo, 0, wxALL, 5);
     ratio_label = add_caption(p, grid, _("Rl/Rb"));
     ratio_text = add_text(p, grid);
@@ -496,10 +500,19 @@ void MainFrameBaseClass::build_menus_and_bars()
     // model exchange with other fault-tree tools
     import_mef_item = item(file_menu, wxID_ANY, _("Import MEF..."), _("Read an Open-PSA MEF fault tree as a new model"));
     export_mef_item = item(file_menu, wxID_ANY, _("Export MEF..."), _("Write the model as an Open-PSA MEF fault tree"));
+    recent_menu = new wxMenu();
+    file_menu->AppendSubMenu(recent_menu, _("Recent files"));
     file_menu->AppendSeparator();
     calc_item = item(file_menu, wxID_ANY, _("Calculation model"), wxEmptyString);
     file_menu->AppendSeparator();
     exit_item = item(file_menu, wxID_EXIT, _("Exit\tAlt-X"), _("Quit"));
+
+    edit_menu = new wxMenu();
+    menu_bar->Append(edit_menu, _("Edit"));
+    undo_item = item(edit_menu, wxID_UNDO, _("Undo\tCtrl+Z"), _("Undo the last change of the model"));
+    redo_item = item(edit_menu, wxID_REDO, _("Redo\tCtrl+Y"), _("Redo the change last undone"));
+    undo_item->Enable(false);
+    redo_item->Enable(false);
 
     help_menu = new wxMenu();
     menu_bar->Append(help_menu, _("Help"));
@@ -517,6 +530,11 @@ void MainFrameBaseClass::build_menus_and_bars()
     tool_bar->AddSeparator();
     tool_text = new wxTextCtrl(tool_bar, wxID_ANY, wxEmptyString);
     tool_bar->AddControl(tool_text);
+    run_gauge = new wxGauge(tool_bar, wxID_ANY, 1000, wxDefaultPosition, wxSize(160, -1));
+    tool_bar->AddControl(run_gauge);
+    cancel_button = new wxButton(tool_bar, wxID_ANY, _("Cancel"));
+    cancel_button->Enable(false);
+    tool_bar->AddControl(cancel_button);
     tool_bar->Realize();
 
     status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_DEFAULT_STYLE);
@@ -569,4 +587,7 @@ void MainFrameBaseClass::connect_events(bool bind)
     connect(bind, load_button, wxEVT_BUTTON, &F::OnOpen, this);
     connect(bind, save_button, wxEVT_BUTTON, &F::OnSave, this);
     connect(bind, calc_button, wxEVT_BUTTON, &F::OnCalc, this);
+    connect_menu(bind, this, undo_item, wxEVT_MENU, &F::OnUndo);
+    connect_menu(bind, this, redo_item, wxEVT_MENU, &F::OnRedo);
+    connect(bind, cancel_button, wxEVT_BUTTON, &F::OnCancelRun, this);
 }

@@ -7,6 +7,7 @@
 #include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -138,8 +139,12 @@ public:
     wxMenuItem *save_as_node_item;
     wxMenuItem *import_mef_item;
     wxMenuItem *export_mef_item;
+    wxMenu *recent_menu;  ///< the recently used model files
     wxMenuItem *calc_item;
     wxMenuItem *exit_item;
+    wxMenu *edit_menu;
+    wxMenuItem *undo_item;
+    wxMenuItem *redo_item;
     wxMenu *help_menu;
     wxMenuItem *about_item;
     wxToolBar *tool_bar;
@@ -147,6 +152,8 @@ public:
     wxButton *save_button;
     wxButton *calc_button;
     wxTextCtrl *tool_text;
+    wxGauge *run_gauge;     ///< progress of a calculation run
+    wxButton *cancel_button; ///< ends a calculation run
     wxStatusBar *status_bar;
 
 protected:
@@ -189,6 +196,9 @@ protected:
     virtual void OnCalc(wxCommandEvent &) {}
     virtual void OnExit(wxCommandEvent &) {}
     virtual void OnAbout(wxCommandEvent &) {}
+    virtual void OnUndo(wxCommandEvent &) {}
+    virtual void OnRedo(wxCommandEvent &) {}
+    virtual void OnCancelRun(wxCommandEvent &) {}
 
 private:
     void build_element_page();

@@ -35,7 +35,7 @@ std::string file_bytes(const wxString &name)
 
 void MainFrame::OnImportMef(wxCommandEvent &)
 {
-    if (!keep_or_save_changes()) return;
+    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
     const wxString path =
         user_dialogs().choose_file(this, _("Import MEF file"), mef_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty()) return;
@@ -59,6 +59,8 @@ void MainFrame::OnImportMef(wxCommandEvent &)
     show_actual_operations();
     main_report_text->Clear();
     report_text->Clear();
+    report_state = ReportState::none;
+    shown_fields.clear();
     show_whole_model();
     model_edit(true);
 }

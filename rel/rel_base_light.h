@@ -73,6 +73,8 @@ public:
     void xml_to_e(relMaintenanceList *maintenances, const pugi::xml_node &node, relBaseLight *target);
     void xml_to_e(const std::string &file_name, relMaintenanceList *maintenances);
     void to_xml_e(pugi::xml_node &node);
+    /// Writes this node and its subtree as a node file (".xml" appended when
+    /// missing); throws relException 36 naming the file when it cannot be written.
     void to_xml_e(const std::string &file_name);
 
     // Structure failure probability (rel_structure.cpp).

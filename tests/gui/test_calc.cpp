@@ -2,14 +2,18 @@
 // engine started without a shell, its exit statuses and the reports shown;
 // the search for the engine, the Options page, About and Exit.
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <fstream>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
 #include <wx/app.h>
 
-#include "engine_run.h"
+#include "engine_command.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -84,7 +88,16 @@ protected:
         for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
     }
-    void calc() { menu(frame->calc_item); }
+    /// Starts a calculation and follows it to its end, as the window's timer would.
+    void calc()
+    {
+        menu(frame->calc_item);
+        wait_for_run();
+    }
+    void wait_for_run()
+    {
+        while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 
 TEST_F(CalcTest, CommandLineFollowsTheOptionsPage)
@@ -107,7 +120,7 @@ TEST_F(CalcTest, CommandLineFollowsTheOptionsPage)
              tick(f.autosizer_check, false);
              f.start_time_text->ChangeValue("0");
              f.end_time_text->ChangeValue("8760");
-             f.incr_time_text->ChangeValue("10h");
+             f.incr_time_text->ChangeValue("10");
          },
          " --st=0.000000  --et=8760.000000  --dt=10.000000 ",
          {"--st=0.000000", "--et=8760.000000", "--dt=10.000000"}},
@@ -124,13 +137,15 @@ TEST_F(CalcTest, CommandLineFollowsTheOptionsPage)
              f.beta_text->ChangeValue("0.1");
          },
          " --auto=0 ", {"--auto=0"}},
-        {"simplifications in fixed order and write-back",
+        {"write-back of the whole model", [this](MainFrame &f) { tick(f.auto_change_check, true); },
+         "-w  --auto=0 ", {"-w", "--auto=0"}},
+        {"simplifications in fixed order: a simplified model is never written back",
          [this](MainFrame &f) {
              tick(f.no_spta_check, true);
              tick(f.no_maint_check, true);
              tick(f.auto_change_check, true);
          },
-         "-w  --auto=0 --calc=\"nmns\" ", {"-w", "--auto=0", "--calc=nmns"}},
+         " --auto=0 --calc=\"nmns\" ", {"--auto=0", "--calc=nmns"}},
         {"an operation: the model, calculated in part, is never written back",
          [this](MainFrame &f) {
              tick(f.auto_change_check, true);
@@ -248,7 +263,7 @@ TEST_F(CalcTest, ModelRewrittenAtEveryRunIsCalculatedOnlyTwice)
     EXPECT_EQ(f.main_report_text->GetValue().utf8_str(), read("plant.xml.txt"));
 }
 
-TEST_F(CalcTest, FailuresAreReportedWithTheCommandLine)
+TEST_F(CalcTest, FailuresShowTheEngineWordsAndMarkTheReports)
 {
     MainFrame &f = open_frame();
     calc();
@@ -261,26 +276,136 @@ TEST_F(CalcTest, FailuresAreReportedWithTheCommandLine)
     struct Case {
         const char *name;
         std::function<void()> prepare;
+        const char *words;  // the engine's message, or the editor's
     };
     const Case cases[] = {
-        {"engine fails", [this] { write("plant.xml", "not a model"); }},
-        {"engine missing", [this] { setenv("KESTOR_ENGINE", (dir / "no-engine").c_str(), 1); }},
-        {"engine ends with another status", [this] { engine_stand_in(3); }},
+        {"engine fails", [this] { write("plant.xml", "not a model"); },
+         "Fail load model from file\nNo document element found"},
+        {"time interval refused by the engine",
+         [this] {
+             tick(frame->autosizer_check, false);
+             frame->end_time_text->ChangeValue("100");
+         },
+         "Fail setting time interval\ndelta time must be greater than 0"},
+        {"engine missing", [this] { setenv("KESTOR_ENGINE", (dir / "no-engine").c_str(), 1); },
+         "The engine kestor could not be started."},
+        {"engine ends with another status", [this] { engine_stand_in(3); }, "the engine ended with exit status 3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         MainFrame &g = open_model("plant.xml", pump("100", "", "1000"));
-        g.main_report_text->ChangeValue("kept");
+        select(g.model_tree, "Pump");
         c.prepare();
         calc();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, "Calculation run fail(system)");
-        EXPECT_EQ(dialogs.shown[0].text, "kestor --model=\"" + path("plant.xml") + "\"  --auto=0 ");
-        EXPECT_EQ(g.main_report_text->GetValue(), "kept");
+        // The command line first, then the reason.
+        EXPECT_TRUE(dialogs.shown[0].text.StartsWith(g.tool_text->GetValue().BeforeLast('\n') + "\n\n"));
+        EXPECT_TRUE(dialogs.shown[0].text.EndsWith(c.words)) << dialogs.shown[0].text;
+        // Whatever the run left behind is never shown as results.
+        for (wxTextCtrl *page : {g.main_report_text, g.report_text})
+            EXPECT_TRUE(page->GetValue().StartsWith("The last calculation failed: ")) << page->GetValue();
+        select(g.model_tree, "System");
+        EXPECT_TRUE(g.report_text->GetValue().StartsWith("The last calculation failed: "));
+        EXPECT_EQ(g.status_bar->GetStatusText(1), "The last calculation failed");
         close_frame();
         setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
     }
+}
+
+TEST_F(CalcTest, InvalidOptionTextIsRefusedBeforeAnyRun)
+{
+    MainFrame &f = open_model("plant.xml", pump("100", "", "1000"));
+    engine_stand_in(0);
+    tick(f.autosizer_check, false);
+    f.end_time_text->ChangeValue("8760h");
+    calc();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "End time: \"8760h\" is not a number (allowed: a number, 0 or more).");
+    EXPECT_FALSE(exists("runs.log"));
+}
+
+TEST_F(CalcTest, ParametersTheEngineMustRefuseStopTheRunBeforeItStarts)
+{
+    MainFrame &f = open_model("plant.xml", pump("100", "count_or=\"1\"", "-5000"));
+    engine_stand_in(0);
+    f.main_report_text->ChangeValue("kept");
+    calc();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Calculation");
+    // The library's fixed text, then its words naming element, field and value.
+    EXPECT_TRUE(dialogs.shown[0].text.EndsWith("\nElement [1] Pump: scale must be greater than 0 (found -5000)"))
+        << dialogs.shown[0].text;
+    EXPECT_FALSE(exists("runs.log"));
+    EXPECT_EQ(f.main_report_text->GetValue(), "kept");
+}
+
+TEST_F(CalcTest, RunKeepsTheWindowLiveShowsProgressAndCanBeCancelled)
+{
+    // An engine that states its progress and then waits: the editor must
+    // stay usable, show the progress and end exactly that process on Cancel.
+    MainFrame &f = open_model("plant.xml", pump("100", "count_or=\"1\"", "1000"));
+    select(f.model_tree, "Pump");
+    write("slow.sh", "#!/bin/sh\necho $$ > '" + (dir / "engine.pid").string() +
+                         "'\nprintf 'Calc. end time t:005000\\nCalculation model t:001200\\r'\nexec sleep 30\n");
+    chmod((dir / "slow.sh").c_str(), 0755);
+    setenv("KESTOR_ENGINE", (dir / "slow.sh").c_str(), 1);
+    const std::string model_before = read("plant.xml");
+    menu(f.calc_item);
+    for (int i = 0; i < 200 && f.status_bar->GetStatusText(1) != "Calculation: t = 1200 of 5000"; ++i) {
+        f.poll_run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(f.run_active());
+    EXPECT_EQ(f.status_bar->GetStatusText(1), "Calculation: t = 1200 of 5000");
+    EXPECT_EQ(f.run_gauge->GetValue(), 240);
+    EXPECT_TRUE(f.cancel_button->IsEnabled());
+    // No second run, no change of the model while one goes on.
+    for (wxMenuItem *item : {f.calc_item, f.load_item, f.new_item, f.save_item, f.load_node_item})
+        EXPECT_FALSE(item->IsEnabled()) << item->GetItemLabelText();
+    EXPECT_FALSE(f.calc_button->IsEnabled());
+    EXPECT_FALSE(f.element_panel->IsEnabled());
+    EXPECT_FALSE(f.maint_page->IsEnabled());
+    EXPECT_TRUE(f.model_tree->IsEnabled());
+
+    const pid_t pid = std::stoi(read("engine.pid"));
+    click(f.cancel_button);
+    EXPECT_FALSE(f.run_active());
+    EXPECT_NE(kill(pid, 0), 0);  // that process is gone
+    EXPECT_TRUE(f.calc_item->IsEnabled());
+    EXPECT_TRUE(f.element_panel->IsEnabled());
+    EXPECT_FALSE(f.cancel_button->IsEnabled());
+    EXPECT_EQ(read("plant.xml"), model_before);
+    EXPECT_TRUE(f.main_report_text->GetValue().StartsWith("The last calculation failed: cancelled"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CalcTest, ReportsOfAnEarlierModelAreMarkedOutOfDate)
+{
+    MainFrame &f = open_model("plant.xml", pump("100", "count_or=\"1\"", "1000"));
+    small_grid();
+    select(f.model_tree, "Pump");
+    calc();
+    EXPECT_EQ(f.report_text->GetValue().utf8_str(), read("plant.xml.1.txt"));
+    EXPECT_EQ(f.status_bar->GetStatusText(1), "");
+
+    // Change the element, save, reselect it: the old numbers are marked.
+    f.count_text->ChangeValue("2");
+    click(f.element_edit_button);
+    menu(f.save_item);
+    select(f.model_tree, "System");
+    select(f.model_tree, "Pump");
+    const wxString notice =
+        "The model has changed since this report was written: calculate again for current results.\n\n";
+    EXPECT_EQ(f.report_text->GetValue(), notice + wxString::FromUTF8(read("plant.xml.1.txt")));
+    EXPECT_EQ(f.status_bar->GetStatusText(1),
+              "Reports out of date: the model has changed since the last calculation");
+
+    // The next successful run makes them current again.
+    calc();
+    EXPECT_EQ(f.report_text->GetValue().utf8_str(), read("plant.xml.1.txt"));
+    EXPECT_EQ(f.status_bar->GetStatusText(1), "");
 }
 
 TEST_F(CalcTest, FileNameWithBlanksQuotesAndCommandsRunsNothingElse)

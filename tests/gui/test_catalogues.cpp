@@ -57,7 +57,26 @@ TEST_F(CataloguesTest, RefusedRecordsChangeNothing)
              fill({{f.oper_index_text, "nine"}, {f.oper_label_text, "Storm"}});
              click(f.oper_add_button);
          },
-         "Operation index is not a number.", "Operation not add."},
+         "Index: \"nine\" is not a whole number (allowed: a whole number).", "Operation not add."},
+        {"letters after a maintenance time",
+         [this](MainFrame &f) {
+             fill({{f.maint_label_text, "Night"}, {f.maint_interval_text, "25k"}});
+             click(f.maint_add_button);
+         },
+         "Interval: \"25k\" is not a number (allowed: a number, 0 or more).", "Not add."},
+        {"negative detection time of a changed system",
+         [this](MainFrame &f) {
+             pick(f.maint_list, 0);
+             fill({{f.maint_detect_text, "-1"}});
+             click(f.maint_edit_button);
+         },
+         "Detect: \"-1\" is out of range (allowed: a number, 0 or more).", "Not edit."},
+        {"report time that is no number",
+         [this](MainFrame &f) {
+             fill({{f.report_time_text, "week"}, {f.report_label_text, "P(week)"}});
+             click(f.report_add_button);
+         },
+         "Time: \"week\" is not a number (allowed: a number, 0 or more).", "Not add."},
         {"change to another operation's index",
          [this](MainFrame &f) {
              pick(f.oper_listbox, 0);
@@ -78,7 +97,7 @@ TEST_F(CataloguesTest, RefusedRecordsChangeNothing)
              fill({{f.oper_index_text, ""}, {f.oper_label_text, "Normal supply"}});
              click(f.oper_edit_button);
          },
-         "Operation index is not a number.", "Change not use."},
+         "Index: \"\" is not a whole number (allowed: a whole number).", "Change not use."},
         {"report parameter label in use",
          [this](MainFrame &f) {
              choose(f.report_type_combo, 1);
@@ -128,14 +147,14 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
     pick(f.maint_list, 1);
     EXPECT_TRUE(f.maint_edit_button->IsThisEnabled());
     EXPECT_EQ(f.maint_label_text->GetValue(), "Overhaul crew");
-    EXPECT_EQ(f.maint_interval_text->GetValue(), "4380.00");
-    EXPECT_EQ(f.maint_supply_text->GetValue(), "168.00");
+    EXPECT_EQ(f.maint_interval_text->GetValue(), "4380");
+    EXPECT_EQ(f.maint_supply_text->GetValue(), "168");
     pick(f.maint_list, wxNOT_FOUND);
     EXPECT_FALSE(f.maint_edit_button->IsThisEnabled());
 
     // A new system gets a number of its own, after those of the model (1, 2).
     fill({{f.maint_label_text, "Night shift"}, {f.maint_interval_text, "24"}, {f.maint_detect_text, "0.5"},
-          {f.maint_coming_text, "soon"}, {f.maint_supply_text, "12"}});
+          {f.maint_coming_text, ""}, {f.maint_supply_text, "12"}});
     click(f.maint_add_button);
     ASSERT_EQ(f.model.maintenances.size(), 3u);
     const rel::relMaintenance *night = f.model.maintenances[2];
@@ -165,7 +184,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
 
     // Change: the element sees the new values of its system.
     pick(f.maint_list, 2);
-    fill({{f.maint_label_text, "Day shift"}, {f.maint_interval_text, "48"}, {f.maint_detect_text, "x"}});
+    fill({{f.maint_label_text, "Day shift"}, {f.maint_interval_text, "48"}, {f.maint_detect_text, ""}});
     click(f.maint_edit_button);
     EXPECT_EQ(find_label(f.model.root, "Seal")->maint->label, "Day shift");
     EXPECT_EQ(find_label(f.model.root, "Seal")->maint->interval, 48.0);
@@ -179,7 +198,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
     dialogs.files = {path("base.xml")};
     menu(f.load_base_maint_item);
     pick(f.base_maint_listbox, 0);
-    EXPECT_EQ(f.maint_coming_text->GetValue(), "48.00");
+    EXPECT_EQ(f.maint_coming_text->GetValue(), "48");
     click(f.maint_add_button);
     ASSERT_EQ(f.model.maintenances.size(), 4u);
     EXPECT_EQ(f.model.maintenances[3]->label, "Contractor");
@@ -282,7 +301,7 @@ TEST_F(CataloguesTest, ReportParametersAreAddedChangedAndDeleted)
     MainFrame &f = open_station();
     pick(f.report_listbox, 2);
     EXPECT_EQ(f.report_type_combo->GetSelection(), 1);
-    EXPECT_EQ(f.report_time_text->GetValue(), "720.00");
+    EXPECT_EQ(f.report_time_text->GetValue(), "720");
     EXPECT_EQ(f.report_label_text->GetValue(), "Koaf(720)");
 
     // A Koaf(t) at a time where a P(t) already stands is accepted.

@@ -169,12 +169,12 @@ TEST_F(ElementPageTest, ElementFieldsShowFormatsNamesAndMaintenance)
     };
     // mode_and_type_distr: count mode, kind and distribution positions as digits.
     const Case cases[] = {
-        {"Motor", "1", "011", "20000", "0.00", "time", "", false, "2", "0", 0, "6.00"},
-        {"Pump bearing", "2", "012", "30000", "2.00", "scale", "shape", true, "0", "0", 0, "3.00"},
-        {"Seal", "1", "013", "12000", "3000.00", "mean", "dev", true, "0", "0", wxNOT_FOUND, ""},
-        {"Standby pump", "2", "114", "8000", "3.00", "scale", "shape", true, "0", "0", wxNOT_FOUND, ""},
-        {"Controller", "1", "011", "50000", "0.00", "time", "", false, "0", "0", 1, "2.00"},
-        {"Contactor", "3", "015", "40000", "0.00", "scale", "", false, "0", "0", wxNOT_FOUND, ""},
+        {"Motor", "1", "011", "20000", "0", "time", "", false, "2", "0", 0, "6"},
+        {"Pump bearing", "2", "012", "30000", "2", "scale", "shape", true, "0", "0", 0, "3"},
+        {"Seal", "1", "013", "12000", "3000", "mean", "dev", true, "0", "0", wxNOT_FOUND, ""},
+        {"Standby pump", "2", "114", "8000", "3", "scale", "shape", true, "0", "0", wxNOT_FOUND, ""},
+        {"Controller", "1", "011", "50000", "0", "time", "", false, "0", "0", 1, "2"},
+        {"Contactor", "3", "015", "40000", "0", "scale", "", false, "0", "0", wxNOT_FOUND, ""},
     };
     MainFrame &f = open_station();
     for (const Case &c : cases) {
@@ -207,16 +207,17 @@ TEST_F(ElementPageTest, ElementFieldsShowFormatsNamesAndMaintenance)
     select(f.model_tree, "Motor");
     EXPECT_FALSE(f.operations_checklist->IsChecked(1));
 
-    // Rounding of the shown numbers.
+    // Numbers are shown in full, never rounded: the shortest text that reads
+    // back as the same double.
     rel::relBaseLight *seal = element("Seal");
-    seal->distr.med = 12345.6;
-    seal->distr.dev = 2.456;
+    seal->distr.med = 1234.56;
+    seal->distr.dev = 1.237;
     seal->repair_time = 1.0 / 3;
     seal->maint = f.model.maintenances[1];
     f.show_element(seal);
-    EXPECT_EQ(f.param1_text->GetValue(), "12346");
-    EXPECT_EQ(f.param2_text->GetValue(), "2.46");
-    EXPECT_EQ(f.mttr_text->GetValue(), "0.33");
+    EXPECT_EQ(f.param1_text->GetValue(), "1234.56");
+    EXPECT_EQ(f.param2_text->GetValue(), "1.237");
+    EXPECT_EQ(f.mttr_text->GetValue(), "0.3333333333333333");
     EXPECT_EQ(f.maint_combo->GetSelection(), 1);
 
     // A group: no distribution, no operations; the root cannot be deleted.
@@ -303,15 +304,127 @@ TEST_F(ElementPageTest, DeleteRemovesTheSubtreeButNeverTheRoot)
     EXPECT_EQ(f.model.root.children.size(), 2u);
     EXPECT_FALSE(f.model_edited);
 
+    // A group is deleted only after the user agreed, told how much goes.
     select(f.model_tree, "Pump line");
+    dialogs.answer = wxNO;
     click(f.element_del_button);
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "Delete the group \"Pump line\" and the 5 elements in it?");
+    EXPECT_EQ(f.model.root.children.size(), 2u);
+    EXPECT_FALSE(f.model_edited);
+
+    dialogs.answer = wxYES;
+    click(f.element_del_button);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
     ASSERT_EQ(f.model.root.children.size(), 1u);
     EXPECT_EQ(f.model.root.children[0]->label, "Control cabinet");
     EXPECT_EQ(find_label(f.model.root, "Motor"), nullptr);
     EXPECT_EQ(tree_lines(f.model_tree),
               (Strings{"Pumping station", "  Control cabinet", "    Controller", "    Contactor"}));
     EXPECT_TRUE(f.model_edited);
+    // The selection rests on the parent, so a second click deletes nothing.
+    EXPECT_EQ(f.model_tree->GetItemText(f.model_tree->GetSelection()), "Pumping station");
+    click(f.element_del_button);
+    EXPECT_EQ(f.model.root.children.size(), 1u);
+
+    // A single element goes without a question; the Delete key does the same.
+    select(f.model_tree, "Contactor");
+    wxTreeEvent key(wxEVT_TREE_KEY_DOWN, f.model_tree);
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = WXK_DELETE;
+    key.SetKeyEvent(press);
+    f.model_tree->ProcessWindowEvent(key);
+    EXPECT_EQ(dialogs.shown.size(), 4u);  // the root refused once more
+    EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Pumping station", "  Control cabinet", "    Controller"}));
+}
+
+TEST_F(ElementPageTest, EveryChangeCanBeUndoneAndRedone)
+{
+    MainFrame &f = open_station();
+    EXPECT_FALSE(f.undo_item->IsEnabled());
+    const Strings whole = tree_lines(f.model_tree);
+
+    select(f.model_tree, "Seal");
+    fill({{f.param1_text, "15000"}});
+    click(f.element_edit_button);
+    dialogs.answer = wxYES;
+    select(f.model_tree, "Pump line");
+    click(f.element_del_button);
+    fill({{f.oper_index_text, "7"}, {f.oper_label_text, "Storm"}});
+    click(f.oper_add_button);
+    EXPECT_TRUE(f.undo_item->IsEnabled());
+    EXPECT_FALSE(f.redo_item->IsEnabled());
+
+    menu(f.undo_item);  // the operation
+    EXPECT_EQ(items(f.oper_listbox), (Strings{"Normal supply", "Peak demand"}));
+    menu(f.undo_item);  // the deletion
+    EXPECT_EQ(tree_lines(f.model_tree), whole);
+    EXPECT_EQ(element("Seal")->distr.med, 15000.0);
+    EXPECT_TRUE(f.model_edited);
+    menu(f.undo_item);  // the change of the seal
+    EXPECT_EQ(element("Seal")->distr.med, 12000.0);
+    EXPECT_FALSE(f.model_edited);  // back at the file's model
+    EXPECT_FALSE(f.undo_item->IsEnabled());
+
+    menu(f.redo_item);
+    menu(f.redo_item);
+    EXPECT_EQ(f.model.root.children.size(), 1u);
+    EXPECT_EQ(find_label(f.model.root, "Seal"), nullptr);
+    EXPECT_TRUE(f.redo_item->IsEnabled());
+    // A new change drops what could be redone.
+    select(f.model_tree, "Controller");
+    fill({{f.count_text, "2"}});
+    click(f.element_edit_button);
+    EXPECT_FALSE(f.redo_item->IsEnabled());
+}
+
+TEST_F(ElementPageTest, TypedValuesAreNotLostWhenLeavingANode)
+{
+    MainFrame &f = open_station();
+    struct Case {
+        int answer;
+        double scale_after;      // of the Seal
+        const char *selected;    // after the attempt to leave
+    };
+    const Case cases[] = {{wxCANCEL, 12000, "Seal"}, {wxNO, 12000, "Motor"}, {wxYES, 17000, "Motor"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        select(f.model_tree, "Seal");
+        dialogs.shown.clear();
+        fill({{f.param1_text, "17000"}});
+        dialogs.answer = c.answer;
+        f.model_tree->SelectItem(find_text(f.model_tree, "Motor"));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, "The values typed for \"Seal\" have not been applied. Apply them?");
+        EXPECT_EQ(element("Seal")->distr.med, c.scale_after);
+        EXPECT_EQ(f.model_tree->GetItemText(f.model_tree->GetSelection()), c.selected);
+        if (c.answer == wxCANCEL) {
+            EXPECT_EQ(f.param1_text->GetValue(), "17000");
+        }
+    }
+    // Closing asks the same, before the question about saving.
+    select(f.model_tree, "Seal");
+    fill({{f.param1_text, "18000"}});
+    dialogs.shown.clear();
+    dialogs.answer = wxCANCEL;
+    EXPECT_FALSE(f.Close(false));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Change element");
+}
+
+TEST_F(ElementPageTest, TreesShowThePicturesOfTheKinds)
+{
+    MainFrame &f = open_station();
+    for (wxTreeCtrl *tree : {f.model_tree, f.base_tree}) {
+        ASSERT_NE(tree->GetImageList(), nullptr);
+        EXPECT_EQ(tree->GetImageList()->GetImageCount(), 5);
+        int width = 0, height = 0;
+        tree->GetImageList()->GetSize(0, width, height);
+        EXPECT_EQ(height, 16);
+    }
+    EXPECT_EQ(f.model_tree->GetItemImage(find_text(f.model_tree, "Pump line")), 1);   // and
+    EXPECT_EQ(f.model_tree->GetItemImage(find_text(f.model_tree, "Main pump unit")), 0);  // or
+    EXPECT_EQ(f.model_tree->GetItemImage(find_text(f.model_tree, "Motor")), 4);       // element
 }
 
 TEST_F(ElementPageTest, TextWithoutANumberIsRefusedWithAMessage)
@@ -327,8 +440,10 @@ TEST_F(ElementPageTest, TextWithoutANumberIsRefusedWithAMessage)
         const bool add = button == f.element_add_button;
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(add ? "add " : "change ") + c.text);
-            dialogs.shown.clear();
+            // Leaving the refused values behind is asked about; No drops them.
+            dialogs.answer = wxNO;
             select(f.model_tree, "Pump bearing");
+            dialogs.shown.clear();
             fill({{f.name_text, "Renamed"}});
             fields[c.field]->ChangeValue(c.text);
             click(button);
@@ -343,14 +458,72 @@ TEST_F(ElementPageTest, TextWithoutANumberIsRefusedWithAMessage)
             EXPECT_FALSE(f.model_edited);
         }
     }
-    // Leading numbers are read as far as they go.
-    dialogs.shown.clear();
+}
+
+TEST_F(ElementPageTest, TextAfterANumberAndValuesOutOfRangeAreRefused)
+{
+    struct Case {
+        int field;  // position in the list of fields below
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {0, "4 units", "Count: \"4 units\" is not a whole number (allowed: a whole number, 0 or more)."},
+        {0, "-3", "Count: \"-3\" is out of range (allowed: a whole number, 0 or more)."},
+        {0, "99999999999", "Count: \"99999999999\" is not a whole number (allowed: a whole number, 0 or more)."},
+        {1, "2.5", "SPTA: \"2.5\" is not a whole number (allowed: a whole number, 0 or more)."},
+        {3, "25k", "scale: \"25k\" is not a number (allowed: a number, greater than 0)."},
+        {3, "-5000", "scale: \"-5000\" is out of range (allowed: a number, greater than 0)."},
+        {3, "nan", "scale: \"nan\" is not a number (allowed: a number, greater than 0)."},
+        {4, "0", "shape: \"0\" is out of range (allowed: a number, greater than 0)."},
+        {5, "six", "MTTR (one): \"six\" is not a number (allowed: a number, 0 or more)."},
+        {5, "-1", "MTTR (one): \"-1\" is out of range (allowed: a number, 0 or more)."},
+    };
+    MainFrame &f = open_station();
+    wxTextCtrl *fields[] = {f.count_text, f.spta_text, f.spta_limit_text, f.param1_text, f.param2_text, f.mttr_text};
+    dialogs.answer = wxNO;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        select(f.model_tree, "Pump bearing");
+        dialogs.shown.clear();
+        fields[c.field]->ChangeValue(c.text);
+        click(f.element_edit_button);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, c.message);
+        EXPECT_EQ(dialogs.shown[0].caption, "Change element");
+        EXPECT_FALSE(f.model_edited);
+    }
+    // Blanks around a number are no text after it.
     select(f.model_tree, "Pump bearing");
-    fill({{f.count_text, "4 units"}, {f.param1_text, "2.5e4 h"}});
+    dialogs.shown.clear();
+    fill({{f.count_text, " 4 "}, {f.param1_text, "2.5e4"}});
     click(f.element_edit_button);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(element("Pump bearing")->count, 4);
     EXPECT_EQ(element("Pump bearing")->distr.med, 25000.0);
+}
+
+TEST_F(ElementPageTest, AnUntouchedFieldNeverChangesItsValue)
+{
+    // A scale of 1234.56, a shape of 1.237 and a scale below 0.5 survive a
+    // change of another field and a save.
+    MainFrame &f = open_station();
+    rel::relBaseLight *bearing = element("Pump bearing");
+    bearing->distr.med = 1234.56;
+    bearing->distr.dev = 1.237;
+    element("Seal")->distr.med = 0.4;
+    for (const char *label : {"Pump bearing", "Seal"}) {
+        select(f.model_tree, label);
+        fill({{f.count_text, "5"}});
+        click(f.element_edit_button);
+    }
+    EXPECT_EQ(element("Pump bearing")->distr.med, 1234.56);
+    EXPECT_EQ(element("Pump bearing")->distr.dev, 1.237);
+    EXPECT_EQ(element("Seal")->distr.med, 0.4);
+    dialogs.files = {path("station.xml")};
+    menu(f.save_as_item);
+    EXPECT_NE(read("station.xml").find("med=\"1234.56\""), std::string::npos);
+    EXPECT_NE(read("station.xml").find("dev=\"1.237\""), std::string::npos);
 }
 
 TEST_F(ElementPageTest, NothingIsAddedToARootThatIsAnElement)
@@ -458,8 +631,8 @@ TEST_F(ElementPageTest, BaseElementIsCopiedThroughThePage)
     EXPECT_EQ(f.type_combo->GetSelection(), rel::rel_type_element);
     EXPECT_EQ(f.distr_combo->GetSelection(), rel::rel_distr_weibull);
     EXPECT_EQ(f.param1_text->GetValue(), "30000");
-    EXPECT_EQ(f.param2_text->GetValue(), "2.00");
-    EXPECT_EQ(f.mttr_text->GetValue(), "3.00");
+    EXPECT_EQ(f.param2_text->GetValue(), "2");
+    EXPECT_EQ(f.mttr_text->GetValue(), "3");
     EXPECT_EQ(f.maint_combo->GetSelection(), wxNOT_FOUND);
 
     click(f.element_add_button);

@@ -307,6 +307,7 @@ TEST_F(FilesTest, SaveAndSaveAsWriteTheModelAndFollowItsName)
     menu(f.save_as_item);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Save as model");
+    EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
     EXPECT_EQ(f.GetTitle(), "");
     EXPECT_TRUE(f.model_edited);
     expect_saved_state(false, false);
@@ -420,4 +421,66 @@ TEST_F(FilesTest, BasesAreLoadedOrKeptWithTheCommandsMessage)
     EXPECT_EQ(dialogs.shown[0].caption, "Open base exception.");
     EXPECT_EQ(f.base_model.model_file, "");
     EXPECT_EQ(tree_lines(f.base_tree), (Strings{"Library", "  Library part"}));
+}
+
+TEST_F(FilesTest, FailedNodeFileOverwriteShowsAMessage)
+{
+    copy_example("pumping_station.xml", "station.xml");
+    MainFrame &f = open_frame();
+    dialogs.files = {path("station.xml")};
+    menu(f.load_item);
+    select(f.model_tree, "Main pump unit");
+    // A node file that cannot be replaced: its name is taken by a directory
+    // holding a file (no rename can replace it, not even for root).
+    std::filesystem::create_directories(dir / "unit.xml" / "inside");
+    dialogs.files = {path("unit.xml")};
+    menu(f.save_as_node_item);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Save node");
+    // The fixed text, then the library's detail naming the file.
+    EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
+    EXPECT_TRUE(dialogs.shown[0].text.Contains(path("unit.xml"))) << dialogs.shown[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "unit.xml" / "inside"));
+    EXPECT_FALSE(f.model_edited);
+
+    // The same node written elsewhere: no message.
+    dialogs.files = {path("unit2.xml")};
+    menu(f.save_as_node_item);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(read("unit2.xml").find("label=\"Main pump unit\""), std::string::npos);
+}
+
+TEST_F(FilesTest, TitleMarksChangesAndRecentFilesReopen)
+{
+    copy_example("pumping_station.xml", "station.xml");
+    write("plant.xml", model_xml("Plant"));
+    MainFrame &f = open_frame();
+    for (const char *name : {"station.xml", "plant.xml"}) {
+        dialogs.files = {path(name)};
+        menu(f.load_item);
+    }
+    EXPECT_EQ(f.GetTitle(), path("plant.xml"));
+    select(f.model_tree, "Plant part");
+    fill({{f.count_text, "2"}});
+    click(f.element_edit_button);
+    EXPECT_EQ(f.GetTitle(), "*" + path("plant.xml"));
+    menu(f.save_item);
+    EXPECT_EQ(f.GetTitle(), path("plant.xml"));
+
+    // The most recent file first (earlier tests of this run may follow);
+    // choosing an entry opens it.
+    ASSERT_GE(f.recent_files.GetCount(), 2u);
+    EXPECT_EQ(f.recent_files.GetHistoryFile(0), path("plant.xml"));
+    EXPECT_EQ(f.recent_files.GetHistoryFile(1), path("station.xml"));
+    wxCommandEvent choose_recent(wxEVT_MENU, wxID_FILE2);
+    f.ProcessWindowEvent(choose_recent);
+    EXPECT_EQ(f.GetTitle(), path("station.xml"));
+    EXPECT_EQ(f.model.root.label, "Pumping station");
+
+    // Kept for the next session.
+    close_frame();
+    MainFrame &g = open_frame();
+    ASSERT_GE(g.recent_files.GetCount(), 2u);
+    EXPECT_EQ(g.recent_files.GetHistoryFile(0), path("station.xml"));
+    EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -1,5 +1,7 @@
 // The main window's layout: pages, menus, toolbar, initial states, event
 // table, stored window state and the embedded pictures.
+#include <set>
+
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/xrc/xmlres.h>
@@ -51,9 +53,10 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
 TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
 {
     MainFrame &f = open_frame();
-    ASSERT_EQ(f.menu_bar->GetMenuCount(), 2u);
+    ASSERT_EQ(f.menu_bar->GetMenuCount(), 3u);
     EXPECT_EQ(f.menu_bar->GetMenuLabelText(0), "File");
-    EXPECT_EQ(f.menu_bar->GetMenuLabelText(1), "Help");
+    EXPECT_EQ(f.menu_bar->GetMenuLabelText(1), "Edit");
+    EXPECT_EQ(f.menu_bar->GetMenuLabelText(2), "Help");
     struct Row {
         wxMenuItem *item;
         const char *label;
@@ -98,19 +101,61 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         }
         delete accel;
     }
-    // File menu: ten items, the two MEF commands, separator, calculation,
-    // separator, the two plot exports, separator, exit.
+    // File menu: ten items, the two MEF commands, the recent files, separator,
+    // calculation, separator, the two plot exports, separator, exit.
     wxMenuItemList &file = f.file_menu->GetMenuItems();
-    ASSERT_EQ(file.GetCount(), 19u);
+    ASSERT_EQ(file.GetCount(), 20u);
     EXPECT_EQ(file[10], f.import_mef_item);
     EXPECT_EQ(file[11], f.export_mef_item);
-    EXPECT_TRUE(file[12]->IsSeparator());
-    EXPECT_EQ(file[13], f.calc_item);
-    EXPECT_TRUE(file[14]->IsSeparator());
-    EXPECT_EQ(file[15], f.export_png_item);
-    EXPECT_EQ(file[16], f.export_svg_item);
-    EXPECT_TRUE(file[17]->IsSeparator());
-    EXPECT_EQ(file[18], f.exit_item);
+    EXPECT_EQ(file[12]->GetSubMenu(), f.recent_menu);
+    EXPECT_TRUE(file[13]->IsSeparator());
+    EXPECT_EQ(file[14], f.calc_item);
+    EXPECT_TRUE(file[15]->IsSeparator());
+    EXPECT_EQ(file[16], f.export_png_item);
+    EXPECT_EQ(file[17], f.export_svg_item);
+    EXPECT_TRUE(file[18]->IsSeparator());
+    EXPECT_EQ(file[19], f.exit_item);
+
+    // Undo and Redo; the keys users expect besides the menus' own.
+    for (wxMenuItem *item : {f.undo_item, f.redo_item}) {
+        wxAcceleratorEntry *accel = item->GetAccel();
+        ASSERT_NE(accel, nullptr);
+        EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+        EXPECT_EQ(accel->GetKeyCode(), item == f.undo_item ? 'Z' : 'Y');
+        delete accel;
+    }
+    struct Key {
+        int flags, code, id;
+    };
+    const Key keys[] = {{wxACCEL_CTRL, 'O', wxID_OPEN},
+                        {wxACCEL_CTRL, 'S', wxID_SAVE},
+                        {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', f.save_as_item->GetId()},
+                        {wxACCEL_CTRL, 'N', f.new_item->GetId()}};
+    const std::vector<wxAcceleratorEntry> extra = MainFrame::extra_accelerators(f);
+    for (const Key &k : keys) {
+        bool found = false;
+        for (const wxAcceleratorEntry &e : extra)
+            found = found || (e.GetFlags() == k.flags && e.GetKeyCode() == k.code && e.GetCommand() == k.id);
+        EXPECT_TRUE(found) << k.code;
+    }
+}
+
+TEST_F(LayoutTest, ChoiceBoxesArePickOnlyAndEveryPageIsReachable)
+{
+    MainFrame &f = open_frame();
+    for (wxComboBox *box : {f.type_combo, f.distr_combo, f.maint_combo, f.count_mode_combo, f.report_type_combo})
+        EXPECT_TRUE(box->HasFlag(wxCB_READONLY));
+    // Every tab is visible at the default size: a point on each tab label
+    // selects that page, so no scroll arrow is needed.
+    wxTheApp->Yield();
+    std::set<int> hit;
+    const wxSize size = f.m_notebook87->GetClientSize();
+    for (int x = 0; x < size.x; x += 4)
+        for (int y = size.y - 40; y < size.y; y += 4) {
+            const int page = f.m_notebook87->HitTest(wxPoint(x, y));
+            if (page != wxNOT_FOUND) hit.insert(page);
+        }
+    EXPECT_EQ(hit.size(), f.m_notebook87->GetPageCount());
 }
 
 TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
@@ -141,7 +186,7 @@ TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
     EXPECT_EQ(f.save_button->GetLabel(), "Save");
     EXPECT_EQ(f.calc_button->GetLabel(), "Calc..");
     EXPECT_TRUE(f.tool_text->IsEmpty());
-    EXPECT_EQ(f.status_bar->GetFieldsCount(), 1);
+    EXPECT_EQ(f.status_bar->GetFieldsCount(), 2);
 
     EXPECT_EQ(f.precision_slider->GetMin(), 0);
     EXPECT_EQ(f.precision_slider->GetMax(), 7);

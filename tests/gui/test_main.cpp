@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->SetAppName("kestorgui-test");
     wxSetAssertHandler(failing_assert);
+    // Logged errors go to standard error: a message box would wait for a user.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
 

@@ -2,6 +2,8 @@
 // Curves page (nodes, quantities, log scale, zoom, reading, export, results
 // state) and the report tables (sections, sorting, hidden NaN cells, copy, CSV).
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 
@@ -47,6 +49,7 @@ protected:
         f.incr_time_text->ChangeValue("10");
         select(f.model_tree, selected);
         menu(f.calc_item);
+        while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the run ends
         EXPECT_TRUE(dialogs.shown.empty());
         return f;
     }
@@ -182,6 +185,7 @@ TEST_F(ResultsTest, EngineFailureLeavesNoCurves)
     std::filesystem::permissions(dir / "fail.sh", std::filesystem::perms::owner_all);
     setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
     menu(f.calc_item);
+    while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the run ends
     EXPECT_EQ(f.curves_page->results_state(), ResultsState::failed);
     EXPECT_EQ(f.report_table->state_text->GetLabel(), "The last calculation failed.");
     EXPECT_TRUE(f.curves_page->plot->picture().series.empty());

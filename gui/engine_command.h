@@ -1,8 +1,8 @@
 #pragma once
-// Starting the calculation engine kestor: its options as the user sees them
-// in one line, the same options as an argument vector, the search for the
-// program and a run that waits for its exit status. The engine is started
-// directly, never through a shell, so no file name or option text can change
+// The command that starts the calculation engine kestor: its options, the
+// argument vector, the same command as the user sees it in one line, and the
+// search for the program. The engine is started directly with the argument
+// vector, never through a shell, so no file name or option text can change
 // what runs.
 #include <string>
 #include <vector>
@@ -32,17 +32,20 @@ struct EngineOptions {
 /// Supplier and consumer risk as passed: a missing one takes the other's value.
 void complete_risks(EngineOptions &options);
 
-/// The command as shown to the user, beginning with the program name kestor.
-std::string engine_command_line(const EngineOptions &options);
+/// True when the options simplify the model before calculating it (removed
+/// maintenance, spare parts or restorable elements, one operation only). A
+/// simplified model must never be written back over the user's file, so -w
+/// is withheld then.
+bool simplifies_model(const EngineOptions &options);
 
 /// The arguments after the program name, one option each.
 std::vector<std::string> engine_arguments(const EngineOptions &options);
+
+/// The command as shown to the user, beginning with the program name kestor,
+/// made from the argument vector.
+std::string engine_command_line(const std::vector<std::string> &arguments);
 
 /// The engine program: the environment variable KESTOR_ENGINE when set, then
 /// kestor in exe_dir, then ../engine/kestor from exe_dir (the build tree),
 /// then kestor on the PATH. Empty when none is found.
 std::string find_engine(const std::string &exe_dir);
-
-/// Runs program with the arguments and waits for it. Returns its exit status,
-/// or -1 when it could not be started or did not exit normally.
-int run_engine(const std::string &program, const std::vector<std::string> &arguments);

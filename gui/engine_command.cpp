@@ -1,15 +1,10 @@
-#include "engine_run.h"
+#include "engine_command.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -51,34 +46,15 @@ void complete_risks(EngineOptions &o)
     if (o.beta > 0 && o.alpha == 0) o.alpha = o.beta;
 }
 
-std::string engine_command_line(const EngineOptions &o)
+bool simplifies_model(const EngineOptions &o)
 {
-    std::string line = "kestor --model=\"" + o.model_file + "\" ";
-    if (o.write_model) line += "-w ";
-    if (o.auto_grid) {
-        line += " --auto=" + format("%d", o.precision) + " ";
-    } else {
-        line += " --st=" + format("%f", o.start_time) + " ";
-        line += " --et=" + format("%f", o.end_time) + " ";
-        line += " --dt=" + format("%f", o.delta_time) + " ";
-    }
-    if (!o.separator.empty()) line += "--report=\"s" + o.separator + "\" ";
-    const std::string codes = calc_codes(o);
-    if (!codes.empty()) line += "--calc=\"" + codes + "\" ";
-    if (o.ratio > 0) {
-        line += " --inspectk=" + format("%f", o.ratio) + " ";
-        line += " --inspectl=" + format("%f", o.alpha) + " ";
-        line += " --inspectb=" + format("%f", o.beta) + " ";
-    }
-    if (o.use_operation) line += " --operation=" + format("%d", o.operation) + " ";
-    if (o.monte_carlo) line += " --mc-runs=" + o.mc_runs + "  --mc-seed=" + o.mc_seed + " ";
-    return line;
+    return o.no_maint || o.no_spta || o.no_restore || o.use_operation;
 }
 
 std::vector<std::string> engine_arguments(const EngineOptions &o)
 {
     std::vector<std::string> args{"--model=" + o.model_file};
-    if (o.write_model) args.push_back("-w");
+    if (o.write_model && !simplifies_model(o)) args.push_back("-w");
     if (o.auto_grid) {
         args.push_back("--auto=" + format("%d", o.precision));
     } else {
@@ -102,6 +78,25 @@ std::vector<std::string> engine_arguments(const EngineOptions &o)
     return args;
 }
 
+// Each argument as it appears in the displayed line: the model, the report
+// separator and the calculation codes in quotes, the other options with a
+// blank on each side.
+std::string engine_command_line(const std::vector<std::string> &arguments)
+{
+    std::string line = "kestor ";
+    for (const std::string &a : arguments) {
+        const std::size_t equals = a.find('=');
+        const std::string name = a.substr(0, equals);
+        if (name == "--model" || name == "--report" || name == "--calc")
+            line += name + "=\"" + a.substr(equals + 1) + "\" ";
+        else if (name == "-w")
+            line += "-w ";
+        else
+            line += " " + a + " ";
+    }
+    return line;
+}
+
 std::string find_engine(const std::string &exe_dir)
 {
     if (const char *env = std::getenv("KESTOR_ENGINE"); env && *env) return env;
@@ -121,24 +116,4 @@ std::string find_engine(const std::string &exe_dir)
         start = end + 1;
     }
     return "";
-}
-
-int run_engine(const std::string &program, const std::vector<std::string> &arguments)
-{
-    if (program.empty()) return -1;
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (!WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
