@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include "importance_run.h"
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
@@ -96,6 +97,7 @@ int run_model(const RunSettings &s)
     } else {
         model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
     }
+    if (s.importance) write_importance(model, s);
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");

@@ -55,7 +55,13 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
+    "\t\t \t--importance or --importance=1000,8760\n",
+    "\t\t \twithout times: the end time and the report times of the model.\n",
 };
+
+// getopt_long value of the options that have no short form.
+constexpr int importance_option = 256;
 
 int to_int(const char *option, const char *text)
 {
@@ -94,6 +100,34 @@ void apply_report(const char *text, RunSettings &s)
     }
 }
 
+// A comma-separated list of times; every item must be a number as a whole (blanks around it allowed).
+std::vector<double> to_times(const char *text)
+{
+    std::vector<double> times;
+    const std::string list(text);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            throw BadOptionValue("Option --importance: \"" + list + "\" has an empty time");
+        const std::size_t last = item.find_last_not_of(" \t");
+        const std::string number = item.substr(first, last - first + 1);
+        char *end = nullptr;
+        const double t = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() || *end != '\0')
+            throw BadOptionValue("Option --importance: \"" + number + "\" is not a number");
+        if (!std::isfinite(t))
+            throw BadOptionValue("Option --importance: \"" + number + "\" is not a finite number");
+        if (t < 0) throw BadOptionValue("Option --importance: \"" + number + "\" is a negative time");
+        times.push_back(t == 0 ? 0.0 : t);  // -0 as 0
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return times;
+}
+
 void apply_calc(const char *text, RunSettings &s)
 {
     s.no_restore = std::strstr(text, "nr") != nullptr;
@@ -127,6 +161,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
+        {"importance", optional_argument, nullptr, importance_option},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -172,6 +207,10 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
+            break;
+        case importance_option:
+            s.importance = true;
+            s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
             break;
         default:
             std::printf("Found unknown option\n");

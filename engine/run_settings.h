@@ -2,6 +2,7 @@
 // The engine's command line: options parsed into the settings of one run.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestor {
 
@@ -22,6 +23,8 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    bool importance = false;              ///< --importance: write the importance report
+    std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.

@@ -134,6 +134,7 @@ void grid_pass(relBaseLight &root, double start, double end, double step, bool s
 
 void relModelingLight::modeling_e(bool)
 {
+    run_end_time = end_time;
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
     calc_To(root, start_time, delta_time);
@@ -146,6 +147,7 @@ void relModelingLight::auto_modeling_e(int precision, bool)
     double end = 1.0;
     double delta = 0.01;
     find_fail_end_time_e(end, delta);
+    run_end_time = end;
     for (int i = 0; i < precision; ++i) delta = delta / 10;
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);

@@ -15,6 +15,8 @@ std::string element_report_name(const std::string &model_file, int index)
     return model_file + "." + std::to_string(index) + ".txt";
 }
 
+std::string importance_report_name(const std::string &model_file) { return model_file + ".importance.txt"; }
+
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
@@ -26,6 +28,7 @@ void relModelingLight::open_outfile(std::string sep)
 void relModelingLight::remove_outfile()
 {
     std::remove(main_report_name(model_file).c_str());
+    std::remove(importance_report_name(model_file).c_str());
     root.remove_outfile(model_file);
 }
 

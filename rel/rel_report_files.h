@@ -8,5 +8,7 @@ namespace rel {
 std::string main_report_name(const std::string &model_file);
 /// The element file of the node with that index: "<model file>.<index>.txt".
 std::string element_report_name(const std::string &model_file, int index);
+/// The importance report: "<model file>.importance.txt".
+std::string importance_report_name(const std::string &model_file);
 
 }  // namespace rel
