@@ -54,7 +54,11 @@ const char *const help_text =
     "\t\t \txl - as xml.\n"
     "\t\t \tsx - x - field separator.\n"
     "\t\t \t\t if x=t then separator as tab\n"
-    "\t\t \t\t example --report=\"s;\"\n";
+    "\t\t \t\t example --report=\"s;\"\n"
+    // options added later, after the original lines
+    "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
+    "\t\t \t--importance or --importance=1000,8760\n"
+    "\t\t \twithout times: the end time and the report times of the model.\n";
 
 struct Parsed {
     ParseOutcome outcome = ParseOutcome::run;
