@@ -42,6 +42,48 @@ std::string executable_dir()
 
 }  // namespace
 
+EngineOptions MainFrame::engine_options()
+{
+    EngineOptions options;
+    options.model_file = model.model_file;
+    calc_precision = precision_slider->GetValue();
+    calc_separator = std::string(separator_text->GetValue().utf8_str());
+    options.write_model = auto_change_check->GetValue();
+    options.auto_grid = autosizer_check->GetValue();
+    options.precision = calc_precision;
+    options.start_time = text_number(start_time_text);
+    options.end_time = text_number(end_time_text);
+    options.delta_time = text_number(incr_time_text);
+    options.separator = calc_separator;
+    options.no_maint = no_maint_check->GetValue();
+    options.no_spta = no_spta_check->GetValue();
+    options.no_restore = no_restore_check->GetValue();
+    options.ratio = text_number(ratio_text);
+    options.alpha = text_number(alpha_text);
+    options.beta = text_number(beta_text);
+    if (options.ratio > 0) complete_risks(options);
+    const int operation = operation_combo->GetSelection();
+    if (operation != wxNOT_FOUND && operation < static_cast<int>(model.operations.size())) {
+        options.use_operation = true;
+        options.operation = model.operations[static_cast<std::size_t>(operation)]->index;
+    }
+
+    // A model written back after restorable elements or the elements of
+    // other operations were removed would lose those elements in its file,
+    // so the engine may change the model only when it calculates it whole.
+    if (options.no_restore || options.use_operation) options.write_model = false;
+    return options;
+}
+
+int MainFrame::start_engine(const EngineOptions &options)
+{
+    tool_text->Clear();
+    tool_text->AppendText(from_utf8(engine_command_line(options)) + "\n");
+    // The engine is started directly with its arguments (no shell), so
+    // that nothing in a file name is ever run as a command.
+    return run_engine(find_engine(executable_dir()), engine_arguments(options));
+}
+
 void MainFrame::OnCalc(wxCommandEvent &)
 {
     // The engine may rewrite the model with the spare-part counts it filled in;
@@ -55,42 +97,9 @@ void MainFrame::OnCalc(wxCommandEvent &)
             return;
         }
 
-        EngineOptions options;
-        options.model_file = model.model_file;
-        calc_precision = precision_slider->GetValue();
-        calc_separator = std::string(separator_text->GetValue().utf8_str());
-        options.write_model = auto_change_check->GetValue();
-        options.auto_grid = autosizer_check->GetValue();
-        options.precision = calc_precision;
-        options.start_time = text_number(start_time_text);
-        options.end_time = text_number(end_time_text);
-        options.delta_time = text_number(incr_time_text);
-        options.separator = calc_separator;
-        options.no_maint = no_maint_check->GetValue();
-        options.no_spta = no_spta_check->GetValue();
-        options.no_restore = no_restore_check->GetValue();
-        options.ratio = text_number(ratio_text);
-        options.alpha = text_number(alpha_text);
-        options.beta = text_number(beta_text);
-        if (options.ratio > 0) complete_risks(options);
-        const int operation = operation_combo->GetSelection();
-        if (operation != wxNOT_FOUND && operation < static_cast<int>(model.operations.size())) {
-            options.use_operation = true;
-            options.operation = model.operations[static_cast<std::size_t>(operation)]->index;
-        }
-
-        // A model written back after restorable elements or the elements of
-        // other operations were removed would lose those elements in its file,
-        // so the engine may change the model only when it calculates it whole.
-        if (options.no_restore || options.use_operation) options.write_model = false;
-
+        const EngineOptions options = engine_options();
         const std::string command = engine_command_line(options);
-        tool_text->Clear();
-        tool_text->AppendText(from_utf8(command) + "\n");
-
-        // The engine is started directly with its arguments (no shell), so
-        // that nothing in a file name is ever run as a command.
-        const int status = run_engine(find_engine(executable_dir()), engine_arguments(options));
+        const int status = start_engine(options);
         const wxString main_report = wxString::Format("%s.txt", from_utf8(model.model_file));
 
         if (status == 1) {

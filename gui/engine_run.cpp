@@ -70,6 +70,7 @@ std::string engine_command_line(const EngineOptions &o)
         line += " --inspectb=" + format("%f", o.beta) + " ";
     }
     if (o.use_operation) line += " --operation=" + format("%d", o.operation) + " ";
+    if (!o.importance_times.empty()) line += " --importance=" + o.importance_times + " ";
     return line;
 }
 
@@ -93,6 +94,7 @@ std::vector<std::string> engine_arguments(const EngineOptions &o)
         args.push_back("--inspectb=" + format("%f", o.beta));
     }
     if (o.use_operation) args.push_back("--operation=" + format("%d", o.operation));
+    if (!o.importance_times.empty()) args.push_back("--importance=" + o.importance_times);
     return args;
 }
 

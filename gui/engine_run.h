@@ -24,6 +24,7 @@ struct EngineOptions {
     double beta = 0;                ///< --inspectb
     bool use_operation = false;
     int operation = 0;              ///< --operation
+    std::string importance_times;   ///< --importance=<times> when not empty
 };
 
 /// Supplier and consumer risk as passed: a missing one takes the other's value.

@@ -63,6 +63,9 @@ MainFrame::MainFrame(wxWindow *parent)
     alpha_label->SetLabel(wxString::FromUTF8("α supplier risk"));
     beta_label->SetLabel(wxString::FromUTF8("β consumer risk"));
 
+    importance_page = new ImportancePage(m_notebook87, *this);
+    m_notebook87->AddPage(importance_page, _("Importance"), false);
+
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     load_default();
 }

@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <wx/treectrl.h>
 
+#include "engine_run.h"
+#include "importance_page.h"
 #include "main_frame_base.h"
 #include "my_images.h"
 #include "rel_base_light.h"
@@ -53,6 +55,13 @@ public:
     void load_baseoperation(const wxString &file_name);
     void load_basereport(const wxString &file_name);
 
+    /// The engine's options from the model's file name and the Options page
+    /// (remembers the page's precision and separator).
+    EngineOptions engine_options();
+    /// Shows the command line and runs the engine with the options; its exit status, -1 when it did not run.
+    int start_engine(const EngineOptions &options);
+
+    ImportancePage *importance_page = nullptr;
     MyImages *images;
     rel::relModelingLight model;
     rel::relModelingLight base_model;

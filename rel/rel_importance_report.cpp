@@ -1,7 +1,9 @@
 // The importance report's rows.
 #include "rel_importance_report.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "rel_exception.h"
 #include "rel_importance.h"
@@ -68,6 +70,58 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
     file.flush();
     if (!file) throw relException(36, "Cannot write report file " + file_name);
     return skipped;
+}
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string &line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return cells;
+        start = tab + 1;
+    }
+}
+
+// A cell that must hold a number as a whole; empty cells are NaN when allowed.
+double number_cell(const std::string &cell, bool empty_allowed, const std::string &where)
+{
+    if (cell.empty() && empty_allowed) return std::numeric_limits<double>::quiet_NaN();
+    char *end = nullptr;
+    const double v = std::strtod(cell.c_str(), &end);
+    if (cell.empty() || *end != '\0') throw relException(51, where + ": \"" + cell + "\" is not a number");
+    return v;
+}
+
+}  // namespace
+
+std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name)
+{
+    std::ifstream file(file_name, std::ios::binary);
+    if (!file.is_open()) throw relException(51, "Cannot read " + file_name);
+    std::string line;
+    if (!std::getline(file, line) || line != importance_report_header)
+        throw relException(51, file_name + " is not an importance report");
+    std::vector<relImportanceRow> rows;
+    for (int number = 2; std::getline(file, line); ++number) {
+        const std::string where = file_name + " line " + std::to_string(number);
+        const auto cells = split_tabs(line);
+        if (cells.size() != 10) throw relException(51, where + ": " + std::to_string(cells.size()) + " cells, not 10");
+        relImportanceRow r;
+        r.time = number_cell(cells[0], false, where);
+        r.id = static_cast<int>(number_cell(cells[1], false, where));
+        r.parent_id = cells[2].empty() ? -1 : static_cast<int>(number_cell(cells[2], false, where));
+        r.label = cells[3];
+        for (int i = 0; i < 6; ++i) {
+            r.cells[i] = cells[static_cast<std::size_t>(4 + i)];
+            r.values[i] = number_cell(r.cells[i], true, where);
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 }  // namespace rel

@@ -14,6 +14,17 @@ struct relSkippedTime {
     std::string reason;  ///< the evaluation error's text
 };
 
+/// One row of the report as read back: the cells as written, and the numbers
+/// of the measure cells (NaN for an empty cell).
+struct relImportanceRow {
+    double time = 0;
+    int id = 0;
+    int parent_id = -1;  ///< -1 for the root
+    std::string label;
+    std::string cells[6];  ///< Q, Birnbaum, Criticality, Diagnostic, RAW, RRW as written
+    double values[6] = {};
+};
+
 /// The header line, without its line end.
 extern const char *const importance_report_header;
 
@@ -22,5 +33,9 @@ extern const char *const importance_report_header;
 /// at which the tree cannot be evaluated is left out and returned.
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
                                                       const std::vector<double> &times);
+
+/// Reads a report written by write_importance_report_e; throws relException
+/// 51 when the file cannot be read or is not such a report.
+std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name);
 
 }  // namespace rel

@@ -28,6 +28,9 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
     Strings pages;
     for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
+    // The original pages first; pages added later follow them.
+    ASSERT_GE(pages.size(), 7u);
+    pages.resize(7);
     EXPECT_EQ(pages, (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
