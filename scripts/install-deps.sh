@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libwxgtk3.2-dev xvfb xauth imagemagick clang libclang-rt-14-dev)
+          libwxgtk3.2-dev xvfb xauth imagemagick clang libclang-rt-14-dev
+          scram)  # scram: a fault-tree analyser, only an independent oracle of the importance tests
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -296,4 +298,39 @@ TEST(ImportanceRun, BadTimesStopBeforeAnythingIsTouched)
     EXPECT_NE(r.err.find("--importance"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"ten\""), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dir.file("s.xml.txt")), "old report");
+}
+
+TEST(ImportanceReport, ReadsBackWhatItWrote)
+{
+    ScratchDir dir;
+    write_file(dir.file("s.xml"), series);
+    const auto r = run_program(KESTOR_ENGINE, {"--model=s.xml", "--importance=0,1000"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = rel::read_importance_report_e(dir.file("s.xml.importance.txt"));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].time, 0);
+    EXPECT_EQ(rows[0].parent_id, -1);
+    EXPECT_TRUE(std::isnan(rows[0].values[2]));  // criticality at Q = 0: an empty cell
+    EXPECT_EQ(rows[0].cells[2], "");
+    const rel::relImportanceRow &a = rows[4];
+    EXPECT_EQ(a.time, 1000);
+    EXPECT_EQ(a.id, 1);
+    EXPECT_EQ(a.parent_id, 0);
+    EXPECT_EQ(a.label, "A");
+    EXPECT_NEAR(a.values[1], std::exp(-1.0), 1e-6);  // Birnbaum, as printed
+    EXPECT_EQ(rows[3].values[5], std::numeric_limits<double>::infinity());  // the root's RRW
+
+    const std::string header = std::string(rel::importance_report_header) + "\n";
+    const char *const bad[] = {
+        "",                                                  // no header
+        "t\tID\n",                                           // another header
+        "+1000\t1\t0\tA\t0.5\t0.5\t0.5\t0.5\t0.5\n",         // nine cells
+        "x\t1\t0\tA\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5\n",        // a time that is no number
+        "1000\t1\t0\tA\t0.5\t0.5\t0.5\t0.5\t0.5\tlots\n",    // a measure that is no number
+    };
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        write_file(dir.file("bad.txt"), i < 2 ? std::string(bad[i]) : header + bad[i]);
+        EXPECT_THROW(rel::read_importance_report_e(dir.file("bad.txt")), rel::relException) << i;
+    }
+    EXPECT_THROW(rel::read_importance_report_e(dir.file("missing.txt")), rel::relException);
 }
