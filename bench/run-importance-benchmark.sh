@@ -17,13 +17,9 @@ engine=$PWD/build-bench/engine/kestor
 make_model=$PWD/build-bench/bench/kestor_make_model
 nodes=${1:-5000}
 scale=${KESTOR_BENCH_SCALE:-0.05}
-if [ -n "${KESTOR_BENCH_DIR:-}" ]; then
-  work=$(mktemp -d -p "$KESTOR_BENCH_DIR")
-elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  work=$(mktemp -d -p /dev/shm)
-else
-  work=$(mktemp -d)
-fi
+parent=${KESTOR_BENCH_DIR:-/dev/shm}
+[ -d "$parent" ] && [ -w "$parent" ] || parent=${TMPDIR:-/tmp}
+work=$(mktemp -d -p "$parent")
 trap 'rm -rf "$work"' EXIT
 
 echo "Evaluation only:"

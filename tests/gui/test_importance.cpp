@@ -33,18 +33,16 @@ std::string g(double v)
 
 class ImportancePageTest : public FrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
-    }
     void TearDown() override
     {
         unsetenv("KESTOR_ENGINE");
         FrameTest::TearDown();
     }
+    /// Opens the window on the model saved as plant.xml, with the real engine
+    /// and a short fixed grid.
     ImportancePage &open_model(const std::string &text)
     {
+        setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
         write("plant.xml", text);
         MainFrame &f = open_frame();
         dialogs.files = {path("plant.xml")};

@@ -65,6 +65,25 @@ double printed_tolerance(double printed)
     return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(printed))) - 5);
 }
 
+// The factors a peer program printed for one basic event.
+struct PrintedFactors {
+    const char *label;
+    double mif, cif, dif, raw, rrw;
+};
+
+void expect_printed_factors(const std::map<std::string, relImportance> &m, const PrintedFactors &p)
+{
+    const relImportance &r = m.at(p.label);
+    EXPECT_NEAR(r.birnbaum, p.mif, printed_tolerance(p.mif)) << p.label;
+    EXPECT_NEAR(*r.criticality(), p.cif, printed_tolerance(p.cif)) << p.label;
+    EXPECT_NEAR(*r.diagnostic(), p.dif, printed_tolerance(p.dif)) << p.label;
+    EXPECT_NEAR(*r.raw(), p.raw, printed_tolerance(p.raw)) << p.label;
+    if (std::isinf(p.rrw))
+        EXPECT_EQ(*r.rrw(), p.rrw) << p.label;
+    else
+        EXPECT_NEAR(*r.rrw(), p.rrw, printed_tolerance(p.rrw)) << p.label;
+}
+
 }  // namespace
 
 TEST(ImportanceMeasures, ClosedFormsOnSmallTrees)
@@ -205,23 +224,13 @@ TEST(ImportanceMeasures, PublishedTwoTrainSystem)
          group("TrainTwo", rel_type_or, {elem("ValveTwo", .5), elem("PumpTwo", .7)})}));
     const auto m = by_label(importance_e(*root, at));
     EXPECT_NEAR(m.at("TopEvent").q, 0.7225, printed_tolerance(0.7225));
-    const struct {
-        const char *label;
-        double mif, cif, dif, raw, rrw;
-    } printed[] = {
+    const PrintedFactors printed[] = {
         {"ValveOne", 0.255, 0.176471, 0.588235, 1.17647, 1.21429},
         {"PumpOne", 0.425, 0.411765, 0.823529, 1.17647, 1.7},
         {"ValveTwo", 0.255, 0.176471, 0.588235, 1.17647, 1.21429},
         {"PumpTwo", 0.425, 0.411765, 0.823529, 1.17647, 1.7},
     };
-    for (const auto &p : printed) {
-        const relImportance &r = m.at(p.label);
-        EXPECT_NEAR(r.birnbaum, p.mif, printed_tolerance(p.mif)) << p.label;
-        EXPECT_NEAR(*r.criticality(), p.cif, printed_tolerance(p.cif)) << p.label;
-        EXPECT_NEAR(*r.diagnostic(), p.dif, printed_tolerance(p.dif)) << p.label;
-        EXPECT_NEAR(*r.raw(), p.raw, printed_tolerance(p.raw)) << p.label;
-        EXPECT_NEAR(*r.rrw(), p.rrw, printed_tolerance(p.rrw)) << p.label;
-    }
+    for (const PrintedFactors &p : printed) expect_printed_factors(m, p);
 }
 
 // The operating-theatre power supply of the OpenFTA examples (mains and a
@@ -236,25 +245,12 @@ TEST(ImportanceMeasures, PublishedTheatrePowerSupply)
         {elem("Mains_Fail", .03), group("Generator", rel_type_or, {elem("Gen_Fail", .02), elem("Relay_Fail", .05)})}));
     const auto m = by_label(importance_e(*root, at));
     EXPECT_NEAR(m.at("Theatre").q, 0.00207, printed_tolerance(0.00207));
-    const struct {
-        const char *label;
-        double mif, cif, dif, raw, rrw;
-    } printed[] = {
+    const PrintedFactors printed[] = {
         {"Mains_Fail", 0.069, 1, 1, 33.3333, std::numeric_limits<double>::infinity()},
         {"Gen_Fail", 0.0285, 0.275362, 0.289855, 14.4928, 1.38},
         {"Relay_Fail", 0.0294, 0.710145, 0.724638, 14.4928, 3.45},
     };
-    for (const auto &p : printed) {
-        const relImportance &r = m.at(p.label);
-        EXPECT_NEAR(r.birnbaum, p.mif, printed_tolerance(p.mif)) << p.label;
-        EXPECT_NEAR(*r.criticality(), p.cif, printed_tolerance(p.cif)) << p.label;
-        EXPECT_NEAR(*r.diagnostic(), p.dif, printed_tolerance(p.dif)) << p.label;
-        EXPECT_NEAR(*r.raw(), p.raw, printed_tolerance(p.raw)) << p.label;
-        if (std::isinf(p.rrw))
-            EXPECT_EQ(*r.rrw(), p.rrw) << p.label;
-        else
-            EXPECT_NEAR(*r.rrw(), p.rrw, printed_tolerance(p.rrw)) << p.label;
-    }
+    for (const PrintedFactors &p : printed) expect_printed_factors(m, p);
 }
 
 namespace {
