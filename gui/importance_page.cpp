@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/dcbuffer.h>
@@ -126,6 +127,13 @@ void ImportancePage::OnCalculate(wxCommandEvent &)
         return;
     }
 
+    // Results of another time or model must not stay on show when this run fails.
+    rows.clear();
+    fill_table();
+    fill_chart();
+    const std::string report = rel::importance_report_name(frame.model.model_file);
+    std::remove(report.c_str());
+
     EngineOptions options = frame.engine_options();
     options.write_model = false;  // the model file stays as the editor shows it
     options.importance_times = time;
@@ -136,9 +144,10 @@ void ImportancePage::OnCalculate(wxCommandEvent &)
         return;
     }
     try {
-        show_report(rel::importance_report_name(frame.model.model_file));
+        show_report(report);
     } catch (const rel::relException &e) {
-        user_dialogs().message(from_utf8(e.what()) + "\n" + from_utf8(e.getmessage()), caption, wxOK, &frame);
+        // The detail names the report and what is wrong with it.
+        user_dialogs().message(from_utf8(e.getmessage()) + "\n" + from_utf8(e.what()), caption, wxOK, &frame);
     }
 }
 

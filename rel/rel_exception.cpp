@@ -25,7 +25,6 @@ const char *code_text(int code)
     case 48: return "Operations not defined";
     case 49: return "Ext. params report not defined";
     case 50: return "Maintenance not defined:";
-    case 51: return "Fail read report file";
     default: return "Unknown exception.";
     }
 }

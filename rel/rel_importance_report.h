@@ -35,7 +35,8 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
                                                       const std::vector<double> &times);
 
 /// Reads a report written by write_importance_report_e; throws relException
-/// 51 when the file cannot be read or is not such a report.
+/// 35 (its detail naming the file and what is wrong) when the file cannot be
+/// read or is not such a report.
 std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name);
 
 }  // namespace rel

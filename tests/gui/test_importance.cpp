@@ -179,6 +179,24 @@ TEST_F(ImportancePageTest, UnsavedModelsAndFailedRunsAreReported)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Calculation run fail(system)");
     EXPECT_NE(dialogs.shown[0].text.Find("--importance=10"), wxNOT_FOUND);
+
+    // An engine that ends well but leaves no report behind; the rows of
+    // the earlier run do not stay.
+    setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
+    dialogs.shown.clear();
+    calculate(page, "10");
+    ASSERT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(page.table->GetItemCount(), 6);
+    setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
+    write("fail.sh", "#!/bin/sh\nexit 0\n");
+    dialogs.shown.clear();
+    calculate(page, "10");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Importance");
+    EXPECT_NE(dialogs.shown[0].text.Find("Cannot read " + path("plant.xml.importance.txt")), wxNOT_FOUND)
+        << dialogs.shown[0].text;
+    EXPECT_EQ(page.table->GetItemCount(), 0);
+    EXPECT_TRUE(page.chart->items().empty());
 }
 
 TEST_F(ImportancePageTest, ChartKeepsTheFifteenLargest)
