@@ -5,13 +5,22 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "importance_run.h"
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_parameter_check.h"
+#include "rel_report_files.h"
+#include "rel_report_room.h"
+#include "rel_write_back.h"
 
 namespace kestor {
 
@@ -40,15 +49,38 @@ void raise_open_file_limit()
 // point is one line in every element file.
 constexpr double max_grid_points = 1e8;
 
-// A distribution parameter that is not a finite number would make every time
-// search of its branches endless or meaningless: refuse the model instead.
-void check_distribution_parameters(const rel::relBaseLight &node)
+bool has_element(const rel::relBaseLight &node)
 {
-    if (node.is_element() && (!std::isfinite(node.distr.med) || !std::isfinite(node.distr.dev))) {
-        throw rel::relException(33, "Element [" + std::to_string(node.index) + "] " + node.label +
-                                        ": distribution parameter is not a finite number");
+    if (node.is_element()) return true;
+    for (const rel::relBaseLight *child : node.children)
+        if (has_element(*child)) return true;
+    return false;
+}
+
+// An operation filter that leaves no element of a model that had some would
+// calculate an empty system as if it were a result.
+void check_operation_leaves_elements(const rel::relModelingLight &model, int op, bool had_elements)
+{
+    if (!had_elements || has_element(model.root)) return;
+    std::string known;
+    for (const rel::relOperation *o : model.operations)
+        known += (known.empty() ? "" : ", ") + std::to_string(o->index) + " (" + o->label + ")";
+    throw rel::relException(53, "No element takes part in operation " + std::to_string(op) +
+                                    "; the model's operations: " + (known.empty() ? "none" : known));
+}
+
+// Standard streams that were closed at start would be taken by the first
+// files opened: a report would receive the progress lines.
+void reopen_closed_standard_streams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
     }
-    for (const rel::relBaseLight *child : node.children) check_distribution_parameters(*child);
 }
 
 }  // namespace
@@ -63,12 +95,11 @@ int run_model(const RunSettings &s)
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 
+    const rel::relFileIdentity as_read = rel::file_identity(s.model_file);
     model.load_model_e();
-    check_distribution_parameters(model.root);
-    model.remove_outfile();
-    model.open_outfile(s.separator);
-    if (!model.report.is_open())
-        throw rel::relException(36, "Cannot create report file " + model.model_file + ".txt");
+    // The reports of every node of the file, simplified away or not, go at the
+    // start of the run; but only once the run is known to be able to run.
+    const std::vector<std::string> old_reports = rel::report_file_names(model);
 
     if (s.no_restore) model.root.remove_all_restore_element();
     if (s.no_maint) {
@@ -77,7 +108,25 @@ int run_model(const RunSettings &s)
     }
     if (s.no_spta) model.root.count_spta_clear();
     if (s.no_count) model.root.count_element_clear();
-    if (s.operation != -1) model.use_only_operation(s.operation);
+    if (s.operation != -1) {
+        const bool had_elements = has_element(model.root);
+        model.use_only_operation(s.operation);
+        check_operation_leaves_elements(model, s.operation, had_elements);
+    }
+
+    rel::check_model_parameters(model);
+    // The automatic grid is found first, so that its size can be judged
+    // before anything is written.
+    const int precision = s.auto_level > 7 ? 7 : s.auto_level;
+    double end = model.end_time;
+    double delta = model.delta_time;
+    if (s.auto_level != -1) model.find_auto_grid_e(precision, end, delta);
+    rel::check_report_room_e(model, old_reports, rel::grid_points(model.start_time, end, delta));
+    rel::remove_report_files(old_reports);
+    rel::remove_report_files({rel::importance_report_name(model.model_file)});
+    model.open_outfile(s.separator);
+    if (!model.report.is_open())
+        throw rel::relException(52, "Cannot create report file " + model.model_file + ".txt");
 
     if (s.seq_ratio > 0) {
         double alpha = s.seq_alpha;
@@ -95,15 +144,15 @@ int run_model(const RunSettings &s)
     if (s.auto_level == -1) {
         model.modeling_e(false);
     } else {
-        model.auto_modeling_e(s.auto_level > 7 ? 7 : s.auto_level, false);
+        model.auto_modeling_on_grid_e(precision, end, delta);
     }
+    rel::close_report_files_e(model);
     if (s.importance) write_importance(model, s);
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
         std::fflush(stdout);
-        if (!model.save_model_e(model.model_file))
-            throw rel::relException(36, "Cannot write the model file " + model.model_file);
+        rel::write_back_spare_parts_e(model, as_read);
         return exit_model_written;
     }
     return exit_ok;
@@ -111,13 +160,18 @@ int run_model(const RunSettings &s)
 
 int run_engine(int argc, char **argv)
 {
+    reopen_closed_standard_streams();
     try {
         RunSettings settings;
-        if (parse_command_line(argc, argv, settings) == ParseOutcome::help) return exit_ok;
+        if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
         if (!(settings.delta_time > 0))
             throw rel::relException(34, "delta time must be greater than 0");
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid has more than 100000000 points");
+        if (settings.write_model && (settings.no_restore || settings.no_maint || settings.no_spta || settings.no_count ||
+                                     settings.operation != -1))
+            throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
+                                        "file would receive figures calculated on a simplified model");
         raise_open_file_limit();
         // The reference evaluation, for comparisons and benchmarks only.
         if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")

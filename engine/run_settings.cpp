@@ -10,12 +10,17 @@
 #include <getopt.h>
 
 #include "rel_exception.h"
+#include "version_info.h"
 
 namespace kestor {
 
 namespace {
 
 constexpr int version = 12;
+
+// Long-only options get values outside the range of option letters.
+constexpr int opt_version = 0x1000;
+constexpr int opt_importance = 0x1001;
 
 const char *const help_lines[] = {
     "Version:%06X\n",
@@ -55,13 +60,12 @@ const char *const help_lines[] = {
     "\t\t \tsx - x - field separator.\n",
     "\t\t \t\t if x=t then separator as tab\n",
     "\t\t \t\t example --report=\"s;\"\n",
+    "--version\t-   program version and build commit;\n",
+    "\t\t \t--version\n",
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
 };
-
-// getopt_long value of the options that have no short form.
-constexpr int importance_option = 256;
 
 int to_int(const char *option, const char *text)
 {
@@ -161,7 +165,8 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectk", required_argument, nullptr, 'i'},
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
-        {"importance", optional_argument, nullptr, importance_option},
+        {"version", no_argument, nullptr, opt_version},
+        {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -208,7 +213,11 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         case 'b':
             if (optarg) s.seq_beta = to_real("inspectb", optarg);
             break;
-        case importance_option:
+        case opt_version:
+            std::fputs(version_text().c_str(), stdout);
+            std::fflush(stdout);
+            return ParseOutcome::version;
+        case opt_importance:
             s.importance = true;
             s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
             break;

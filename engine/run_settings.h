@@ -33,11 +33,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class ParseOutcome { run, help };
+enum class ParseOutcome { run, help, version };
 
 /// Parses argv into settings (getopt_long rules). Prints the help text and
-/// returns help when asked; throws BadOptionValue for a value that is not a
-/// number, and relException 34 for a bad time interval.
+/// returns help when asked (the version text and version for --version);
+/// throws BadOptionValue for a value that is not a number, and relException
+/// 34 for a bad time interval.
 ParseOutcome parse_command_line(int argc, char **argv, RunSettings &settings);
 
 /// The help text, as printed.

@@ -235,11 +235,7 @@ void MainFrame::load_basereport(const wxString &file_name)
 bool MainFrame::save_model(const wxString &caption)
 {
     try {
-        if (!model.save_model_e("")) {
-            show_error(wxString::Format(_("The model file could not be written: %s"), from_utf8(model.model_file)),
-                       caption);
-            return false;
-        }
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         show_error(exception_text(e), caption);
         return false;
@@ -256,8 +252,7 @@ bool MainFrame::save_model_as()
     set_model_filename(path);
     wxString failure;
     try {
-        if (!model.save_model_e(""))
-            failure = wxString::Format(_("The model file could not be written: %s"), written_name(path));
+        model.save_model_e("");
     } catch (const rel::relException &e) {
         failure = exception_text(e);
     }
@@ -331,6 +326,11 @@ void MainFrame::OnOpen(wxCommandEvent &)
     if (!keep_or_save_changes()) return;
     const wxString path = choose_open_file(this);
     if (path.empty()) return;
+    open_model(path);
+}
+
+bool MainFrame::open_model(const wxString &path)
+{
     set_model_filename(path);
     try {
         load_model_file(model, model.model_file, model_tree);
@@ -338,7 +338,7 @@ void MainFrame::OnOpen(wxCommandEvent &)
         show_error(exception_text(e), _("Open model exception."));
         set_model_filename(wxEmptyString);
         if (!model_tree->GetRootItem().IsOk()) show_whole_model();
-        return;
+        return false;
     }
     fill_maint_controls();
     fill_report_controls();
@@ -353,6 +353,7 @@ void MainFrame::OnOpen(wxCommandEvent &)
 
     model_edit(false);
     show_whole_model();
+    return true;
 }
 
 void MainFrame::OnLoadNode(wxCommandEvent &)

@@ -10,5 +10,9 @@ bool MainApp::OnInit()
     wxImage::AddHandler(new wxJPEGHandler);
     auto *frame = new MainFrame(nullptr);
     SetTopWindow(frame);
-    return GetTopWindow()->Show();
+    const bool shown = GetTopWindow()->Show();
+    // kestorgui MODEL.xml: that model instead of the default one (file managers
+    // open model files this way through the desktop entry).
+    if (argc > 1) frame->open_model(argv[1]);
+    return shown;
 }

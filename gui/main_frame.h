@@ -50,6 +50,9 @@ public:
 
     // Files and bases.
     bool load_default();
+    /// Opens a model file as the edited model (File > Load, or the file named on the
+    /// command line); a file that cannot be read is reported and changes nothing.
+    bool open_model(const wxString &path);
     void set_model_filename(const wxString &name);
     void load_basemaint(const wxString &file_name);
     void load_baseoperation(const wxString &file_name);

@@ -25,6 +25,9 @@ const char *code_text(int code)
     case 48: return "Operations not defined";
     case 49: return "Ext. params report not defined";
     case 50: return "Maintenance not defined:";
+    case 51: return "Invalid model parameter";
+    case 52: return "Fail write report file";
+    case 53: return "Run refused";
     default: return "Unknown exception.";
     }
 }

@@ -80,6 +80,8 @@ struct relFastTree::Search {
     double q0 = 0;
     bool all_failed0 = false;
     bool first_stop = false;  // the first point ends the search whatever came before
+    long long tlim_limit = 0;   // the step limits of the two searches
+    long long tolim_limit = 0;
 };
 
 namespace {
@@ -311,6 +313,8 @@ void relFastTree::search(double t0, double dt)
         if (owner < 0) {
             owner = static_cast<int>(i);
             active.push_back(owner);
+            searches[i].tlim_limit = search_step_limit(*nodes[i].e, false);
+            searches[i].tolim_limit = search_step_limit(*nodes[i].e, true);
         }
         search_owner[i] = owner;
     }
@@ -351,7 +355,7 @@ void relFastTree::search(double t0, double dt)
                     s.v.store(t, n.q);
                     if (is_saturated(s.v)) {
                         s.tlim = t;
-                    } else if ((s.reason = search_must_stop(s.v, t, dt, step, all_failed))) {
+                    } else if ((s.reason = search_must_stop(s.v, t, dt, step, s.tlim_limit, all_failed))) {
                         s.tlim = t;
                     } else {
                         s.mttf = s.mttf + (1 - n.q) * dt;
@@ -376,10 +380,10 @@ void relFastTree::search(double t0, double dt)
                         // Judged in apply_To, except for what the earlier value cannot change.
                         s.q0 = q;
                         s.all_failed0 = n.all_failed;
-                        s.first_stop = std::isnan(q) || !(dt > 0) || t + dt == t || step >= max_search_steps;
+                        s.first_stop = std::isnan(q) || !(dt > 0) || t + dt == t || step >= s.tolim_limit;
                         stop = s.first_stop;
                     } else {
-                        stop = is_saturated(s.tv) || search_must_stop(s.tv, t, dt, step, all_failed);
+                        stop = is_saturated(s.tv) || search_must_stop(s.tv, t, dt, step, s.tolim_limit, all_failed);
                     }
                 }
                 if (stop) {

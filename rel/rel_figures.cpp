@@ -48,6 +48,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     value.reset();
     std::printf("Calc. %d To t:\r", index);
     double t = t0;
+    const long long limit = search_step_limit(*this, false);
     for (long long steps = 0;; ++steps) {
         double q = 0;
         try {
@@ -61,7 +62,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
             tlim = t;
             break;
         }
-        if (const char *reason = search_must_stop(value, t, dt, steps, [&] { return all_elements_failed(*this, t); })) {
+        if (const char *reason = search_must_stop(value, t, dt, steps, limit, [&] { return all_elements_failed(*this, t); })) {
             print_search_stop(index, t, reason);
             tlim = t;
             break;
@@ -81,6 +82,7 @@ void relBaseLight::calc_Tostone(double t0, double dt)
 {
     tolim = 0;
     double t = t0;
+    const long long limit = search_step_limit(*this, true);
     for (long long steps = 0;; ++steps) {
         double q = 0;
         try {
@@ -98,7 +100,7 @@ void relBaseLight::calc_Tostone(double t0, double dt)
             tolim = t;
             break;
         }
-        if (search_must_stop(value, t, dt, steps, [&] { return all_elements_failed(*this, t); })) {
+        if (search_must_stop(value, t, dt, steps, limit, [&] { return all_elements_failed(*this, t); })) {
             tolim = t;
             break;
         }

@@ -8,6 +8,7 @@
 #include "rel_exception.h"
 #include "rel_importance.h"
 #include "rel_number_format.h"
+#include "rel_report_files.h"
 
 namespace rel {
 
@@ -52,8 +53,8 @@ void append_rows(std::string &out, double t, const std::vector<relImportance> &m
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
                                                       const std::vector<double> &times)
 {
-    std::ofstream file(file_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open()) throw relException(36, "Cannot create report file " + file_name);
+    std::ofstream file;
+    if (!open_report_stream(file, file_name)) throw relException(52, "Cannot create report file " + file_name);
     std::vector<relSkippedTime> skipped;
     std::string text = importance_report_header;
     text += '\n';
@@ -67,8 +68,8 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
         }
     }
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    if (!file) throw relException(36, "Cannot write report file " + file_name);
+    file.close();
+    if (file.fail()) throw relException(52, "Cannot write report file " + file_name + " (the disk may be full)");
     return skipped;
 }
 

@@ -29,7 +29,7 @@ struct relImportanceRow {
 extern const char *const importance_report_header;
 
 /// Writes the report of the tree at the times, in the given order, nodes in
-/// pre-order. Throws relException 36 when the file cannot be written; a time
+/// pre-order. Throws relException 52 when the file cannot be written; a time
 /// at which the tree cannot be evaluated is left out and returned.
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
                                                       const std::vector<double> &times);

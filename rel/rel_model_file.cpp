@@ -25,7 +25,7 @@ void relModelingLight::load_model_e()
     root.xml_to_e(&maintenances, element, nullptr);
 }
 
-bool relModelingLight::save_model_e(const std::string &name)
+void relModelingLight::save_model_e(const std::string &name)
 {
     model_file = xml_file_name(name.empty() ? model_file : name);
     document.reset();
@@ -34,7 +34,7 @@ bool relModelingLight::save_model_e(const std::string &name)
     prints.to_xml(document);
     operations.to_xml(document);
     root.to_xml_e(document);
-    return save_xml_document(document, model_file);
+    save_xml_document(document, model_file);
 }
 
 }  // namespace rel

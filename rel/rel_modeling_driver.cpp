@@ -20,7 +20,7 @@ namespace {
 void check_element_files(relBaseLight &node, const std::string &model_file)
 {
     if (!node.out_file.is_open())
-        throw relException(36, "Cannot create report file " + element_report_name(model_file, node.index));
+        throw relException(52, "Cannot create report file " + element_report_name(model_file, node.index));
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
@@ -144,11 +144,23 @@ void relModelingLight::modeling_e(bool)
 
 void relModelingLight::auto_modeling_e(int precision, bool)
 {
-    double end = 1.0;
-    double delta = 0.01;
+    double end = 0;
+    double delta = 0;
+    find_auto_grid_e(precision, end, delta);
+    auto_modeling_on_grid_e(precision, end, delta);
+}
+
+void relModelingLight::find_auto_grid_e(int precision, double &end, double &delta)
+{
+    end = 1.0;
+    delta = 0.01;
     find_fail_end_time_e(end, delta);
     run_end_time = end;
     for (int i = 0; i < precision; ++i) delta = delta / 10;
+}
+
+void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double delta)
+{
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
     calc_To(root, start_time, delta);

@@ -28,9 +28,10 @@ public:
 
     // Model files.
     void load_model_e();
-    /// Writes the model file; an empty name means model_file. Returns false when
-    /// the file could not be written (the old file is then left as it was).
-    bool save_model_e(const std::string &name);
+    /// Writes the model file; an empty name means model_file (".xml" appended
+    /// when the name holds none). Throws relException 36 naming the file and the
+    /// reason when it could not be written; the old file is then as it was.
+    void save_model_e(const std::string &name);
 
     // Report files and callbacks.
     void open_outfile(std::string sep);
@@ -41,6 +42,10 @@ public:
     // Calculation drivers.
     void modeling_e(bool unused);
     void auto_modeling_e(int precision, bool unused);
+    /// The two halves of auto_modeling_e: the grid it finds, and the
+    /// calculation on that grid (so a caller can judge the grid in between).
+    void find_auto_grid_e(int precision, double &end, double &delta);
+    void auto_modeling_on_grid_e(int precision, double end, double delta);
     void find_fail_end_time_e(double &end, double &delta);
 
     // Sequential control plan.

@@ -3,7 +3,11 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "rel_base_light.h"
+#include "rel_exception.h"
 #include "rel_modeling_light.h"
 
 namespace rel {
@@ -17,33 +21,91 @@ std::string element_report_name(const std::string &model_file, int index)
 
 std::string importance_report_name(const std::string &model_file) { return model_file + ".importance.txt"; }
 
+namespace {
+void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)
+{
+    names.push_back(element_report_name(model_file, node.index));
+    for (const relBaseLight *child : node.children) collect_names(*child, model_file, names);
+}
+}  // namespace
+
+std::vector<std::string> report_file_names(const relModelingLight &model)
+{
+    std::vector<std::string> names{main_report_name(model.model_file)};
+    collect_names(model.root, model.model_file, names);
+    return names;
+}
+
+void remove_report_files(const std::vector<std::string> &names)
+{
+    // unlink, never rmdir: a directory of a report's name is not ours to delete.
+    for (const std::string &name : names) ::unlink(name.c_str());
+}
+
+bool open_report_stream(std::ofstream &out, const std::string &name)
+{
+    if (out.is_open()) out.close();
+    out.clear();
+    // Created here as a plain file, never through a symbolic link of its name.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    out.open(name, std::ios::out | std::ios::trunc);
+    return out.is_open();
+}
+
+namespace {
+[[noreturn]] void write_failed(const std::string &name)
+{
+    throw relException(52, "Cannot write report file " + name + " (the disk may be full or the file too large)");
+}
+
+void close_element_files_e(relBaseLight &node, const std::string &model_file)
+{
+    if (node.out_file.is_open()) {
+        node.out_file.flush();
+        const bool failed = node.out_file.fail();
+        node.out_file.close();
+        if (failed || node.out_file.fail()) write_failed(element_report_name(model_file, node.index));
+    }
+    for (relBaseLight *child : node.children) close_element_files_e(*child, model_file);
+}
+}  // namespace
+
+void close_report_files_e(relModelingLight &model)
+{
+    if (model.report.is_open()) {
+        model.report.flush();
+        const bool failed = model.report.fail();
+        model.report.close();
+        if (failed || model.report.fail()) write_failed(main_report_name(model.model_file));
+    }
+    close_element_files_e(model.root, model.model_file);
+}
+
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
-    if (report.is_open()) report.close();
-    report.clear();
-    report.open(main_report_name(model_file), std::ios::out | std::ios::trunc);
+    open_report_stream(report, main_report_name(model_file));
 }
 
 void relModelingLight::remove_outfile()
 {
-    std::remove(main_report_name(model_file).c_str());
-    std::remove(importance_report_name(model_file).c_str());
+    ::unlink(main_report_name(model_file).c_str());
+    ::unlink(importance_report_name(model_file).c_str());
     root.remove_outfile(model_file);
 }
 
 void relBaseLight::open_outfile(std::string name, std::string sep)
 {
     separator = sep;
-    if (out_file.is_open()) out_file.close();
-    out_file.clear();
-    out_file.open(element_report_name(name, index), std::ios::out | std::ios::trunc);
+    open_report_stream(out_file, element_report_name(name, index));
     for (relBaseLight *child : children) child->open_outfile(name, sep);
 }
 
 void relBaseLight::remove_outfile(std::string name)
 {
-    std::remove(element_report_name(name, index).c_str());
+    ::unlink(element_report_name(name, index).c_str());
     for (relBaseLight *child : children) child->remove_outfile(name);
 }
 

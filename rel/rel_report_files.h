@@ -1,6 +1,8 @@
 #pragma once
 // Names of the report files written next to the model file.
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace rel {
 
@@ -10,5 +12,19 @@ std::string main_report_name(const std::string &model_file);
 std::string element_report_name(const std::string &model_file, int index);
 /// The importance report: "<model file>.importance.txt".
 std::string importance_report_name(const std::string &model_file);
+
+class relModelingLight;
+
+/// Every report file a run of this model writes: the main report, then the
+/// element file of each node in tree order.
+std::vector<std::string> report_file_names(const relModelingLight &model);
+/// Removes the files named (a name that is not there is no error; a directory stays).
+void remove_report_files(const std::vector<std::string> &names);
+/// Opens out on a new or emptied plain file of that name; false when it
+/// cannot, also when the name is a symbolic link.
+bool open_report_stream(std::ofstream &out, const std::string &name);
+/// Closes the main report and every element file; throws relException 52
+/// naming the first file whose writing failed.
+void close_report_files_e(relModelingLight &model);
 
 }  // namespace rel

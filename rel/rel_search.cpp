@@ -1,5 +1,6 @@
 #include "rel_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,38 @@
 namespace rel {
 
 long long max_search_steps = 100000000LL;
+
+namespace {
+
+// Terms one point of the subtree's costliest element may take.
+double point_cost(const relBaseLight &node, bool bare)
+{
+    if (!node.is_element()) {
+        double cost = 1;
+        for (const relBaseLight *child : node.children) cost = std::max(cost, point_cost(*child, false));
+        return cost;
+    }
+    double cost = 1;
+    if (node.distr.type == rel_distr_gamma) {
+        // The Erlang sum: up to shape terms, each with a factorial of its own.
+        const double k = std::clamp(std::floor(node.distr.dev), 1.0, 1756.0);
+        cost = k * k;
+    }
+    if (!bare && uses_spare_parts(node)) {
+        const double s = node.exp_or_spta;
+        cost += s * s;
+    }
+    return cost;
+}
+
+}  // namespace
+
+long long search_step_limit(const relBaseLight &node, bool bare)
+{
+    const double steps = std::floor(max_search_work / point_cost(node, bare));
+    if (!(steps < static_cast<double>(max_search_steps))) return max_search_steps;
+    return std::max(1LL, static_cast<long long>(steps));
+}
 
 bool all_elements_failed(relBaseLight &node, double t)
 {

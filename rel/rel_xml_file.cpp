@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-
-#include <unistd.h>
+#include <sstream>
 
 #include "rel_exception.h"
+#include "rel_safe_save.h"
 
 namespace rel {
 
@@ -55,25 +54,11 @@ void add_xml_declaration(pugi::xml_document &doc)
     decl.append_attribute("encoding").set_value("UTF-8");
 }
 
-bool save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
+void save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
 {
-    const std::string tmp = file_name + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out.is_open()) return false;
-        doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-        out.flush();
-        if (!out.good()) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), file_name.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::ostringstream text;
+    doc.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
+    save_file_safely_e(file_name, text.str());
 }
 
 }  // namespace rel

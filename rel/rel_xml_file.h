@@ -19,9 +19,9 @@ void check_element_depth_e(const pugi::xml_node &top, int allowed);
 std::string xml_file_name(const std::string &name);
 /// Adds the declaration version="1.0" encoding="UTF-8".
 void add_xml_declaration(pugi::xml_document &doc);
-/// Writes doc with one tab per level into a temporary file beside file_name and
-/// renames it over file_name, so a failed write leaves the old file intact.
-/// Returns false when the file could not be written.
-bool save_xml_document(const pugi::xml_document &doc, const std::string &file_name);
+/// Writes doc with one tab per level in place of file_name (see
+/// save_file_safely_e): a failed write leaves the old file intact and throws
+/// relException 36 naming the file and the reason.
+void save_xml_document(const pugi::xml_document &doc, const std::string &file_name);
 
 }  // namespace rel

@@ -1,6 +1,7 @@
 #include "rel_xml_number.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,12 @@ double xml_text_to_real(const char *text)
 std::string real_to_xml_text(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    // Values read from files are single precision: their shortest single
+    // precision form reads back as the same value; any other value gets the
+    // shortest form of the double.
+    const float f = static_cast<float>(v);
+    const auto r = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 }  // namespace rel

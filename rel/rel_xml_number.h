@@ -1,7 +1,7 @@
 #pragma once
 // Number conventions of model and base files: integers read base 10 up to the
 // first non-digit, reals read as C doubles rounded to single precision, reals
-// written in printf "%g" form.
+// written in the shortest form that reads back as the same value.
 #include <string>
 
 #include <pugixml.hpp>
@@ -13,7 +13,7 @@ namespace rel {
 int xml_text_to_int(const char *text);
 /// C floating-point conversion rounded to single precision; no number gives 0.
 double xml_text_to_real(const char *text);
-/// "%g" form (six significant digits).
+/// The shortest text that xml_text_to_real reads back as v (nan and inf as "nan", "inf", "-inf").
 std::string real_to_xml_text(double v);
 
 inline int xml_attr_int(const pugi::xml_attribute &a) { return xml_text_to_int(a.value()); }

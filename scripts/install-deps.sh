@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev xvfb xauth imagemagick clang libclang-rt-14-dev
+          pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
           scram)  # scram: a fault-tree analyser, only an independent oracle of the importance tests
 missing=()
 for p in "${packages[@]}"; do

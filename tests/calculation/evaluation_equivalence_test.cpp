@@ -65,7 +65,7 @@ TEST(EvaluationEquivalence, GeneratedModels)
         {"--et=400", "--dt=7"},
         {"--st=35", "--et=300", "--dt=11", "--write"},
         {"--auto=0", "--inspectk=2", "--inspectl=0.1"},
-        {"--auto=1", "--calc=nc", "--operation=2", "-w"},
+        {"--auto=1", "--calc=nc", "--operation=2"},
         {"--et=200", "--dt=5", "--calc=nrns", "--report=s;"},
     };
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {

@@ -83,7 +83,7 @@ TEST(Exception, FixedTextsByCode)
     } cases[] = {
         {0, "Unknown exception."},
         {-3, "Unknown exception."},
-        {51, "Unknown exception."},
+        {60, "Unknown exception."},
         {2, "Unknown exception."},
         {15, "Unknown exception."},
         {21, "Unknown exception."},
@@ -109,6 +109,9 @@ TEST(Exception, FixedTextsByCode)
         {48, "Operations not defined"},
         {49, "Ext. params report not defined"},
         {50, "Maintenance not defined:"},
+        {51, "Invalid model parameter"},
+        {52, "Fail write report file"},
+        {53, "Run refused"},
     };
     for (const auto &c : cases) EXPECT_STREQ(relException(c.code).what(), c.text) << c.code;
 }

@@ -2,6 +2,7 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ const char *const help_text =
     "\t\t \tsx - x - field separator.\n"
     "\t\t \t\t if x=t then separator as tab\n"
     "\t\t \t\t example --report=\"s;\"\n"
-    // options added later, after the original lines
+    "--version\t-   program version and build commit;\n"
+    "\t\t \t--version\n"
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
     "\t\t \t--importance or --importance=1000,8760\n"
     "\t\t \twithout times: the end time and the report times of the model.\n";
@@ -342,4 +344,29 @@ TEST(EngineProgram, NonNumericValueFailsWithAClearMessage)
         EXPECT_NE(r.err.find('"' + value + '"'), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
     }
+}
+
+// --version: the project's version and, in a build from a git checkout, the commit.
+TEST(EngineProgram, VersionPrintsTheReleaseAndTheCommitAndEndsWithZero)
+{
+    const std::regex form("kestor ([0-9.]+)\n(commit ([0-9a-f]{12})(-modified)?\n)?");
+    ScratchDir dir;
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, {"--et=0", "--model=absent.xml", "--version", "--help"}}) {
+        const auto r = run_program(KESTOR_ENGINE, args, dir.path().string());
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.err, "") << args[0];
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(r.out, m, form)) << r.out;
+        EXPECT_EQ(m[1].str(), KESTOR_PROJECT_VERSION);
+        // Where git can read the source tree, the build names one of its commits.
+        const auto head = run_program("/usr/bin/git", {"-C", KESTOR_SOURCE_DIR, "rev-parse", "HEAD"}, dir.path().string());
+        if (head.status == 0) {
+            ASSERT_TRUE(m[2].matched) << "a build from a git checkout names its commit";
+            const auto known = run_program("/usr/bin/git", {"-C", KESTOR_SOURCE_DIR, "cat-file", "-e", m[3].str() + "^{commit}"},
+                                           dir.path().string());
+            EXPECT_EQ(known.status, 0) << m[3].str();
+        }
+    }
+    EXPECT_EQ(parse({"--version", "--et=0"}).outcome, ParseOutcome::version);
 }

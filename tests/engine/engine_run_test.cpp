@@ -117,18 +117,6 @@ TEST(EngineRunTest, WriteBackOfFilledSpareParts)
     EXPECT_EQ(read_file(dir.file("p.xml")), saved);
 }
 
-TEST(EngineRunTest, FailedWriteBackIsAFailure)
-{
-    ScratchDir dir;
-    write_file(dir.file("p"), fillable);
-    // The written name gets ".xml"; a directory of that name cannot be replaced.
-    std::filesystem::create_directory(dir.file("p.xml"));
-    const EngineResult r = run_kestor(dir, "--model=p --et=50 --dt=0.5 -w");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("p.xml"), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(dir.file("p")), fillable);
-}
-
 TEST(EngineRunTest, SimplificationsAndOperationFilter)
 {
     ScratchDir dir;

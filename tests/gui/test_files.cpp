@@ -219,6 +219,28 @@ TEST_F(FilesTest, OpenShowsTheModelItsCataloguesAndItsMainReport)
     EXPECT_FALSE(f.model_edited);
 }
 
+// kestorgui MODEL.xml (a model file opened from a file manager) opens the model
+// as File > Load does, over the default model of the working directory.
+TEST_F(FilesTest, ModelNamedAtStartReplacesTheDefaultModel)
+{
+    write("default.xml", model_xml("Default plant"));
+    copy_example("pumping_station.xml", "station.xml");
+    MainFrame &f = open_frame();
+    ASSERT_EQ(tree_lines(f.model_tree).at(0), "Default plant");
+
+    EXPECT_TRUE(f.open_model(path("station.xml")));
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(f.GetTitle(), path("station.xml"));
+    EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew"}));
+    expect_saved_state(true, true);
+
+    EXPECT_FALSE(f.open_model(path("missing.xml")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Fail load model from file");
+    EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
+}
+
 TEST_F(FilesTest, AFailedOpenKeepsTheModelAndForgetsTheName)
 {
     copy_example("pumping_station.xml", "station.xml");

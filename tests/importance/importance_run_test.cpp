@@ -180,13 +180,28 @@ TEST(ImportanceRun, WithoutTheOptionNothingChangesAndTheOldReportGoes)
         EXPECT_TRUE(text == fb.at(name)) << name << " differs";
     }
 
-    // A run that fails after the old reports are gone leaves no importance
-    // report behind: here an element file cannot be created.
+    // A run refused before any report is touched (here an element file's name
+    // is taken by a directory) keeps the importance report with the others.
+    const std::string main_report = read_file(with.file("m.xml.txt"));
     std::filesystem::remove(with.file("m.xml.1.txt"));
     std::filesystem::create_directories(with.file("m.xml.1.txt/in the way"));
     const auto c = run_program(KESTOR_ENGINE, {"--model=m.xml", "--importance"}, with.path().string());
     EXPECT_EQ(c.status, 2) << c.out;
-    EXPECT_FALSE(kestor_test::file_exists(with.file("m.xml.importance.txt")));
+    EXPECT_TRUE(kestor_test::file_exists(with.file("m.xml.importance.txt")));
+    EXPECT_EQ(read_file(with.file("m.xml.txt")), main_report);
+}
+
+TEST(ImportanceRun, AReportNameTakenByADirectoryStopsOnlyRunsThatWriteIt)
+{
+    ScratchDir dir;
+    write_file(dir.file("s.xml"), series);
+    std::filesystem::create_directories(dir.file("s.xml.importance.txt/in the way"));
+    const auto plain = run_program(KESTOR_ENGINE, {"--model=s.xml"}, dir.path().string());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const auto with = run_program(KESTOR_ENGINE, {"--model=s.xml", "--importance"}, dir.path().string());
+    EXPECT_EQ(with.status, 2);
+    EXPECT_NE(with.err.find("s.xml.importance.txt"), std::string::npos) << with.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("s.xml.importance.txt/in the way")));
 }
 
 TEST(ImportanceRun, RowsByHandForTwoElementsInSeries)

@@ -295,7 +295,8 @@ TEST(ElementAttributes, DistributionParametersInSinglePrecision)
     EXPECT_EQ(e->distr.dev, single(0.1));
     const std::string out = dir.file("out.xml");
     model.save_model_e(out);
-    EXPECT_NE(read_file(out).find("<fail distr=\"gamma\" med=\"1.23457e+08\" dev=\"0.1\" />"), std::string::npos);
+    // The shortest text that reads back as the same single-precision value.
+    EXPECT_NE(read_file(out).find("<fail distr=\"gamma\" med=\"123456792\" dev=\"0.1\" />"), std::string::npos);
 
     load_text(model, dir, one_element("type=\"element\"", "<fail distr=\"rayleigh\" med=\"abc\"/>"), "b.xml");
     e = first_child(model);
@@ -422,7 +423,7 @@ TEST(ModelSave, FileNameGetsXmlBySubstringTest)
     }
 }
 
-TEST(ModelSave, EmptyNameUsesTheModelFileAndFailureIsSilent)
+TEST(ModelSave, EmptyNameUsesTheModelFileAndFailureIsAnError)
 {
     ScratchDir dir;
     relModelingLight model;
@@ -431,7 +432,13 @@ TEST(ModelSave, EmptyNameUsesTheModelFileAndFailureIsSilent)
     model.save_model_e("");
     EXPECT_EQ(model.model_file, dir.file("own.xml"));
     EXPECT_TRUE(file_exists(dir.file("own.xml")));
-    EXPECT_NO_THROW(model.save_model_e(dir.file("no_such_dir/x.xml")));
+    try {
+        model.save_model_e(dir.file("no_such_dir/x.xml"));
+        ADD_FAILURE() << "a save into a missing directory succeeded";
+    } catch (const rel::relException &e) {
+        EXPECT_EQ(e.getcode(), 36);
+        EXPECT_NE(e.getmessage().find("no_such_dir/x.xml"), std::string::npos) << e.getmessage();
+    }
 }
 
 TEST(ModelLoadErrors, UnreadableFiles)

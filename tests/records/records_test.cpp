@@ -99,7 +99,7 @@ TEST(Maintenance, WritesAttributesInOrderWithShortRealForm)
     pugi::xml_node root = doc.append_child("maint");
     m.to_xml(root);
     EXPECT_EQ(to_text(root),
-              R"(<maint><item id="7" label="Crew" interval="12345.7" detect="1e+06" coming="0.5" supply="24"/></maint>)");
+              R"(<maint><item id="7" label="Crew" interval="12345.678" detect="1e+06" coming="0.5" supply="24"/></maint>)");
 }
 
 TEST(MaintenanceList, RepeatedIdKeepsTheFirstRecord)

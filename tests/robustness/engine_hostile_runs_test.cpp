@@ -85,6 +85,39 @@ TEST(HostileRuns, EveryRunEndsWithAResultOrAClearError)
     }
 }
 
+TEST(HostileRuns, SearchesThatCannotSaturateEndInSeconds)
+{
+    // Huge spare-part stocks and gamma shapes make every point of a search a
+    // long sum; such searches are cut by their work and say so. The bound in
+    // seconds is kept by timeout(1), outside the engine (exit status 124).
+    const std::string maint = R"(<maint><item id="1" label="m" interval="100" detect="1" coming="1" supply="10"/></maint>)";
+    const auto unit = [&](const std::string &attributes, const std::string &fail) {
+        return maint + model_of("<element type=\"element\" label=\"e\" " + attributes + "><maint id=\"1\" repair_time=\"1\"/><fail " +
+                                fail + "/></element>");
+    };
+    const struct {
+        const char *name;
+        std::string model;
+    } cases[] = {
+        {"exponential, the largest spare-part count",
+         unit(R"(exp_or_spta="2147483647" min_spta="5")", R"(distr="exp" med="1000" dev="0")")},
+        {"exponential, a hundred thousand spare parts",
+         unit(R"(exp_or_spta="100000" min_spta="5")", R"(distr="exp" med="1" dev="0")")},
+        {"Weibull of shape 1, the largest spare-part count",
+         unit(R"(exp_or_spta="2147483647" min_spta="5")", R"(distr="weibull" med="1000" dev="1")")},
+        {"gamma of shape one billion", unit("", R"(distr="gamma" med="1000" dev="1e9")")},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        write_file(dir.file("m.xml"), c.model);
+        const kestor_test::ProgramResult r =
+            run_program("/usr/bin/timeout", {"60", KESTOR_ENGINE, "--model=m.xml", "--et=5"}, dir.path().string());
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.out.find("Search of [1] stopped at t:"), std::string::npos) << c.name;
+        EXPECT_NE(r.out.find("work limit reached"), std::string::npos) << c.name;
+    }
+}
+
 TEST(HostileRuns, LabelsReachTheReportsByteForByte)
 {
     ScratchDir dir;
@@ -109,18 +142,36 @@ TEST(HostileRuns, ReportNamesLongerThanTheSystemAllowsFail)
 TEST(HostileRuns, WriteBackOnAFullDiskKeepsTheOldModel)
 {
     // A file size limit stands in for a full disk: every write beyond it fails.
+    // The reports are small; the model, with a long comment kept by the
+    // write-back, is not.
     ScratchDir dir;
-    const std::string model = "<maint><item id=\"1\" interval=\"720\" detect=\"1\" coming=\"2\" supply=\"48\"/></maint>" +
-                              model_of("<element type=\"element\" label=\"" + std::string(20000, 'P') +
-                                       "\"><fail distr=\"exp\" med=\"20\"/><maint id=\"1\" repair_time=\"3\"/></element>");
+    const std::string model = "<!-- " + std::string(20000, 'P') +
+                              " -->\n<maint><item id=\"1\" interval=\"720\" detect=\"1\" coming=\"2\" supply=\"48\"/></maint>" +
+                              model_of("<element type=\"element\" label=\"Pump\"><fail distr=\"exp\" med=\"20\"/><maint id=\"1\" "
+                                       "repair_time=\"3\"/></element>");
     write_file(dir.file("p.xml"), model);
     const kestor_test::ProgramResult r =
         run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"", KESTOR_ENGINE, "--model=p.xml",
-                                "--et=50", "--dt=0.5", "-w"},
+                                "--et=10", "--dt=0.5", "-w"},
                     dir.path().string());
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_NE(r.err.find("Cannot write the model file p.xml"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dir.file("p.xml")), model);
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path().filename().string().find("p.xml.tmp"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".kestor-"), std::string::npos) << entry.path();
+}
+
+TEST(HostileRuns, ReportWriteErrorsEndTheRunWithAFailure)
+{
+    // Rows beyond the file size limit cannot be written: the run must not end as a success.
+    ScratchDir dir;
+    const std::string model = model_of(element("label=\"E\"", "distr=\"exp\" med=\"100000\""));
+    write_file(dir.file("m.xml"), model);
+    const kestor_test::ProgramResult r =
+        run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"", KESTOR_ENGINE, "--model=m.xml",
+                                "--et=5000", "--dt=1"},
+                    dir.path().string());
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("Fail write report file\nCannot write report file m.xml."), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("m.xml")), model);
 }

@@ -158,16 +158,16 @@ TEST(OddValues, NumbersBeyondTheirTypesAndOddLabelsReadAndRoundTrip)
     EXPECT_EQ(b.distr.dev, 0);
 
     // Saved and read back, the model is the same: the second save writes the same text.
-    ASSERT_TRUE(model.save_model_e(dir.file("first.xml")));
+    ASSERT_NO_THROW(model.save_model_e(dir.file("first.xml")));
     relModelingLight again;
     again.model_file = dir.file("first.xml");
     ASSERT_NO_THROW(again.load_model_e());
-    ASSERT_TRUE(again.save_model_e(dir.file("second.xml")));
+    ASSERT_NO_THROW(again.save_model_e(dir.file("second.xml")));
     EXPECT_EQ(read_file(dir.file("first.xml")), read_file(dir.file("second.xml")));
     EXPECT_EQ(again.root.children[0]->label, "\xc3\x28\x01");
 }
 
-TEST(SafeSave, AFailedSaveReportsFalseAndLeavesNothingBehind)
+TEST(SafeSave, AFailedSaveThrowsAndLeavesNothingBehind)
 {
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("taken.xml"));  // a directory cannot be replaced by a file
@@ -175,9 +175,13 @@ TEST(SafeSave, AFailedSaveReportsFalseAndLeavesNothingBehind)
     for (const std::string &target : targets) {
         relModelingLight model;
         model.root.type = rel::rel_type_or;
-        bool saved = true;
-        EXPECT_NO_THROW(saved = model.save_model_e(target)) << target;
-        EXPECT_FALSE(saved) << target;
+        try {
+            model.save_model_e(target);
+            ADD_FAILURE() << target;
+        } catch (const rel::relException &e) {
+            EXPECT_EQ(e.getcode(), 36) << target;
+            EXPECT_NE(e.getmessage().find(target), std::string::npos) << e.getmessage();
+        }
         EXPECT_FALSE(std::filesystem::exists("/proc/kestor_model.xml"));
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.xml")));
@@ -187,7 +191,7 @@ TEST(SafeSave, AFailedSaveReportsFalseAndLeavesNothingBehind)
     write_file(dir.file("m.xml"), "old");
     relModelingLight model;
     model.root.type = rel::rel_type_and;
-    ASSERT_TRUE(model.save_model_e(dir.file("m.xml")));
+    ASSERT_NO_THROW(model.save_model_e(dir.file("m.xml")));
     EXPECT_NE(read_file(dir.file("m.xml")).find("<element type=\"and\""), std::string::npos);
     std::filesystem::remove(dir.file("taken.xml"));
     EXPECT_EQ(files_in(dir.path()), "m.xml ");

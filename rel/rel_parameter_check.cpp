@@ -1,0 +1,96 @@
+#include "rel_parameter_check.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "rel_exception.h"
+#include "rel_modeling_light.h"
+
+namespace rel {
+
+std::string shortest_number_text(double v)
+{
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+namespace {
+
+[[noreturn]] void refuse(const relBaseLight &e, const std::string &what, double value)
+{
+    throw relException(51, "Element [" + std::to_string(e.index) + "] " + e.label + ": " + what + " (found " +
+                               shortest_number_text(value) + ")");
+}
+
+void positive(const relBaseLight &e, const char *field, double v)
+{
+    if (!std::isfinite(v)) refuse(e, std::string(field) + " is not a finite number", v);
+    if (!(v > 0)) refuse(e, std::string(field) + " must be greater than 0", v);
+}
+
+void finite(const relBaseLight &e, const char *field, double v)
+{
+    if (!std::isfinite(v)) refuse(e, std::string(field) + " is not a finite number", v);
+}
+
+void duration(const relBaseLight &e, const std::string &field, double v)
+{
+    if (!std::isfinite(v)) refuse(e, field + " is not a finite number", v);
+    if (v < 0) refuse(e, field + " must not be negative", v);
+}
+
+void check_law(const relBaseLight &e)
+{
+    const relDistrElement &d = e.distr;
+    switch (d.type) {
+    case rel_distr_exp:
+    case rel_distr_rayleigh:
+        positive(e, "scale", d.med);
+        break;
+    case rel_distr_weibull:
+    case rel_distr_gamma:
+        positive(e, "scale", d.med);
+        positive(e, "shape", d.dev);
+        break;
+    case rel_distr_normal:
+        finite(e, "mean", d.med);
+        positive(e, "deviation", d.dev);
+        break;
+    default:
+        break;  // an unknown law fails nowhere: its probability stays 0
+    }
+}
+
+void check_maintenance(const relBaseLight &e)
+{
+    const relMaintenance &m = *e.maint;
+    const std::string system = "maintenance system " + std::to_string(m.id) + " ";
+    duration(e, system + "interval", m.interval);
+    duration(e, system + "detect", m.detect);
+    duration(e, system + "coming", m.coming);
+    duration(e, system + "supply", m.supply);
+    // The spare-parts need divides by the chance that a supply arrives within
+    // one period: 0 when the period is 0 and parts take time to come.
+    if (e.is_element() && m.supply > 0 && m.interval == 0)
+        refuse(e, system + "interval must be greater than 0 when parts take time to be supplied", m.interval);
+}
+
+void check_node(const relBaseLight &e)
+{
+    if (e.is_element()) check_law(e);
+    duration(e, "repair time", e.repair_time);
+    if (e.maint) check_maintenance(e);
+    for (const relBaseLight *child : e.children) check_node(*child);
+}
+
+}  // namespace
+
+void check_tree_parameters(const relBaseLight &root) { check_node(root); }
+
+void check_model_parameters(const relModelingLight &model) { check_tree_parameters(model.root); }
+
+}  // namespace rel

@@ -1,0 +1,151 @@
+#include "rel_write_back.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "rel_exception.h"
+#include "rel_modeling_light.h"
+
+namespace rel {
+
+namespace {
+
+[[noreturn]] void fail(const std::string &file, const std::string &why)
+{
+    throw relException(36, "Cannot write the model file " + file + ": " + why);
+}
+
+bool is_group(const pugi::xml_node &n)
+{
+    const char *type = n.attribute("type").value();
+    return std::strcmp(type, "and") == 0 || std::strcmp(type, "or") == 0;
+}
+
+// The "element" nodes in the order the loader numbers them: the top one, then
+// depth first the "element" children of every group.
+void number_elements(const pugi::xml_node &n, std::vector<pugi::xml_node> &out)
+{
+    out.push_back(n);
+    if (!is_group(n)) return;
+    for (pugi::xml_node child : n.children("element")) number_elements(child, out);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where the attributes of one start tag stand in the text: for each name the
+// span of its value (between the quotes) and the end of the whole attribute.
+struct TagAttributes {
+    struct Span {
+        std::size_t value_begin, value_end, end;
+    };
+    std::map<std::string, Span> spans;
+    std::size_t after_name = 0;
+};
+
+TagAttributes scan_tag(const std::string &text, std::size_t name_at, const std::string &file)
+{
+    TagAttributes tag;
+    std::size_t p = name_at;
+    while (p < text.size() && !is_blank(text[p]) && text[p] != '>' && text[p] != '/') ++p;
+    tag.after_name = p;
+    for (;;) {
+        while (p < text.size() && is_blank(text[p])) ++p;
+        if (p >= text.size()) fail(file, "a start tag has no end");
+        if (text[p] == '>' || text[p] == '/') return tag;
+        const std::size_t name_begin = p;
+        while (p < text.size() && text[p] != '=' && !is_blank(text[p])) ++p;
+        const std::string name = text.substr(name_begin, p - name_begin);
+        while (p < text.size() && is_blank(text[p])) ++p;
+        if (p >= text.size() || text[p] != '=') fail(file, "an attribute without a value");
+        ++p;
+        while (p < text.size() && is_blank(text[p])) ++p;
+        if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) fail(file, "an attribute value without quotes");
+        const char quote = text[p++];
+        const std::size_t value_begin = p;
+        p = text.find(quote, p);
+        if (p == std::string::npos) fail(file, "an attribute value has no end");
+        tag.spans[name] = {value_begin, p, p + 1};
+        ++p;
+    }
+}
+
+// One change of the text: the span [at, at + length) becomes replacement.
+struct Edit {
+    std::size_t at, length;
+    std::string replacement;
+};
+
+void plan_edits(const relBaseLight &node, const std::vector<pugi::xml_node> &elements, const std::string &text,
+                const std::string &file, std::vector<Edit> &edits)
+{
+    if (node.auto_change) {
+        if (node.index < 0 || static_cast<std::size_t>(node.index) >= elements.size())
+            fail(file, "element [" + std::to_string(node.index) + "] is not in the file");
+        const auto name_at = static_cast<std::size_t>(elements[static_cast<std::size_t>(node.index)].offset_debug());
+        const TagAttributes tag = scan_tag(text, name_at, file);
+        const auto set = [&](const char *name, int value, std::size_t insert_at) {
+            const auto found = tag.spans.find(name);
+            if (found != tag.spans.end()) {
+                edits.push_back({found->second.value_begin, found->second.value_end - found->second.value_begin,
+                                 std::to_string(value)});
+            } else {
+                edits.push_back({insert_at, 0, std::string(" ") + name + "=\"" + std::to_string(value) + "\""});
+            }
+        };
+        // New attributes go where a saved model has them: after "type".
+        const auto type = tag.spans.find("type");
+        const std::size_t after_type = type != tag.spans.end() ? type->second.end : tag.after_name;
+        const auto spta = tag.spans.find("exp_or_spta");
+        set("exp_or_spta", node.exp_or_spta, after_type);
+        set("min_spta", node.min_spta, spta != tag.spans.end() ? spta->second.end : after_type);
+    }
+    for (const relBaseLight *child : node.children) plan_edits(*child, elements, text, file, edits);
+}
+
+}  // namespace
+
+void write_back_spare_parts_e(const relModelingLight &model, const relFileIdentity &as_read)
+{
+    const std::string &file = model.model_file;
+    if (file_identity(file) != as_read)
+        fail(file, "the file was changed or removed during the run; it was kept as it is");
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) fail(file, "it could not be read again");
+
+    // Parsed as bytes, so that node offsets are offsets in the text.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) fail(file, parsed.description());
+    std::vector<pugi::xml_node> elements;
+    if (pugi::xml_node top = doc.child("element")) number_elements(top, elements);
+
+    std::vector<Edit> edits;
+    plan_edits(model.root, elements, text, file, edits);
+    // From the end backwards, so that earlier offsets stay valid; the two
+    // insertions at one place keep their order.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at > b.at; });
+    for (auto it = edits.begin(); it != edits.end();) {
+        auto same = it;
+        while (same != edits.end() && same->at == it->at && same->length == 0) ++same;
+        if (same != it) {
+            // insertions at one place, in the order planned
+            std::string ordered;
+            for (auto k = it; k != same; ++k) ordered += k->replacement;
+            text.insert(it->at, ordered);
+            it = same;
+        } else {
+            text.replace(it->at, it->length, it->replacement);
+            ++it;
+        }
+    }
+    save_file_safely_e(file, text, &as_read);
+}
+
+}  // namespace rel
