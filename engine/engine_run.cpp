@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "rel_report_files.h"
 #include "rel_report_room.h"
 #include "rel_write_back.h"
+#include "mef_exchange.h"
+#include "xml_report_settings.h"
 
 namespace kestor {
 
@@ -141,12 +144,16 @@ int run_model(const RunSettings &s)
         model.seq_beta = beta;
     }
 
+    // --report=xl: the grid rows are kept while the tree is calculated.
+    std::optional<rel::relXmlReportRows> xml_rows;
+    if (s.report_xml) xml_rows.emplace(model.root);
     if (s.auto_level == -1) {
         model.modeling_e(false);
     } else {
         model.auto_modeling_on_grid_e(precision, end, delta);
     }
     rel::close_report_files_e(model);
+    if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
     if (s.write_model && model.root.get_auto_change()) {
@@ -172,6 +179,7 @@ int run_engine(int argc, char **argv)
                                      settings.operation != -1))
             throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
                                         "file would receive figures calculated on a simplified model");
+        if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
         raise_open_file_limit();
         // The reference evaluation, for comparisons and benchmarks only.
         if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")

@@ -62,10 +62,17 @@ const char *const help_lines[] = {
     "\t\t \t\t example --report=\"s;\"\n",
     "--version\t-   program version and build commit;\n",
     "\t\t \t--version\n",
+    "--export-mef\t- write the model as an Open-PSA MEF fault tree and exit;\n",
+    "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n",
+    "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n",
+    "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n",
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
 };
+
+// Long options without a short form.
+enum : int { opt_export_mef = 1000, opt_import_mef };
 
 int to_int(const char *option, const char *text)
 {
@@ -166,6 +173,8 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"inspectl", required_argument, nullptr, 'l'},
         {"inspectb", required_argument, nullptr, 'b'},
         {"version", no_argument, nullptr, opt_version},
+        {"export-mef", required_argument, nullptr, opt_export_mef},
+        {"import-mef", required_argument, nullptr, opt_import_mef},
         {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
@@ -188,12 +197,14 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case 'm':
             if (optarg) s.model_file = optarg;
+            s.model_given = true;
             break;
         case 'd':
             if (optarg) s.delta_time = to_real("dt", optarg);
             break;
         case 'e':
             if (optarg) s.end_time = to_real("et", optarg);
+            s.end_time_given = true;
             break;
         case 's':
             if (optarg) s.start_time = to_real("st", optarg);
@@ -217,6 +228,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             std::fputs(version_text().c_str(), stdout);
             std::fflush(stdout);
             return ParseOutcome::version;
+        case opt_export_mef:
+            s.export_mef = optarg;
+            break;
+        case opt_import_mef:
+            s.import_mef = optarg;
+            break;
         case opt_importance:
             s.importance = true;
             s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};

@@ -23,6 +23,11 @@ struct RunSettings {
     double seq_beta = 0;
     bool report_xml = false;
     std::string separator = "\t";
+    // Model exchange (no calculation): the files named by --export-mef and --import-mef.
+    std::string export_mef;
+    std::string import_mef;
+    bool model_given = false;     ///< --model was on the command line
+    bool end_time_given = false;  ///< --et was on the command line
     bool importance = false;              ///< --importance: write the importance report
     std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };

@@ -113,6 +113,8 @@ protected:
     void OnSave(wxCommandEvent &event) override;
     void OnSaveAs(wxCommandEvent &event) override;
     void OnSaveAsNode(wxCommandEvent &event) override;
+    void OnImportMef(wxCommandEvent &event) override;
+    void OnExportMef(wxCommandEvent &event) override;
     void OnCalc(wxCommandEvent &event) override;
     void OnExit(wxCommandEvent &event) override;
     void OnAbout(wxCommandEvent &event) override;

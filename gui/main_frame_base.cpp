@@ -484,6 +484,9 @@ void MainFrameBaseClass::build_menus_and_bars()
     save_item = item(file_menu, wxID_SAVE, _("Save\tAlt+S"), _("Save model"));
     save_as_item = item(file_menu, wxID_ANY, _("Save as..."), _("Save model as ..."));
     save_as_node_item = item(file_menu, wxID_ANY, _("Save as node"), wxEmptyString);
+    // model exchange with other fault-tree tools
+    import_mef_item = item(file_menu, wxID_ANY, _("Import MEF..."), _("Read an Open-PSA MEF fault tree as a new model"));
+    export_mef_item = item(file_menu, wxID_ANY, _("Export MEF..."), _("Write the model as an Open-PSA MEF fault tree"));
     file_menu->AppendSeparator();
     calc_item = item(file_menu, wxID_ANY, _("Calculation model"), wxEmptyString);
     file_menu->AppendSeparator();
@@ -549,6 +552,8 @@ void MainFrameBaseClass::connect_events(bool bind)
     connect_menu(bind, this, save_item, wxEVT_MENU, &F::OnSave);
     connect_menu(bind, this, save_as_item, wxEVT_MENU, &F::OnSaveAs);
     connect_menu(bind, this, save_as_node_item, wxEVT_MENU, &F::OnSaveAsNode);
+    connect_menu(bind, this, import_mef_item, wxEVT_MENU, &F::OnImportMef);
+    connect_menu(bind, this, export_mef_item, wxEVT_MENU, &F::OnExportMef);
     connect_menu(bind, this, calc_item, wxEVT_MENU, &F::OnCalc);
     connect_menu(bind, this, exit_item, wxEVT_MENU, &F::OnExit);
     connect_menu(bind, this, about_item, wxEVT_MENU, &F::OnAbout);

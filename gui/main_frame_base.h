@@ -133,6 +133,8 @@ public:
     wxMenuItem *save_item;
     wxMenuItem *save_as_item;
     wxMenuItem *save_as_node_item;
+    wxMenuItem *import_mef_item;
+    wxMenuItem *export_mef_item;
     wxMenuItem *calc_item;
     wxMenuItem *exit_item;
     wxMenu *help_menu;
@@ -179,6 +181,8 @@ protected:
     virtual void OnSave(wxCommandEvent &) {}
     virtual void OnSaveAs(wxCommandEvent &) {}
     virtual void OnSaveAsNode(wxCommandEvent &) {}
+    virtual void OnImportMef(wxCommandEvent &) {}
+    virtual void OnExportMef(wxCommandEvent &) {}
     virtual void OnCalc(wxCommandEvent &) {}
     virtual void OnExit(wxCommandEvent &) {}
     virtual void OnAbout(wxCommandEvent &) {}

@@ -9,6 +9,7 @@
 #include "rel_base_light.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_xml_report.h"
 
 namespace rel {
 
@@ -31,7 +32,7 @@ void collect_names(const relBaseLight &node, const std::string &model_file, std:
 
 std::vector<std::string> report_file_names(const relModelingLight &model)
 {
-    std::vector<std::string> names{main_report_name(model.model_file)};
+    std::vector<std::string> names{main_report_name(model.model_file), xml_report_name(model.model_file)};
     collect_names(model.root, model.model_file, names);
     return names;
 }
@@ -92,6 +93,7 @@ void relModelingLight::open_outfile(std::string sep)
 void relModelingLight::remove_outfile()
 {
     ::unlink(main_report_name(model_file).c_str());
+    ::unlink(xml_report_name(model_file).c_str());  // --report=xl
     ::unlink(importance_report_name(model_file).c_str());
     root.remove_outfile(model_file);
 }

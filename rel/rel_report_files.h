@@ -15,8 +15,8 @@ std::string importance_report_name(const std::string &model_file);
 
 class relModelingLight;
 
-/// Every report file a run of this model writes: the main report, then the
-/// element file of each node in tree order.
+/// Every report file a run of this model may write: the main report, the XML
+/// report, then the element file of each node in tree order.
 std::vector<std::string> report_file_names(const relModelingLight &model);
 /// Removes the files named (a name that is not there is no error; a directory stays).
 void remove_report_files(const std::vector<std::string> &names);

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev xvfb xauth imagemagick clang libclang-rt-14-dev
           pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
-          scram)  # scram: a fault-tree analyser, only an independent oracle of the importance tests
+          scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,13 +4,13 @@
 # first crash, hang, leak or sanitizer report; the input that caused it is left
 # in build-fuzz/artifacts/.
 #   FUZZ_SECONDS  time per target (default 60)
-#   FUZZ_TARGETS  targets to run (default: all four)
+#   FUZZ_TARGETS  targets to run (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"fuzz_model_file fuzz_node_file fuzz_base_files fuzz_command_line"}
+targets=${FUZZ_TARGETS:-"fuzz_model_file fuzz_node_file fuzz_base_files fuzz_command_line fuzz_mef_import"}
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
@@ -22,6 +22,7 @@ seeds_of() {
     fuzz_node_file) echo "fuzz/corpus/node fuzz/corpus/model tests/robustness/fixtures" ;;
     fuzz_base_files) echo "fuzz/corpus/base fuzz/corpus/model" ;;
     fuzz_command_line) echo "fuzz/corpus/command_line" ;;
+    fuzz_mef_import) echo "fuzz/corpus/mef" ;;
   esac
 }
 dict_of() {

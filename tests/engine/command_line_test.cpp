@@ -58,6 +58,11 @@ const char *const help_text =
     "\t\t \t\t example --report=\"s;\"\n"
     "--version\t-   program version and build commit;\n"
     "\t\t \t--version\n"
+    // model exchange
+    "--export-mef\t- write the model as an Open-PSA MEF fault tree and exit;\n"
+    "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n"
+    "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n"
+    "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n"
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
     "\t\t \t--importance or --importance=1000,8760\n"
     "\t\t \twithout times: the end time and the report times of the model.\n";

@@ -74,6 +74,8 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         {f.save_item, "Save", "Save model", wxID_SAVE, 'S'},
         {f.save_as_item, "Save as...", "Save model as ...", wxID_ANY, 0},
         {f.save_as_node_item, "Save as node", "", wxID_ANY, 0},
+        {f.import_mef_item, "Import MEF...", "Read an Open-PSA MEF fault tree as a new model", wxID_ANY, 0},
+        {f.export_mef_item, "Export MEF...", "Write the model as an Open-PSA MEF fault tree", wxID_ANY, 0},
         {f.calc_item, "Calculation model", "", wxID_ANY, 0},
         {f.exit_item, "Exit", "Quit", wxID_EXIT, 'X'},
         {f.about_item, "About...", "", wxID_ABOUT, 0},
@@ -98,13 +100,15 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         }
         delete accel;
     }
-    // File menu: ten items, separator, calculation, separator, exit.
+    // File menu: ten items, the two MEF commands, separator, calculation, separator, exit.
     wxMenuItemList &file = f.file_menu->GetMenuItems();
-    ASSERT_EQ(file.GetCount(), 14u);
-    EXPECT_TRUE(file[10]->IsSeparator());
-    EXPECT_EQ(file[11], f.calc_item);
+    ASSERT_EQ(file.GetCount(), 16u);
+    EXPECT_EQ(file[10], f.import_mef_item);
+    EXPECT_EQ(file[11], f.export_mef_item);
     EXPECT_TRUE(file[12]->IsSeparator());
-    EXPECT_EQ(file[13], f.exit_item);
+    EXPECT_EQ(file[13], f.calc_item);
+    EXPECT_TRUE(file[14]->IsSeparator());
+    EXPECT_EQ(file[15], f.exit_item);
 }
 
 TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)

@@ -166,6 +166,9 @@ TEST(Documentation, ModelFormatCoversEveryNameTheLoaderReads)
     std::set<std::string> names;
     for (const auto &entry : fs::directory_iterator(rel_dir)) {
         if (entry.path().extension() != ".cpp") continue;
+        // The exchange and result formats have documents of their own.
+        const std::string file = entry.path().filename().string();
+        if (file.find("mef") != std::string::npos || file.find("xml_report") != std::string::npos) continue;
         const std::string code = read_file(entry.path().string());
         for (std::sregex_iterator it(code.begin(), code.end(), read_call), end; it != end; ++it)
             names.insert((*it)[2].str());

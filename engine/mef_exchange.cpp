@@ -1,0 +1,44 @@
+#include "mef_exchange.h"
+
+#include <sys/stat.h>
+
+#include "engine_run.h"
+#include "rel_exception.h"
+#include "rel_mef_export.h"
+#include "rel_mef_import.h"
+#include "rel_modeling_light.h"
+#include "rel_xml_file.h"
+
+namespace kestor {
+
+int run_mef_export(const RunSettings &s)
+{
+    rel::relModelingLight model;
+    model.model_file = s.model_file;
+    model.load_model_e();
+    const double mission_time = s.end_time_given ? s.end_time : rel::mef_default_mission_time;
+    rel::export_mef_e(model, mission_time, s.export_mef);
+    return exit_ok;
+}
+
+int run_mef_import(const RunSettings &s)
+{
+    if (!s.model_given) throw rel::relException(36, "--import-mef needs the new model file named by --model");
+    const std::string out = rel::xml_file_name(s.model_file);
+    struct stat st {};
+    if (::lstat(out.c_str(), &st) == 0)
+        throw rel::relException(36, "The model file " + out + " exists already; the import does not overwrite it");
+    rel::relModelingLight model;
+    rel::import_mef_e(s.import_mef, model);
+    rel::save_model_checked_e(model, out);
+    return exit_ok;
+}
+
+int run_mef_exchange(const RunSettings &s)
+{
+    if (!s.import_mef.empty() && !s.export_mef.empty())
+        throw rel::relException(36, "--import-mef and --export-mef cannot be used in one run");
+    return s.import_mef.empty() ? run_mef_export(s) : run_mef_import(s);
+}
+
+}  // namespace kestor

@@ -1,0 +1,40 @@
+#include "xml_report_settings.h"
+
+#include "rel_exact_number.h"
+
+namespace kestor {
+
+namespace {
+
+std::string number(double v) { return rel::exact_number_text(v); }
+
+const char *yes_no(bool b) { return b ? "yes" : "no"; }
+
+}  // namespace
+
+rel::relXmlReportRun xml_report_run(const RunSettings &s)
+{
+    rel::relXmlReportRun run;
+    run.automatic = s.auto_level != -1;
+    run.precision = s.auto_level > 7 ? 7 : s.auto_level;
+    run.settings = {
+        {"model", s.model_file},
+        {"write", yes_no(s.write_model)},
+        {"start", number(s.start_time)},
+        {"end", number(s.end_time)},
+        {"delta", number(s.delta_time)},
+        {"no-restore", yes_no(s.no_restore)},
+        {"no-maintenance", yes_no(s.no_maint)},
+        {"no-spta", yes_no(s.no_spta)},
+        {"no-count", yes_no(s.no_count)},
+        {"auto", std::to_string(s.auto_level)},
+        {"operation", std::to_string(s.operation)},
+        {"inspect-ratio", number(s.seq_ratio)},
+        {"inspect-alpha", number(s.seq_alpha)},
+        {"inspect-beta", number(s.seq_beta)},
+        {"separator", s.separator},
+    };
+    return run;
+}
+
+}  // namespace kestor

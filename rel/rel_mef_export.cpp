@@ -1,0 +1,314 @@
+// Writing a model as an Open-PSA MEF fault tree: gates for groups and counts,
+// basic events with the exact failure probability of each element.
+#include "rel_mef_export.h"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "rel_element_probability.h"
+#include "rel_exact_number.h"
+#include "rel_exception.h"
+#include "rel_xml_file.h"
+#include "rel_xml_number.h"
+
+namespace rel {
+
+namespace {
+
+/// The raw one-line XML text of a node.
+std::string xml_text(const pugi::xml_node &node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string node_place(const relBaseLight &node)
+{
+    return "[" + std::to_string(node.index) + "] " + node.label;
+}
+
+bool is_whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+/// Why the node cannot be written exactly, or "" when it can.
+std::string mef_refusal(const relBaseLight &node)
+{
+    if (node.count < 1) return "count " + std::to_string(node.count) + " < 1";
+    if (node.count > mef_max_count && !(node.is_element() && uses_spare_parts(node)))
+        return "count " + std::to_string(node.count) + " above " + std::to_string(mef_max_count) + " units";
+    switch (node.type) {
+    case rel_type_and:
+    case rel_type_or:
+        return node.children.empty() ? "empty group" : "";
+    case rel_type_element:
+        break;
+    default:
+        return "unknown node type";
+    }
+    const relDistrElement &d = node.distr;
+    if (!std::isfinite(d.med) || d.med <= 0) return "first law parameter is not a positive number";
+    if (uses_spare_parts(node)) {
+        if (!d.is_exponential_like()) return "spare parts of a non-exponential law";
+        if (node.exp_or_spta > mef_max_sum_terms)
+            return "more than " + std::to_string(mef_max_sum_terms) + " spare parts";
+        return "";
+    }
+    switch (d.type) {
+    case rel_distr_exp:
+    case rel_distr_rayleigh:
+        return "";
+    case rel_distr_weibull:
+        return std::isfinite(d.dev) && d.dev > 0 ? "" : "Weibull shape is not a positive number";
+    case rel_distr_gamma:
+        if (!is_whole(d.dev) || d.dev < 1) return "gamma law with a shape that is not a whole number >= 1";
+        if (d.dev > mef_max_sum_terms) return "gamma shape above " + std::to_string(mef_max_sum_terms);
+        return "";
+    case rel_distr_normal:
+        return "normal law";
+    default:
+        return "unknown law";
+    }
+}
+
+void collect_refusals(const relBaseLight &node, std::string &out)
+{
+    const std::string why = mef_refusal(node);
+    if (!why.empty()) out += "\nElement " + node_place(node) + ": " + why;
+    for (const relBaseLight *child : node.children) collect_refusals(*child, out);
+}
+
+// Expression builders. Every probability is a function of the mission time.
+pugi::xml_node add_float(pugi::xml_node parent, double v)
+{
+    pugi::xml_node f = parent.append_child("float");
+    f.append_attribute("value").set_value(exact_number_text(v).c_str());
+    return f;
+}
+
+void add_time(pugi::xml_node parent) { parent.append_child("system-mission-time"); }
+
+/// max(0, min(1, ·)): the node to write the inner expression into. Keeps an
+/// expression that is a probability in theory inside [0, 1] for readers that
+/// check the range of every expression.
+pugi::xml_node add_probability_clamp(pugi::xml_node parent)
+{
+    pugi::xml_node mx = parent.append_child("max");
+    add_float(mx, 0);
+    pugi::xml_node mn = mx.append_child("min");
+    add_float(mn, 1);
+    return mn;
+}
+
+/// 1 - e^(-x) * sum_{j < terms} x^j / divisor_j, x = rate * t, divisor_j =
+/// j! scale^j with rate = 1 / scale (Erlang) or divisor_j = j! with the
+/// rate of all units (Poisson): both are the same sum of the Poisson law.
+void add_poisson_tail(pugi::xml_node parent, double rate, int terms)
+{
+    pugi::xml_node sub = add_probability_clamp(parent).append_child("sub");
+    add_float(sub, 1);
+    pugi::xml_node mul = sub.append_child("mul");
+    pugi::xml_node exp = mul.append_child("exp");
+    pugi::xml_node neg = exp.append_child("neg").append_child("mul");
+    add_float(neg, rate);
+    add_time(neg);
+    pugi::xml_node sum = terms > 1 ? mul.append_child("add") : mul;
+    long double factorial_j = 1;
+    for (int j = 0; j < terms; ++j) {
+        if (j == 0) {
+            add_float(sum, 1);
+            continue;
+        }
+        factorial_j *= j;
+        // (rate t)^j / j!
+        pugi::xml_node div = sum.append_child("div");
+        pugi::xml_node pow = div.append_child("pow");
+        pugi::xml_node x = pow.append_child("mul");
+        add_float(x, rate);
+        add_time(x);
+        pow.append_child("int").append_attribute("value").set_value(j);
+        add_float(div, static_cast<double>(factorial_j));
+    }
+}
+
+void add_weibull(pugi::xml_node parent, double scale, double shape)
+{
+    pugi::xml_node w = parent.append_child("Weibull");
+    add_float(w, scale);
+    add_float(w, shape);
+    add_float(w, 0);
+    add_time(w);
+}
+
+/// The element's failure probability, before count folding, as an expression.
+void add_law(pugi::xml_node parent, const relBaseLight &node)
+{
+    const relDistrElement &d = node.distr;
+    if (uses_spare_parts(node)) {
+        // count units working at once, exp_or_spta spares: Poisson form.
+        add_poisson_tail(parent, static_cast<double>(node.count) * (1 / d.med), node.exp_or_spta);
+        return;
+    }
+    switch (d.type) {
+    case rel_distr_exp: {
+        pugi::xml_node e = parent.append_child("exponential");
+        add_float(e, 1 / d.med);
+        add_time(e);
+        break;
+    }
+    case rel_distr_weibull: add_weibull(parent, d.med, d.dev); break;
+    case rel_distr_rayleigh: add_weibull(parent, d.med * std::sqrt(2.0), 2); break;
+    case rel_distr_gamma: add_poisson_tail(parent, 1 / d.med, static_cast<int>(d.dev)); break;
+    default: break;
+    }
+}
+
+class MefWriter {
+public:
+    explicit MefWriter(pugi::xml_node tree) : tree(tree) {}
+
+    /// Writes the event of node (and its subtree); returns its reference.
+    /// form is the node's model-file "element" node.
+    std::pair<std::string, bool> write(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix)
+    {
+        const bool folded_in_law = node.is_element() && uses_spare_parts(node);
+        if (node.count < 2 || folded_in_law) return write_single(node, form, suffix);
+        const std::string name = "C" + std::to_string(node.index) + suffix;
+        pugi::xml_node gate = tree.append_child("define-gate");
+        gate.append_attribute("name").set_value(name.c_str());
+        pugi::xml_node attrs = gate.append_child("attributes");
+        add_attribute(attrs, mef_attr::number, std::to_string(node.index));
+        add_attribute(attrs, mef_attr::copies, std::to_string(node.count));
+        pugi::xml_node formula = gate.append_child(node.count_and ? "and" : "or");
+        for (int k = 1; k <= node.count; ++k) {
+            const auto [arg, is_gate] = write_single(node, form, suffix + "_" + std::to_string(k));
+            add_reference(formula, arg, is_gate);
+        }
+        return {name, true};
+    }
+
+private:
+    static void add_attribute(pugi::xml_node attrs, const char *name, const std::string &value)
+    {
+        pugi::xml_node a = attrs.append_child("attribute");
+        a.append_attribute("name").set_value(name);
+        a.append_attribute("value").set_value(value.c_str());
+    }
+
+    static void add_reference(pugi::xml_node formula, const std::string &name, bool is_gate)
+    {
+        formula.append_child(is_gate ? "gate" : "basic-event").append_attribute("name").set_value(name.c_str());
+    }
+
+    /// Label and our attributes, in the order the MEF schema wants them.
+    static void describe(pugi::xml_node event, const relBaseLight &node, const pugi::xml_node &form)
+    {
+        if (!node.label.empty()) event.append_child("label").text().set(node.label.c_str());
+        pugi::xml_node attrs = event.append_child("attributes");
+        add_attribute(attrs, mef_attr::number, std::to_string(node.index));
+        add_attribute(attrs, mef_attr::label, node.label);
+        pugi::xml_document own;
+        pugi::xml_node copy = own.append_copy(form);
+        while (pugi::xml_node child = copy.child("element")) copy.remove_child(child);
+        add_attribute(attrs, mef_attr::node, xml_text(copy));
+    }
+
+    std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,
+                                              const std::string &suffix)
+    {
+        if (node.is_element()) {
+            const std::string name = "E" + std::to_string(node.index) + suffix;
+            pugi::xml_node event = tree.append_child("define-basic-event");
+            event.append_attribute("name").set_value(name.c_str());
+            describe(event, node, form);
+            add_law(event, node);
+            return {name, false};
+        }
+        const std::string name = "G" + std::to_string(node.index) + suffix;
+        pugi::xml_node gate = tree.append_child("define-gate");
+        gate.append_attribute("name").set_value(name.c_str());
+        describe(gate, node, form);
+        // A group of one child is that child: MEF writes it as the bare reference.
+        pugi::xml_node formula = gate;
+        if (node.children.size() > 1) formula = gate.append_child(node.type == rel_type_and ? "and" : "or");
+        pugi::xml_node child_form = form.child("element");
+        for (const relBaseLight *child : node.children) {
+            const auto [arg, is_gate] = write(*child, child_form, suffix);
+            add_reference(formula, arg, is_gate);
+            child_form = child_form.next_sibling("element");
+        }
+        return {name, true};
+    }
+
+    pugi::xml_node tree;
+};
+
+void add_section_attribute(pugi::xml_node attrs, const char *name, const pugi::xml_document &sections,
+                           const char *section)
+{
+    pugi::xml_node a = attrs.append_child("attribute");
+    a.append_attribute("name").set_value(name);
+    a.append_attribute("value").set_value(xml_text(sections.child(section)).c_str());
+}
+
+}  // namespace
+
+void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_document &doc)
+{
+    doc.reset();
+    std::string refusals;
+    collect_refusals(model.root, refusals);
+    if (!refusals.empty())
+        throw relException(36, "These elements have no exact Open-PSA MEF form:" + refusals);
+
+    // The model-file form of the catalogues and of every node, as the model
+    // file would hold them.
+    pugi::xml_document own;
+    model.maintenances.to_xml(own);
+    model.prints.to_xml(own);
+    model.operations.to_xml(own);
+    model.root.to_xml_e(own);
+
+    add_xml_declaration(doc);
+    pugi::xml_node mef = doc.append_child("opsa-mef");
+    pugi::xml_node tree = mef.append_child("define-fault-tree");
+    tree.append_attribute("name").set_value("kestor-model");
+    if (!model.root.label.empty()) tree.append_child("label").text().set(model.root.label.c_str());
+    pugi::xml_node attrs = tree.append_child("attributes");
+    {
+        pugi::xml_node a = attrs.append_child("attribute");
+        a.append_attribute("name").set_value(mef_attr::mission_time);
+        a.append_attribute("value").set_value(exact_number_text(mission_time).c_str());
+        a.append_attribute("type").set_value("float");
+    }
+    add_section_attribute(attrs, mef_attr::maint, own, "maint");
+    add_section_attribute(attrs, mef_attr::print, own, "print");
+    add_section_attribute(attrs, mef_attr::operation, own, "operation");
+
+    MefWriter writer(tree);
+    const auto [top, is_gate] = writer.write(model.root, own.child("element"), "");
+    if (!is_gate) {
+        // The top event of a fault tree is a gate: one over the lone element.
+        pugi::xml_node gate = tree.append_child("define-gate");
+        gate.append_attribute("name").set_value("top");
+        gate.append_child("basic-event").append_attribute("name").set_value(top.c_str());
+    }
+}
+
+void export_mef_e(relModelingLight &model, double mission_time, const std::string &file_name)
+{
+    if (!(std::isfinite(mission_time) && mission_time > 0))
+        throw relException(36, "The mission time of an MEF export must be a positive number");
+    pugi::xml_document doc;
+    model_to_mef_e(model, mission_time, doc);
+    try {
+        save_xml_document(doc, file_name);
+    } catch (const relException &e) {
+        std::string detail = e.getmessage();
+        const std::string generic = "Cannot write the model file ";
+        if (detail.rfind(generic, 0) == 0) detail = "Cannot write the MEF file " + detail.substr(generic.size());
+        throw relException(36, detail);
+    }
+}
+
+}  // namespace rel

@@ -1,0 +1,399 @@
+// Reading an Open-PSA MEF fault tree: the gates and basic events reachable
+// from its one top gate become the element tree of a model file document,
+// which the model-file readers then turn into the model.
+#include "rel_mef_import.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <type_traits>
+
+#include "rel_exception.h"
+#include "rel_mef_export.h"
+#include "rel_xml_file.h"
+#include "rel_xml_number.h"
+
+namespace rel {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string &what) { throw relException(35, "MEF import: " + what); }
+
+bool named(const pugi::xml_node &n, const char *name) { return std::strcmp(n.name(), name) == 0; }
+
+std::string quoted(const std::string &s) { return "'" + s + "'"; }
+
+/// Our attribute of an MEF definition, or an empty attribute.
+pugi::xml_attribute own_attribute(const pugi::xml_node &definition, const char *name)
+{
+    for (pugi::xml_node a : definition.child("attributes").children("attribute"))
+        if (std::strcmp(a.attribute("name").value(), name) == 0) return a.attribute("value");
+    return {};
+}
+
+/// The formula or expression of a definition: its one child besides label and attributes.
+pugi::xml_node body(const pugi::xml_node &definition)
+{
+    pugi::xml_node found;
+    for (pugi::xml_node c : definition.children()) {
+        if (c.type() != pugi::node_element || named(c, "label") || named(c, "attributes")) continue;
+        if (found) refuse(std::string(definition.name()) + " " + quoted(definition.attribute("name").value()) +
+                          " has more than one formula");
+        found = c;
+    }
+    return found;
+}
+
+bool is_reference(const pugi::xml_node &n)
+{
+    return named(n, "gate") || named(n, "basic-event") || named(n, "event") || named(n, "house-event");
+}
+
+class MefReader {
+public:
+    explicit MefReader(const pugi::xml_node &mef) { collect(mef); }
+
+    void translate(pugi::xml_document &out)
+    {
+        out.reset();
+        add_xml_declaration(out);
+        add_sections(out);
+        const std::string top = top_gate();
+        // Depth of the walk: each level is one call deeper here and in every
+        // later pass over the tree.
+        build(gates.at(top), true, out, 0);
+    }
+
+private:
+    std::map<std::string, pugi::xml_node> gates, events, parameters, houses;
+    std::vector<pugi::xml_node> model_attribute_holders;
+
+    void define(std::map<std::string, pugi::xml_node> &kind, const pugi::xml_node &d)
+    {
+        const std::string name = d.attribute("name").value();
+        if (name.empty()) refuse(std::string(d.name()) + " without a name");
+        if (gates.count(name) || events.count(name) || parameters.count(name) || houses.count(name))
+            refuse("the name " + quoted(name) + " is defined more than once");
+        kind[name] = d;
+    }
+
+    void collect_definitions(const pugi::xml_node &container, const std::string &place)
+    {
+        for (pugi::xml_node d : container.children()) {
+            if (d.type() != pugi::node_element) continue;
+            if (named(d, "define-gate")) {
+                define(gates, d);
+            } else if (named(d, "define-basic-event")) {
+                define(events, d);
+            } else if (named(d, "define-parameter")) {
+                define(parameters, d);
+            } else if (named(d, "define-house-event")) {
+                define(houses, d);
+            } else if (named(d, "label") || named(d, "attributes")) {
+            } else if (named(d, "define-CCF-group")) {
+                refuse("CCF group " + quoted(d.attribute("name").value()) + " in " + place +
+                       " (common-cause groups are not supported)");
+            } else if (named(d, "define-component")) {
+                refuse("component " + quoted(d.attribute("name").value()) + " in " + place +
+                       " (components are not supported)");
+            } else {
+                refuse("<" + std::string(d.name()) + "> in " + place + " is not supported");
+            }
+        }
+    }
+
+    void collect(const pugi::xml_node &mef)
+    {
+        if (!mef) refuse("the document has no <opsa-mef> element");
+        model_attribute_holders.push_back(mef);
+        int trees = 0;
+        for (pugi::xml_node d : mef.children()) {
+            if (d.type() != pugi::node_element) continue;
+            if (named(d, "define-fault-tree")) {
+                if (++trees > 1) refuse("more than one fault tree (" + quoted(d.attribute("name").value()) + ")");
+                model_attribute_holders.push_back(d);
+                collect_definitions(d, "fault tree " + quoted(d.attribute("name").value()));
+            } else if (named(d, "model-data")) {
+                collect_definitions(d, "<model-data>");
+            } else if (named(d, "label") || named(d, "attributes")) {
+            } else if (named(d, "define-event-tree") || named(d, "define-initiating-event") ||
+                       named(d, "define-sequence") || named(d, "define-consequence") ||
+                       named(d, "define-consequence-group")) {
+                refuse("event tree construct <" + std::string(d.name()) + "> " +
+                       quoted(d.attribute("name").value()) + " (event trees are not supported)");
+            } else if (named(d, "define-CCF-group")) {
+                refuse("CCF group " + quoted(d.attribute("name").value()) + " (common-cause groups are not supported)");
+            } else {
+                refuse("<" + std::string(d.name()) + "> " + quoted(d.attribute("name").value()) + " is not supported");
+            }
+        }
+        if (gates.empty()) refuse("the document defines no gate");
+    }
+
+    /// The one gate that no formula refers to; every event referred to once at most.
+    std::string top_gate()
+    {
+        std::map<std::string, std::string> used_in;
+        for (const auto &[name, gate] : gates) {
+            const pugi::xml_node formula = body(gate);
+            if (!formula) continue;
+            std::vector<pugi::xml_node> refs;
+            if (is_reference(formula)) refs.push_back(formula);
+            for (pugi::xml_node r : formula.children())
+                if (is_reference(r)) refs.push_back(r);
+            for (const pugi::xml_node &r : refs) {
+                const std::string target = r.attribute("name").value();
+                const auto [it, fresh] = used_in.emplace(target, name);
+                if (!fresh)
+                    refuse("event " + quoted(target) + " is used in more than one place (gates " + quoted(it->second) +
+                           " and " + quoted(name) + "); a model is a tree");
+            }
+        }
+        std::vector<std::string> tops;
+        for (const auto &[name, gate] : gates)
+            if (!used_in.count(name)) tops.push_back(name);
+        if (tops.empty()) refuse("no top gate: every gate is used by another one");
+        if (tops.size() > 1) {
+            std::string list;
+            for (const std::string &t : tops) list += (list.empty() ? "" : ", ") + quoted(t);
+            refuse("more than one top gate: " + list);
+        }
+        return tops.front();
+    }
+
+    void add_sections(pugi::xml_document &out)
+    {
+        for (const char *section : {"maint", "print", "operation"}) {
+            const std::string key = std::string("kestor-") + section;
+            for (const pugi::xml_node &holder : model_attribute_holders) {
+                pugi::xml_attribute text = own_attribute(holder, key.c_str());
+                if (!text) continue;
+                pugi::xml_document part;
+                if (!part.load_string(text.value()) || !part.child(section))
+                    refuse("attribute " + quoted(key) + " does not hold a <" + section + "> section");
+                out.append_copy(part.child(section));
+                break;
+            }
+        }
+    }
+
+    /// A constant value: float, int or a parameter defined as one.
+    double constant(const pugi::xml_node &e, const std::string &place, int depth = 0)
+    {
+        if (depth > 100) refuse("parameters nested too deep in " + place);
+        if (named(e, "float") || named(e, "int")) {
+            const char *text = e.attribute("value").value();
+            char *end = nullptr;
+            const double v = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(v)) refuse("bad number " + quoted(text) + " in " + place);
+            return v;
+        }
+        if (named(e, "parameter")) {
+            const std::string name = e.attribute("name").value();
+            const auto it = parameters.find(name);
+            if (it == parameters.end()) refuse("undefined parameter " + quoted(name) + " in " + place);
+            const pugi::xml_node value = body(it->second);
+            if (!value) refuse("parameter " + quoted(name) + " has no value");
+            return constant(value, "parameter " + quoted(name), depth + 1);
+        }
+        refuse("<" + std::string(e.name()) + "> in " + place + " is not a constant");
+    }
+
+    /// The time argument of a law must be the mission time itself.
+    static void expect_mission_time(const pugi::xml_node &e, const std::string &place)
+    {
+        if (!named(e, "system-mission-time"))
+            refuse("the time argument of the law of " + place + " is not <system-mission-time>");
+    }
+
+    /// Our model-file form of a node kept by the export, or an empty document.
+    static bool own_form(const pugi::xml_node &definition, pugi::xml_document &form, const std::string &place)
+    {
+        pugi::xml_attribute text = own_attribute(definition, mef_attr::node);
+        if (!text) return false;
+        if (!form.load_string(text.value()) || !form.child("element") || form.child("element").child("element"))
+            refuse("attribute " + quoted(mef_attr::node) + " of " + place + " does not hold one element node");
+        return true;
+    }
+
+    static std::string label_of(const pugi::xml_node &definition)
+    {
+        const char *label = definition.child_value("label");
+        return *label ? label : definition.attribute("name").value();
+    }
+
+    /// The definition a reference points at; is_gate tells which kind.
+    pugi::xml_node resolve(const pugi::xml_node &ref, bool &is_gate, const std::string &place)
+    {
+        const std::string name = ref.attribute("name").value();
+        const bool any = named(ref, "event");
+        if (named(ref, "house-event") || (any && houses.count(name)))
+            refuse("house event " + quoted(name) + " in " + place + " (constant events are not supported)");
+        if ((named(ref, "gate") || any) && gates.count(name)) {
+            is_gate = true;
+            return gates.at(name);
+        }
+        if ((named(ref, "basic-event") || any) && events.count(name)) {
+            is_gate = false;
+            return events.at(name);
+        }
+        refuse("undefined " + std::string(ref.name()) + " " + quoted(name) + " in " + place);
+    }
+
+    void build(const pugi::xml_node &definition, bool is_gate, pugi::xml_node parent, int depth)
+    {
+        const std::string name = definition.attribute("name").value();
+        const std::string place = (is_gate ? "gate " : "basic event ") + quoted(name);
+        if (depth > max_element_depth) refuse("gates nested deeper than " + std::to_string(max_element_depth) + " levels");
+        const pugi::xml_node formula = body(definition);
+        if (!formula) refuse(place + " has no " + (is_gate ? "formula" : "probability"));
+        if (is_gate)
+            build_gate(definition, formula, place, parent, depth);
+        else
+            build_event(definition, formula, place, parent);
+    }
+
+    void build_gate(const pugi::xml_node &gate, const pugi::xml_node &formula, const std::string &place,
+                    pugi::xml_node parent, int depth)
+    {
+        if (own_attribute(gate, mef_attr::copies)) {
+            // The copies of one node: the first stands for all of them.
+            pugi::xml_node first = formula.first_child();
+            if (!first || !is_reference(first)) refuse(place + " holds no copies");
+            bool first_is_gate = false;
+            const pugi::xml_node copy = resolve(first, first_is_gate, place);
+            build(copy, first_is_gate, parent, depth + 1);
+            return;
+        }
+        pugi::xml_document form;
+        const bool ours = own_form(gate, form, place);
+        if (is_reference(formula)) {
+            bool child_is_gate = false;
+            const pugi::xml_node child = resolve(formula, child_is_gate, place);
+            if (!ours) {
+                // A gate passing one event on is that event.
+                build(child, child_is_gate, parent, depth + 1);
+                return;
+            }
+            pugi::xml_node group = parent.append_copy(form.child("element"));
+            build(child, child_is_gate, group, depth + 1);
+            return;
+        }
+        const bool is_or = named(formula, "or");
+        if (!is_or && !named(formula, "and"))
+            refuse("gate kind <" + std::string(formula.name()) + "> in " + place + " (only 'or' and 'and' are supported)");
+        pugi::xml_node group;
+        if (ours) {
+            group = parent.append_copy(form.child("element"));
+            if (std::strcmp(group.attribute("type").value(), formula.name()) != 0)
+                refuse(place + " is an " + formula.name() + " gate, its attribute " + quoted(mef_attr::node) +
+                       " a node of type " + quoted(group.attribute("type").value()));
+        } else {
+            group = parent.append_child("element");
+            group.append_attribute("type").set_value(formula.name());
+            group.append_attribute("label").set_value(label_of(gate).c_str());
+            group.append_attribute("count_or").set_value(1);
+        }
+        for (pugi::xml_node arg : formula.children()) {
+            if (arg.type() != pugi::node_element) continue;
+            if (!is_reference(arg))
+                refuse("<" + std::string(arg.name()) + "> inside the formula of " + place +
+                       " (only references to gates and basic events are supported)");
+            bool child_is_gate = false;
+            const pugi::xml_node child = resolve(arg, child_is_gate, place);
+            build(child, child_is_gate, group, depth + 1);
+        }
+    }
+
+    void build_event(const pugi::xml_node &event, const pugi::xml_node &law, const std::string &place,
+                     pugi::xml_node parent)
+    {
+        pugi::xml_document form;
+        if (own_form(event, form, place)) {
+            if (std::strcmp(form.child("element").attribute("type").value(), "element") != 0)
+                refuse("attribute " + quoted(mef_attr::node) + " of " + place + " is not an element");
+            parent.append_copy(form.child("element"));
+            return;
+        }
+        std::vector<pugi::xml_node> args;
+        for (pugi::xml_node a : law.children())
+            if (a.type() == pugi::node_element) args.push_back(a);
+        double med = 0, dev = 0;
+        const char *distr = "exp";
+        if (named(law, "exponential")) {
+            if (args.size() != 2) refuse("the exponential law of " + place + " needs two arguments");
+            const double rate = constant(args[0], place);
+            if (!(rate > 0)) refuse("the failure rate of " + place + " is not positive");
+            expect_mission_time(args[1], place);
+            med = 1 / rate;
+        } else if (named(law, "Weibull")) {
+            if (args.size() != 4) refuse("the Weibull law of " + place + " needs four arguments");
+            med = constant(args[0], place);
+            dev = constant(args[1], place);
+            if (!(med > 0) || !(dev > 0)) refuse("the Weibull scale or shape of " + place + " is not positive");
+            if (constant(args[2], place) != 0) refuse("the Weibull law of " + place + " has a time shift (not supported)");
+            expect_mission_time(args[3], place);
+            distr = "weibull";
+        } else if (named(law, "float") || named(law, "int") || named(law, "parameter")) {
+            refuse("constant probability of " + place + " (only laws of the mission time are supported)");
+        } else {
+            refuse("law <" + std::string(law.name()) + "> of " + place +
+                   " (only 'exponential' and 'Weibull' are supported)");
+        }
+        pugi::xml_node e = parent.append_child("element");
+        e.append_attribute("type").set_value("element");
+        e.append_attribute("label").set_value(label_of(event).c_str());
+        e.append_attribute("count_or").set_value(1);
+        pugi::xml_node fail = e.append_child("fail");
+        fail.append_attribute("distr").set_value(distr);
+        xml_set_real(fail.append_attribute("med"), med);
+        xml_set_real(fail.append_attribute("dev"), dev);
+    }
+};
+
+/// Replaces the model's catalogues and tree by those of a model-file document,
+/// with the readers and numbering of a model file load.
+void read_model_document_e(const pugi::xml_document &doc, relModelingLight &model)
+{
+    relBaseLight::clear_global_count_elements();
+    model.root.clear();
+    model.maintenances.Clear();
+    model.operations.Clear();
+    model.prints.Clear();
+    if (pugi::xml_node m = doc.child("maint")) model.maintenances.xml_to(m);
+    if (pugi::xml_node o = doc.child("operation")) model.operations.xml_to(o);
+    if (pugi::xml_node p = doc.child("print")) model.prints.xml_to(p);
+    model.root.print_list = &model.prints;
+    model.root.xml_to_e(&model.maintenances, doc.child("element"), nullptr);
+}
+
+}  // namespace
+
+void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc)
+{
+    MefReader reader(mef.child("opsa-mef"));
+    reader.translate(model_doc);
+}
+
+void import_mef_e(const std::string &file_name, relModelingLight &model)
+{
+    pugi::xml_document mef;
+    const pugi::xml_parse_result parsed = mef.load_file(file_name.c_str());
+    if (!parsed) throw relException(35, file_name + ": " + parsed.description());
+    pugi::xml_document doc;
+    mef_to_model_document_e(mef, doc);
+
+    // Read the whole model aside first, so that a refused node leaves the
+    // model as it was.
+    relModelingLight aside;
+    read_model_document_e(doc, aside);
+    read_model_document_e(doc, model);
+    model.document.reset(doc);
+}
+
+void save_model_checked_e(relModelingLight &model, const std::string &file_name)
+{
+    model.save_model_e(file_name);
+}
+
+}  // namespace rel

@@ -1,0 +1,30 @@
+#pragma once
+// Import of an Open-PSA Model Exchange Format (MEF) fault tree as a model.
+//
+// Accepted: one fault tree with one top gate, "or" / "and" gates and
+// single-reference gates, basic events with the exponential or the Weibull
+// law (shift 0) whose figures are constants or references to constant
+// parameters, and the attributes our export writes (which restore the whole
+// model). Everything else is refused with a message naming it and its place.
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "rel_modeling_light.h"
+
+namespace rel {
+
+/// Translates an MEF document into our model-file document (catalogue
+/// sections and the "element" tree). Throws relException 35 naming the first
+/// construct that has no place in our model.
+void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc);
+
+/// Reads the MEF file into the model: its catalogues and tree are replaced and
+/// its nodes numbered as after loading a model file. Throws relException 35
+/// for an unreadable file or a refused construct; the model is then unchanged.
+void import_mef_e(const std::string &file_name, relModelingLight &model);
+
+/// Saves the model file, throwing relException 36 when it cannot be written.
+void save_model_checked_e(relModelingLight &model, const std::string &file_name);
+
+}  // namespace rel

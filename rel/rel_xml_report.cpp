@@ -1,0 +1,339 @@
+// Writing the XML results. The document is written as a stream (the grid
+// rows of a large model do not fit a document tree in memory); a figure whose
+// text cell is blank, or whose evaluation fails, has no attribute.
+#include "rel_xml_report.h"
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "rel_exact_number.h"
+#include "rel_exception.h"
+#include "rel_report_figures.h"
+
+namespace rel {
+
+std::string xml_report_name(const std::string &model_file) { return model_file + ".report.xml"; }
+
+relXmlReportRows *relXmlReportRows::active = nullptr;
+
+relXmlReportRows::relXmlReportRows(relBaseLight &root) : root(root)
+{
+    active = this;
+    root.SetOnCalcFail(&relXmlReportRows::keep);
+}
+
+relXmlReportRows::~relXmlReportRows()
+{
+    root.SetOnCalcFail(&relModelingLight::OverOnCalcFail);
+    if (active == this) active = nullptr;
+}
+
+void relXmlReportRows::keep(relBaseLight *node, relValue &value)
+{
+    relModelingLight::OverOnCalcFail(node, value);
+    // Only the points that reach the element file: not those of a search.
+    if (!active || !node->out_file.is_open()) return;
+    const relValue &v = node->value;
+    // The element file's ω(t) and λ(t) of the same point.
+    const double omega = (v.fail_probability - v.prev_fail_probability) / (v.time - v.prev_time);
+    const double lambda = omega * (1 / (1 - v.fail_probability));
+    active->by_node[node->index].push_back({v.time, v.fail_probability, omega, lambda});
+}
+
+const std::vector<relXmlReportRows::Row> &relXmlReportRows::rows(int index) const
+{
+    static const std::vector<Row> none;
+    const auto it = by_node.find(index);
+    return it == by_node.end() ? none : it->second;
+}
+
+namespace {
+
+using Figure = std::optional<double>;
+
+/// The figure an evaluation gives, or none when it fails.
+template <typename F>
+Figure figure(F &&evaluate)
+{
+    try {
+        return evaluate();
+    } catch (const relException &) {
+        return std::nullopt;
+    }
+}
+
+/// P(t) = 1 - Q(t) of the node.
+Figure survival(relBaseLight &node, double t)
+{
+    return figure([&] {
+        double q = 0;
+        node.cdf_fail_e(q, t, false);
+        return 1 - q;
+    });
+}
+
+/// An XML writer of elements with attributes, one element per line.
+class Out {
+public:
+    explicit Out(std::ofstream &stream) : s(stream) {}
+
+    /// Opens "<name"; attributes follow, then end() or open_end().
+    Out &start(int depth, const char *name)
+    {
+        s << std::string(static_cast<std::size_t>(depth), '\t') << '<' << name;
+        return *this;
+    }
+    Out &attr(const char *name, const std::string &text)
+    {
+        s << ' ' << name << "=\"";
+        for (unsigned char c : text) {
+            switch (c) {
+            case '&': s << "&amp;"; break;
+            case '<': s << "&lt;"; break;
+            case '>': s << "&gt;"; break;
+            case '"': s << "&quot;"; break;
+            default:
+                if (c < 0x20)
+                    s << "&#" << static_cast<int>(c) << ';';
+                else
+                    s << c;
+            }
+        }
+        s << '"';
+        return *this;
+    }
+    Out &attr(const char *name, const char *text) { return attr(name, std::string(text)); }
+    Out &attr(const char *name, double v)
+    {
+        s << ' ' << name << "=\"" << exact_number_text(v) << '"';
+        return *this;
+    }
+    Out &attr(const char *name, int v)
+    {
+        s << ' ' << name << "=\"" << v << '"';
+        return *this;
+    }
+    Out &attr(const char *name, const Figure &v)
+    {
+        if (v) attr(name, *v);
+        return *this;
+    }
+    void end() { s << " />\n"; }
+    void open_end() { s << ">\n"; }
+    void close(int depth, const char *name) { s << std::string(static_cast<std::size_t>(depth), '\t') << "</" << name << ">\n"; }
+
+private:
+    std::ofstream &s;
+};
+
+void write_catalogues(Out &out, relModelingLight &model)
+{
+    out.start(1, "maintenance-systems").open_end();
+    for (const relMaintenance *m : model.maintenances)
+        out.start(2, "maintenance").attr("id", m->id).attr("interval", m->interval).attr("detect", m->detect)
+            .attr("mtta", m->coming).attr("supply", m->supply).attr("label", m->label).end();
+    out.close(1, "maintenance-systems");
+
+    out.start(1, "report-points").open_end();
+    for (const relPrint *p : model.prints)
+        out.start(2, "point").attr("type", rel_type_print_to_string(p->type)).attr("t", p->time).attr("label", p->label).end();
+    out.close(1, "report-points");
+
+    out.start(1, "operations").open_end();
+    for (const relOperation *o : model.operations) out.start(2, "operation").attr("id", o->index).attr("label", o->label).end();
+    out.close(1, "operations");
+}
+
+void add_parent(Out &row, const relBaseLight &node)
+{
+    if (node.parent) row.attr("pid", node.parent->index);
+}
+
+// The "Model:" table.
+void write_model_rows(Out &out, relBaseLight &node)
+{
+    Out &row = out.start(2, "row").attr("id", node.index);
+    add_parent(row, node);
+    if (!node.operations.empty()) row.attr("oid", node.operations.show());
+    row.attr("type", rel_type_to_string(node.type));
+    if (node.count >= 2) row.attr("count", node.count).attr("count-and", node.count_and ? "true" : "false");
+    if (node.exp_or_spta != 0) row.attr("spta", node.exp_or_spta);
+    if (node.is_element())
+        row.attr("law", rel_type_probability_to_string(node.distr.type)).attr("med", node.distr.med).attr("dev", node.distr.dev);
+    if (node.maint) row.attr("mid", node.maint->id);
+    if (node.repair_time != 0) row.attr("mttr", node.repair_time);
+    row.attr("label", node.label);
+    row.end();
+    for (relBaseLight *child : node.children) write_model_rows(out, *child);
+}
+
+// The "Calculation model:" table.
+void write_calc_rows(Out &out, relBaseLight &node)
+{
+    Out &row = out.start(2, "row").attr("id", node.index);
+    add_parent(row, node);
+    const double tm = node.get_maint_interval();
+    if (tm != 0) row.attr("tm", tm).attr("p-tm", survival(node, tm));
+    row.attr("p1", survival(node, 1.0)).attr("p720", survival(node, 720.0)).attr("p2160", survival(node, 2160.0));
+    if (node.maint) {
+        const double kaf = availability_factor(node);
+        const Figure kspta = figure([&] { return node.get_kaf_spta_e(); });
+        for (const auto &[name, t] : {std::pair<const char *, double>{"kiaf", node.maint->interval}, {"kiaf1", 1.0}}) {
+            const Figure p = survival(node, t);
+            if (p && kspta) row.attr(name, *p * kaf * *kspta);
+        }
+        if (kspta) row.attr("kaf-spta", *kspta * kaf);
+        row.attr("kaf", kaf);
+    }
+    row.attr("mttf", node.mttf);
+    if (node.maint && node.repair_time > 0) row.attr("mtbf", node.mttf + node.get_repair_To());
+    row.attr("tlim", node.tlim).attr("label", node.label);
+    row.end();
+    for (relBaseLight *child : node.children) write_calc_rows(out, *child);
+}
+
+// The "Maintenance model:" table: nodes with a maintenance system.
+void write_maint_rows(Out &out, relBaseLight &node)
+{
+    if (node.maint) {
+        const relMaintenance &m = *node.maint;
+        const bool element = node.is_element();
+        const bool spta = element && node.exp_or_spta != 0;
+        Out &row = out.start(2, "row").attr("id", node.index);
+        add_parent(row, node);
+        row.attr("name", m.label).attr("period", m.interval).attr("detect", m.detect).attr("mtta", m.coming);
+        if (element) row.attr("supply", m.supply);
+        row.attr("mttr", node.get_repair_To());
+        if (element) row.attr("cspta", node.calc_min_spta);
+        if (!element || spta) row.attr("kaf", figure([&] { return node.get_kaf_spta_e(); }));
+        if (spta) {
+            row.attr("spta", node.exp_or_spta)
+                .attr("spta-percent", static_cast<double>(node.exp_or_spta) / node.count * 100)
+                .attr("limit", node.min_spta);
+        }
+        row.attr("label", node.label);
+        row.end();
+    }
+    for (relBaseLight *child : node.children) write_maint_rows(out, *child);
+}
+
+// A node's element file: its summary, extra points, operations and rows.
+void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
+{
+    Out &n = out.start(2, "node").attr("id", node.index);
+    add_parent(n, node);
+    n.attr("type", rel_type_to_string(node.type)).attr("label", node.label);
+    if (node.count > 1) n.attr("count", node.count).attr("count-and", node.count_and ? "true" : "false");
+    if (node.exp_or_spta > 0) n.attr("spta", node.exp_or_spta).attr("lim-spta", node.min_spta);
+    n.open_end();
+
+    double kaf = 0;
+    Figure kspta = 1.0;
+    Figure p_tm = 0.0;
+    if (node.maint) {
+        kaf = availability_factor(node);
+        kspta = figure([&] { return node.get_kaf_spta_e(); });
+        p_tm = survival(node, node.maint->interval);
+    }
+    const Figure p1 = survival(node, 1.0);
+    Out &s = out.start(3, "summary");
+    if (node.is_element())
+        s.attr("law", rel_type_probability_to_string(node.distr.type)).attr("med", node.distr.med).attr("dev", node.distr.dev);
+    s.attr("p1", p1);
+    if (node.maint && kspta) {
+        s.attr("p-tm", p_tm);
+        if (p_tm) s.attr("kiaf", *p_tm * kaf * *kspta);
+        if (p1) s.attr("kiaf1", *p1 * kaf * *kspta);
+        s.attr("kaf-spta", kaf * *kspta).attr("kaf", kaf).attr("kspta", kspta);
+    }
+    s.attr("mttf", node.mttf).attr("tlim", node.tlim);
+    if (node.is_element()) s.attr("tolim", node.tolim);
+    if (node.maint) {
+        const relMaintenance &m = *node.maint;
+        s.attr("maint", m.label).attr("mtbf", node.mttf + node.get_repair_To()).attr("mttr", node.get_repair_To());
+        if (node.is_element() && node.count > 1) s.attr("mttr-one", node.repair_time);
+        s.attr("period", m.interval).attr("detect", m.detect).attr("mtta", m.coming);
+        if (node.is_element()) s.attr("supply", m.supply).attr("min-spta", node.calc_min_spta);
+    }
+    s.end();
+
+    if (node.print_list) {
+        for (const relPrint *p : *node.print_list) {
+            if (p->type != rel_print_pt && !(p->type == rel_print_kogt && node.maint)) continue;
+            Out &point = out.start(3, "point").attr("type", rel_type_print_to_string(p->type)).attr("t", p->time);
+            const Figure survives = survival(node, p->time);
+            if (p->type == rel_print_pt) {
+                point.attr("value", survives);
+            } else if (survives && kspta) {
+                point.attr("value", *survives * kaf * *kspta);
+            }
+            point.attr("label", p->label).end();
+        }
+    }
+    for (const relOperation *op : node.operations) out.start(3, "operation").attr("id", op->index).attr("label", op->label).end();
+
+    out.start(3, "rows").open_end();
+    for (const relXmlReportRows::Row &r : rows.rows(node.index))
+        out.start(4, "row").attr("t", r.t).attr("p", 1 - r.q).attr("q", r.q).attr("omega", r.omega).attr("lambda", r.lambda).end();
+    out.close(3, "rows");
+    out.close(2, "node");
+    for (relBaseLight *child : node.children) write_node(out, *child, rows);
+}
+
+}  // namespace
+
+void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, const relXmlReportRows &rows)
+{
+    const std::string name = xml_report_name(model.model_file);
+    std::ofstream file(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file.is_open()) throw relException(36, "Cannot create report file " + name);
+    Out out(file);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out.start(0, "kestor-report").attr("model", model.model_file).open_end();
+
+    out.start(1, "settings").open_end();
+    for (const auto &[key, value] : run.settings) out.start(2, "setting").attr("name", key).attr("value", value).end();
+    out.close(1, "settings");
+
+    Out &grid = out.start(1, "grid").attr("start", model.start_time);
+    if (run.automatic) {
+        grid.attr("automatic", "true").attr("precision", run.precision);
+        if (model.operation != -1) {
+            grid.attr("operation", model.operation);
+            if (const relOperation *selected = model.operations.find(model.operation))
+                grid.attr("operation-label", selected->label);
+        }
+    } else {
+        grid.attr("end", model.end_time).attr("delta", model.delta_time);
+    }
+    grid.end();
+
+    write_catalogues(out, model);
+    out.start(1, "model-table").open_end();
+    write_model_rows(out, model.root);
+    out.close(1, "model-table");
+    out.start(1, "calculation-table").open_end();
+    write_calc_rows(out, model.root);
+    out.close(1, "calculation-table");
+    out.start(1, "maintenance-table").open_end();
+    write_maint_rows(out, model.root);
+    out.close(1, "maintenance-table");
+
+    if (run.automatic && model.seq_ratio > 0) {
+        double a = 0, l0 = 0, r0 = 0, l0_neg = 0, r0_neg = 0, rmin = 0;
+        model.calc_exp_sequential_control(model.seq_ratio, model.seq_alpha, model.seq_beta, a, l0, r0, l0_neg, r0_neg, rmin);
+        out.start(1, "sequential-control").attr("ratio", model.seq_ratio).attr("alpha", model.seq_alpha)
+            .attr("beta", model.seq_beta).attr("a", a).attr("l0", l0).attr("l0-neg", l0_neg).attr("r0", r0)
+            .attr("r0-neg", r0_neg).attr("rmin", rmin).end();
+    }
+
+    out.start(1, "nodes").open_end();
+    write_node(out, model.root, rows);
+    out.close(1, "nodes");
+    out.close(0, "kestor-report");
+    file.flush();
+    if (!file.good()) throw relException(36, "Cannot write report file " + name);
+}
+
+}  // namespace rel

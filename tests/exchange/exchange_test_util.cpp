@@ -1,0 +1,87 @@
+#include "exchange_test_util.h"
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "model_generator.h"
+
+namespace kestor_exchange_test {
+
+kestor_test::ProgramResult run_kestor(const kestor_test::ScratchDir &dir, const std::vector<std::string> &args)
+{
+    return kestor_test::run_program(KESTOR_ENGINE, args, dir.path().string());
+}
+
+std::string mef_analyser()
+{
+    for (const char *p : {"/usr/bin/scram", "/usr/local/bin/scram"})
+        if (std::filesystem::exists(p)) return p;
+    return "";
+}
+
+Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt)
+{
+    std::ostringstream t, step;
+    t << mission_time;
+    step << dt;
+    const std::string report = dir.file("analyser-report.xml");
+    const kestor_test::ProgramResult r = kestor_test::run_program(
+        mef_analyser(), {"--probability", "1", "--mission-time", t.str(), "--time-step", step.str(), mef_file, "-o", report},
+        dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(report.c_str())) << report;
+    Curve curve;
+    for (pugi::xml_node p : doc.child("report").child("results").child("curve").children("point"))
+        curve.emplace_back(p.attribute("X").as_double(), p.attribute("Y").as_double());
+    return curve;
+}
+
+Curve element_file_curve(const std::string &path)
+{
+    std::istringstream in(kestor_test::read_file(path));
+    std::string line;
+    bool rows = false;
+    Curve curve;
+    while (std::getline(in, line)) {
+        if (!rows) {
+            rows = line.rfind("t\tp(t)\tq(t)", 0) == 0;
+            continue;
+        }
+        std::istringstream cells(line);
+        double t = 0, p = 0, q = 0;
+        if (cells >> t >> p >> q) curve.emplace_back(t, q);
+    }
+    return curve;
+}
+
+void expect_same_curve(const Curve &ours, const Curve &reference, const std::string &what)
+{
+    ASSERT_FALSE(ours.empty()) << what;
+    ASSERT_EQ(ours.size(), reference.size()) << what;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_DOUBLE_EQ(ours[i].first, reference[i].first) << what;
+        const double a = ours[i].second, b = reference[i].second;
+        // Six significant digits on both sides: half a unit of the last digit each.
+        EXPECT_LE(std::fabs(a - b), 1.0e-5 * std::max(std::fabs(a), std::fabs(b)) + 1e-300)
+            << what << " at t=" << ours[i].first << ": ours " << a << ", reference " << b;
+    }
+}
+
+std::string generated_supported_model(unsigned seed, int nodes)
+{
+    kestor_bench::ModelShape shape;
+    shape.nodes = nodes;
+    shape.max_depth = 4;
+    shape.part_kinds = 15;
+    shape.time_scale = 1;
+    const std::string text = kestor_bench::generate_model(seed, shape);
+    return std::regex_replace(text, std::regex("distr=\"normal\""), "distr=\"rayleigh\"");
+}
+
+}  // namespace kestor_exchange_test

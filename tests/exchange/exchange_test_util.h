@@ -1,0 +1,36 @@
+#pragma once
+// Helpers of the model exchange tests: engine runs, the reference MEF
+// analyser and the q(t) curves both write.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+namespace kestor_exchange_test {
+
+/// One (t, q(t)) point of a curve.
+using Curve = std::vector<std::pair<double, double>>;
+
+/// Runs the engine in dir with the given arguments.
+kestor_test::ProgramResult run_kestor(const kestor_test::ScratchDir &dir, const std::vector<std::string> &args);
+
+/// The path of the reference MEF analyser, or "" when it is not installed.
+std::string mef_analyser();
+
+/// The top event's probability curve the reference analyser computes for
+/// the MEF file from 0 to mission_time in steps of dt.
+Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt);
+
+/// The q(t) column of an element file.
+Curve element_file_curve(const std::string &path);
+
+/// Expects both curves to hold the same times and the same q to the six
+/// significant digits both print.
+void expect_same_curve(const Curve &ours, const Curve &reference, const std::string &what);
+
+/// A model file text of the generator with only the laws that have an exact
+/// MEF form (normal laws become Rayleigh laws of the same first figure).
+std::string generated_supported_model(unsigned seed, int nodes);
+
+}  // namespace kestor_exchange_test

@@ -1,0 +1,102 @@
+// File → Import MEF... and Export MEF...: the editor exchanges its model with
+// Open-PSA MEF files through the library, with every refusal in a message box.
+#include <wx/filedlg.h>
+
+#include "gui_test_support.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char *const foreign_tree = R"(<?xml version="1.0"?>
+<opsa-mef><define-fault-tree name="FT">
+  <define-gate name="top"><label>Loss of water</label><or><basic-event name="pump"/><basic-event name="valve"/></or></define-gate>
+  <define-basic-event name="pump"><exponential><float value="0.001"/><system-mission-time/></exponential></define-basic-event>
+  <define-basic-event name="valve"><Weibull><float value="2000"/><float value="2"/><float value="0"/><system-mission-time/></Weibull></define-basic-event>
+</define-fault-tree></opsa-mef>
+)";
+
+}  // namespace
+
+class MefCommandsTest : public FrameTest {};
+
+TEST_F(MefCommandsTest, ImportMakesAnUnsavedModelThatSaveAsWrites)
+{
+    write("tree.mef", foreign_tree);
+    MainFrame &f = open_frame();
+    dialogs.files = {path("tree.mef")};
+    menu(f.import_mef_item);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.asked.at(0).title, "Import MEF file");
+    EXPECT_EQ(dialogs.asked.at(0).style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Loss of water", "  pump", "  valve"}));
+    EXPECT_TRUE(f.model_edited);
+    EXPECT_FALSE(f.save_item->IsEnabled());
+    EXPECT_FALSE(f.calc_item->IsEnabled());
+    EXPECT_EQ(f.GetTitle(), "");
+
+    dialogs.files = {path("water.xml")};
+    menu(f.save_as_item);
+    rel::relModelingLight reread;
+    reread.model_file = std::string(path("water.xml").utf8_str());
+    reread.load_model_e();
+    ASSERT_EQ(reread.root.children.size(), 2u);
+    EXPECT_EQ(reread.root.children[0]->distr.type, rel::rel_distr_exp);
+    EXPECT_EQ(reread.root.children[0]->distr.med, 1000);
+    EXPECT_EQ(reread.root.children[1]->distr.type, rel::rel_distr_weibull);
+    EXPECT_EQ(reread.root.children[1]->distr.dev, 2);
+}
+
+TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
+{
+    std::string refused = foreign_tree;
+    refused.replace(refused.find("<or>"), 4, "<atleast min=\"1\">").replace(refused.find("</or>"), 5, "</atleast>");
+    write("refused.mef", refused);
+    copy_example("pumping_station.xml", "station.xml");
+    MainFrame &f = open_frame();
+    dialogs.files = {path("station.xml")};
+    menu(f.load_item);
+    const Strings before = tree_lines(f.model_tree);
+
+    dialogs.files = {path("refused.mef")};
+    menu(f.import_mef_item);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Import MEF");
+    EXPECT_EQ(dialogs.shown[0].text, "Fail load model from file\nMEF import: gate kind <atleast> in gate 'top' "
+                                     "(only 'or' and 'and' are supported)");
+    EXPECT_EQ(tree_lines(f.model_tree), before);
+    EXPECT_EQ(f.GetTitle(), path("station.xml"));
+    EXPECT_FALSE(f.model_edited);
+}
+
+TEST_F(MefCommandsTest, ExportWritesTheTreeOrNamesEveryElementWithoutExactForm)
+{
+    copy_example("pumping_station.xml", "station.xml");
+    MainFrame &f = open_frame();
+    dialogs.files = {path("station.xml")};
+    menu(f.load_item);
+
+    // the example holds a normal law: refused, nothing written
+    dialogs.files = {path("station.mef")};
+    menu(f.export_mef_item);
+    EXPECT_EQ(dialogs.asked.back().style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Export MEF");
+    EXPECT_EQ(dialogs.shown[0].text, "Fail save model from file\nThese elements have no exact Open-PSA MEF form:\n"
+                                     "Element [5] Seal: normal law");
+    EXPECT_FALSE(exists("station.mef"));
+
+    // without it, the tree is written with the Options page's end time as mission time
+    rel::relBaseLight *seal = find_label(f.model.root, "Seal");
+    ASSERT_NE(seal, nullptr);
+    seal->distr.type = rel::rel_distr_weibull;
+    tick(f.autosizer_check, false);
+    f.end_time_text->SetValue("1500");
+    dialogs.shown.clear();
+    dialogs.files = {path("station.mef")};
+    menu(f.export_mef_item);
+    EXPECT_TRUE(dialogs.shown.empty());
+    const std::string mef = read("station.mef");
+    EXPECT_NE(mef.find("<opsa-mef>"), std::string::npos);
+    EXPECT_NE(mef.find("name=\"kestor-mission-time\" value=\"1500\""), std::string::npos);
+}
