@@ -24,6 +24,8 @@
 #include "rel_write_back.h"
 #include "mef_exchange.h"
 #include "xml_report_settings.h"
+#include "rel_monte_carlo.h"
+#include "rel_monte_carlo_report.h"
 
 namespace kestor {
 
@@ -155,6 +157,8 @@ int run_model(const RunSettings &s)
     rel::close_report_files_e(model);
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
+
+    if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
 
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");

@@ -13,7 +13,7 @@ std::vector<double> importance_times(const rel::relModelingLight &model, const R
 {
     std::vector<double> times = s.importance_times;
     if (times.empty()) {
-        times.push_back(model.run_end_time);
+        times.push_back(model.grid_end);
         for (const rel::relPrint *p : model.prints) {
             // The model file may hold any number; only real times make rows.
             if (p->type == rel::rel_print_pt && std::isfinite(p->time) && p->time >= 0) times.push_back(p->time);

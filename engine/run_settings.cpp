@@ -20,6 +20,9 @@ constexpr int version = 12;
 
 // Long-only options get values outside the range of option letters.
 constexpr int opt_version = 0x1000;
+// Long options without a short form.
+constexpr int option_mc_runs = 0x100;
+constexpr int option_mc_seed = 0x101;
 constexpr int opt_importance = 0x1001;
 
 const char *const help_lines[] = {
@@ -66,6 +69,10 @@ const char *const help_lines[] = {
     "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n",
     "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n",
     "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n",
+    "--mc-runs\t-   number of Monte Carlo experiments (calc mc);\n",
+    "\t\t \t--mc-runs=10000\n",
+    "--mc-seed\t-   seed of the Monte Carlo experiments;\n",
+    "\t\t \t--mc-seed=1\n",
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
@@ -93,6 +100,33 @@ double to_real(const char *option, const char *text)
     if (end == text) throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a number");
     if (!std::isfinite(v))
         throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a finite number");
+    return v;
+}
+
+// Monte Carlo options: a whole number in range, nothing after it.
+long long to_count(const char *option, const char *text, long long lowest, long long highest)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0')
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a whole number");
+    if (errno == ERANGE || v < lowest || v > highest)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not in " +
+                             std::to_string(lowest) + " ... " + std::to_string(highest));
+    return v;
+}
+
+std::uint64_t to_seed(const char *option, const char *text)
+{
+    errno = 0;
+    char *end = nullptr;
+    const bool digits = *text >= '0' && *text <= '9';
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (!digits || end == text || *end != '\0')
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a whole number >= 0");
+    if (errno == ERANGE)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is out of range");
     return v;
 }
 
@@ -145,6 +179,7 @@ void apply_calc(const char *text, RunSettings &s)
     s.no_maint = std::strstr(text, "nm") != nullptr;
     s.no_spta = std::strstr(text, "ns") != nullptr;
     s.no_count = std::strstr(text, "nc") != nullptr;
+    s.monte_carlo = std::strstr(text, "mc") != nullptr;
 }
 
 }  // namespace
@@ -175,6 +210,8 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"version", no_argument, nullptr, opt_version},
         {"export-mef", required_argument, nullptr, opt_export_mef},
         {"import-mef", required_argument, nullptr, opt_import_mef},
+        {"mc-runs", required_argument, nullptr, option_mc_runs},
+        {"mc-seed", required_argument, nullptr, option_mc_seed},
         {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
@@ -233,6 +270,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case opt_import_mef:
             s.import_mef = optarg;
+            break;
+        case option_mc_runs:
+            if (optarg) s.mc_runs = to_count("mc-runs", optarg, 1, INT_MAX);
+            break;
+        case option_mc_seed:
+            if (optarg) s.mc_seed = to_seed("mc-seed", optarg);
             break;
         case opt_importance:
             s.importance = true;

@@ -1,8 +1,11 @@
 #pragma once
 // The engine's command line: options parsed into the settings of one run.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "rel_monte_carlo.h"
 
 namespace kestor {
 
@@ -28,6 +31,10 @@ struct RunSettings {
     std::string import_mef;
     bool model_given = false;     ///< --model was on the command line
     bool end_time_given = false;  ///< --et was on the command line
+    // Monte Carlo experiments after the calculation (--calc code "mc").
+    bool monte_carlo = false;
+    long long mc_runs = rel::relMonteCarloSettings::default_experiments;  ///< --mc-runs
+    std::uint64_t mc_seed = rel::relMonteCarloSettings::default_seed;      ///< --mc-seed
     bool importance = false;              ///< --importance: write the importance report
     std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };

@@ -62,6 +62,9 @@ EngineOptions MainFrame::engine_options()
     options.alpha = text_number(alpha_text);
     options.beta = text_number(beta_text);
     if (options.ratio > 0) complete_risks(options);
+    options.monte_carlo = monte_carlo_check->GetValue();
+    options.mc_runs = std::string(mc_runs_text->GetValue().Strip(wxString::both).utf8_str());
+    options.mc_seed = std::string(mc_seed_text->GetValue().Strip(wxString::both).utf8_str());
     const int operation = operation_combo->GetSelection();
     if (operation != wxNOT_FOUND && operation < static_cast<int>(model.operations.size())) {
         options.use_operation = true;

@@ -33,6 +33,7 @@ std::string calc_codes(const EngineOptions &o)
     if (o.no_maint) codes += "nm";
     if (o.no_spta) codes += "ns";
     if (o.no_restore) codes += "nr";
+    if (o.monte_carlo) codes += "mc";
     return codes;
 }
 
@@ -70,6 +71,7 @@ std::string engine_command_line(const EngineOptions &o)
         line += " --inspectb=" + format("%f", o.beta) + " ";
     }
     if (o.use_operation) line += " --operation=" + format("%d", o.operation) + " ";
+    if (o.monte_carlo) line += " --mc-runs=" + o.mc_runs + "  --mc-seed=" + o.mc_seed + " ";
     if (!o.importance_times.empty()) line += " --importance=" + o.importance_times + " ";
     return line;
 }
@@ -94,6 +96,10 @@ std::vector<std::string> engine_arguments(const EngineOptions &o)
         args.push_back("--inspectb=" + format("%f", o.beta));
     }
     if (o.use_operation) args.push_back("--operation=" + format("%d", o.operation));
+    if (o.monte_carlo) {
+        args.push_back("--mc-runs=" + o.mc_runs);
+        args.push_back("--mc-seed=" + o.mc_seed);
+    }
     if (!o.importance_times.empty()) args.push_back("--importance=" + o.importance_times);
     return args;
 }

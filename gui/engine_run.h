@@ -24,6 +24,9 @@ struct EngineOptions {
     double beta = 0;                ///< --inspectb
     bool use_operation = false;
     int operation = 0;              ///< --operation
+    bool monte_carlo = false;       ///< calc code mc
+    std::string mc_runs;            ///< --mc-runs, as typed (the engine checks it)
+    std::string mc_seed;            ///< --mc-seed, as typed
     std::string importance_times;   ///< --importance=<times> when not empty
 };
 

@@ -136,6 +136,7 @@ void ImportancePage::OnCalculate(wxCommandEvent &)
 
     EngineOptions options = frame.engine_options();
     options.write_model = false;  // the model file stays as the editor shows it
+    options.monte_carlo = false;  // the experiments add nothing to the measures
     options.importance_times = time;
     const int status = frame.start_engine(options);
     if (status != 0) {

@@ -460,6 +460,15 @@ void MainFrameBaseClass::build_options_page()
     alpha_text = add_text(p, grid);
     beta_label = add_caption(p, grid, _("Consumer risk (b)"));
     beta_text = add_text(p, grid);
+
+    // Monte Carlo experiments after the calculation (calc code mc).
+    monte_carlo_check = add_check(_("Monte Carlo"), false);
+    add_caption(p, grid, _("MC experiments"));
+    mc_runs_text = add_text(p, grid);
+    mc_runs_text->ChangeValue("10000");
+    add_caption(p, grid, _("MC seed"));
+    mc_seed_text = add_text(p, grid);
+    mc_seed_text->ChangeValue("1");
 }
 
 void MainFrameBaseClass::build_menus_and_bars()

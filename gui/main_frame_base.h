@@ -121,6 +121,9 @@ public:
     wxTextCtrl *alpha_text;
     wxStaticText *beta_label;
     wxTextCtrl *beta_text;
+    wxCheckBox *monte_carlo_check;
+    wxTextCtrl *mc_runs_text;
+    wxTextCtrl *mc_seed_text;
     wxMenuBar *menu_bar;
     wxMenu *file_menu;
     wxMenuItem *new_item;

@@ -104,11 +104,14 @@ void calc_To(relBaseLight &root, double t0, double dt)
 // The grid pass: every node's point at start, start + step, ... below end,
 // by repeated addition; a point whose evaluation fails is left out. The
 // automatic grid also ends where the root's failure probability saturates.
-void grid_pass(relBaseLight &root, double start, double end, double step, bool stop_at_saturation)
+// Returns the number of points stepped.
+long long grid_pass(relBaseLight &root, double start, double end, double step, bool stop_at_saturation)
 {
     root.value.reset();
     GridWalk walk(root);
+    long long points = 0;
     for (double t = start; t < end;) {
+        ++points;
         walk.progress(t);
         try {
             walk.point(t);
@@ -128,18 +131,20 @@ void grid_pass(relBaseLight &root, double start, double end, double step, bool s
     }
     walk.flush();
     std::printf("\n");
+    return points;
 }
 
 }  // namespace
 
 void relModelingLight::modeling_e(bool)
 {
-    run_end_time = end_time;
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
     calc_To(root, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
-    grid_pass(root, start_time, end_time, delta_time, false);
+    grid_end = end_time;
+    grid_step = delta_time;
+    grid_points = grid_pass(root, start_time, end_time, delta_time, false);
 }
 
 void relModelingLight::auto_modeling_e(int precision, bool)
@@ -155,7 +160,6 @@ void relModelingLight::find_auto_grid_e(int precision, double &end, double &delt
     end = 1.0;
     delta = 0.01;
     find_fail_end_time_e(end, delta);
-    run_end_time = end;
     for (int i = 0; i < precision; ++i) delta = delta / 10;
 }
 
@@ -165,7 +169,9 @@ void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double
     check_element_files(root, model_file);
     calc_To(root, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
-    grid_pass(root, start_time, end, delta, true);
+    grid_end = end;
+    grid_step = delta;
+    grid_points = grid_pass(root, start_time, end, delta, true);
 }
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)

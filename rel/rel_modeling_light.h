@@ -65,7 +65,11 @@ public:
     double start_time = 0.0;   ///< hours
     double end_time = 100.0;   ///< hours, excluded from the grid
     double delta_time = 1.0;   ///< hours
-    double run_end_time = 0.0; ///< end of the last run's grid: end_time, or the end the automatic search found
+    // The grid the last calculation stepped: grid_points points from
+    // start_time on, grid_step added repeatedly, within [start_time, grid_end).
+    double grid_end = 0.0;     ///< hours
+    double grid_step = 0.0;    ///< hours
+    long long grid_points = 0;
     double seq_ratio = 0.0;    ///< R_alpha / R_beta; the plan is written only when > 0
     double seq_alpha = 0.0;    ///< supplier risk
     double seq_beta = 0.0;     ///< consumer risk

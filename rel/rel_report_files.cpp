@@ -9,6 +9,7 @@
 #include "rel_base_light.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_monte_carlo_report.h"
 #include "rel_xml_report.h"
 
 namespace rel {
@@ -32,7 +33,8 @@ void collect_names(const relBaseLight &node, const std::string &model_file, std:
 
 std::vector<std::string> report_file_names(const relModelingLight &model)
 {
-    std::vector<std::string> names{main_report_name(model.model_file), xml_report_name(model.model_file)};
+    std::vector<std::string> names{main_report_name(model.model_file), xml_report_name(model.model_file),
+                                   monte_carlo_report_name(model.model_file)};
     collect_names(model.root, model.model_file, names);
     return names;
 }

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev xvfb xauth imagemagick clang libclang-rt-14-dev
           pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
+          librandom123-dev
           scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do

@@ -63,6 +63,11 @@ const char *const help_text =
     "\t\t \t--export-mef=\"model.mef.xml\" (mission time: --et, else 8760)\n"
     "--import-mef\t- read an Open-PSA MEF fault tree into the new model file --model and exit;\n"
     "\t\t \t--import-mef=\"tree.mef.xml\" --model=\"model.xml\"\n"
+    // The Monte Carlo options, after the original text.
+    "--mc-runs\t-   number of Monte Carlo experiments (calc mc);\n"
+    "\t\t \t--mc-runs=10000\n"
+    "--mc-seed\t-   seed of the Monte Carlo experiments;\n"
+    "\t\t \t--mc-seed=1\n"
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
     "\t\t \t--importance or --importance=1000,8760\n"
     "\t\t \twithout times: the end time and the report times of the model.\n";
@@ -192,14 +197,17 @@ TEST(CommandLine, CalculationFlags)
 {
     const struct {
         std::vector<const char *> args;
-        bool nr, nm, ns, nc;
+        bool nr, nm, ns, nc, mc;
     } cases[] = {
-        {{"--calc=nmns"}, false, true, true, false},
-        {{"--calc=mc"}, false, false, false, false},
-        {{"--calc=nr,nm;ns nc"}, true, true, true, true},
-        {{"--calc=NR"}, false, false, false, false},
-        {{"--calc=nrnc", "--calc=nm"}, false, true, false, false},
-        {{"-c", "xncx"}, false, false, false, true},
+        {{"--calc=nmns"}, false, true, true, false, false},
+        {{"--calc=mc"}, false, false, false, false, true},
+        {{"--calc=nr,nm;ns nc"}, true, true, true, true, false},
+        {{"--calc=NR"}, false, false, false, false, false},
+        {{"--calc=nrnc", "--calc=nm"}, false, true, false, false, false},
+        {{"-c", "xncx"}, false, false, false, true, false},
+        {{"--calc=nmmc"}, false, true, false, false, true},
+        {{"--calc=mc", "--calc=nr"}, true, false, false, false, false},
+        {{"--calc=MC"}, false, false, false, false, false},
     };
     for (const auto &c : cases) {
         const RunSettings s = parse(c.args).settings;
@@ -208,7 +216,23 @@ TEST(CommandLine, CalculationFlags)
         EXPECT_EQ(s.no_maint, c.nm) << label;
         EXPECT_EQ(s.no_spta, c.ns) << label;
         EXPECT_EQ(s.no_count, c.nc) << label;
+        EXPECT_EQ(s.monte_carlo, c.mc) << label;
     }
+}
+
+TEST(CommandLine, MonteCarloOptions)
+{
+    const RunSettings d = parse({}).settings;
+    EXPECT_FALSE(d.monte_carlo);
+    EXPECT_EQ(d.mc_runs, 10000);
+    const RunSettings s = parse({"--mc-runs=250", "--mc-seed", "18446744073709551615"}).settings;
+    EXPECT_EQ(s.mc_runs, 250);
+    EXPECT_EQ(s.mc_seed, 18446744073709551615ULL);
+    EXPECT_EQ(parse({"--mc-runs=2147483647", "--mc-seed=0"}).settings.mc_runs, 2147483647);
+    const std::vector<std::vector<const char *>> bad = {
+        {"--mc-runs=0"}, {"--mc-runs=-5"}, {"--mc-runs=10x"}, {"--mc-runs=2147483648"}, {"--mc-runs="},
+        {"--mc-seed=-1"}, {"--mc-seed=seed"}, {"--mc-seed=18446744073709551616"}, {"--mc-seed= 5"}, {"--mc-seed=1.5"}};
+    for (const auto &args : bad) EXPECT_THROW(parse(args), kestor::BadOptionValue) << args[0];
 }
 
 TEST(CommandLine, ReportFlags)
@@ -261,7 +285,7 @@ TEST(CommandLine, HelpStopsParsing)
     EXPECT_EQ(q.out, help_text);
 }
 
-TEST(CommandLine, PrintHelpWritesTheThirtySevenLines)
+TEST(CommandLine, PrintHelpWritesTheThirtySevenLinesAndTheMonteCarloOptions)
 {
     StdoutCapture capture;
     kestor::print_help();

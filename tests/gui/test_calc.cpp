@@ -146,6 +146,17 @@ TEST_F(CalcTest, CommandLineFollowsTheOptionsPage)
          " --auto=0 --calc=\"nsnr\" ", {"--auto=0", "--calc=nsnr"}},
         {"tab separator", [](MainFrame &f) { f.separator_text->ChangeValue("t"); }, " --auto=0 --report=\"st\" ",
          {"--auto=0", "--report=st"}},
+        {"Monte Carlo experiments with their number and seed",
+         [this](MainFrame &f) {
+             tick(f.monte_carlo_check, true);
+             tick(f.no_maint_check, true);
+             f.mc_runs_text->ChangeValue(" 500 ");
+             f.mc_seed_text->ChangeValue("7");
+         },
+         " --auto=0 --calc=\"nmmc\"  --mc-runs=500  --mc-seed=7 ",
+         {"--auto=0", "--calc=nmmc", "--mc-runs=500", "--mc-seed=7"}},
+        {"Monte Carlo off: its fields are not passed",
+         [](MainFrame &f) { f.mc_runs_text->ChangeValue("500"); }, " --auto=0 ", {"--auto=0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +193,18 @@ TEST_F(CalcTest, NormalRunShowsTheMainReportAndTheSelectedElementsReport)
     select(f.model_tree, "System");
     EXPECT_EQ(f.report_text->GetValue().utf8_str(), read("plant.xml.0.txt"));
     EXPECT_EQ(f.status_bar->GetStatusText(0), "Element report file: " + path("plant.xml.0.txt"));
+}
+
+TEST_F(CalcTest, MonteCarloRunWritesItsReport)
+{
+    MainFrame &f = open_model("plant.xml", pump("100", "count_or=\"1\"", "1000"));
+    small_grid();
+    tick(f.monte_carlo_check, true);
+    f.mc_runs_text->ChangeValue("50");
+    calc();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_NE(read("plant.xml.mc.txt").find("Experiments\t50\n"), std::string::npos);
+    EXPECT_EQ(f.main_report_text->GetValue().utf8_str(), read("plant.xml.txt"));
 }
 
 TEST_F(CalcTest, RewrittenModelIsReloadedAndCalculatedAgain)

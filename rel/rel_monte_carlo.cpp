@@ -1,0 +1,117 @@
+#include "rel_monte_carlo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "rel_exception.h"
+#include "rel_monte_carlo_grid.h"
+#include "rel_monte_carlo_history.h"
+#include "rel_monte_carlo_report.h"
+#include "rel_monte_carlo_structure.h"
+#include "rel_monte_carlo_tally.h"
+
+namespace rel {
+
+namespace {
+
+// Longest grid the report takes: as for the calculation's fixed grid.
+constexpr long long max_grid_points = 100000000;
+
+// Progress lines at every whole per cent of the experiments, in order, the
+// same lines whatever the threads: "Monte Carlo experiments:%lld of %lld\r".
+class Progress {
+public:
+    Progress(long long total, bool show) : total(total), show(show) {}
+
+    void done(long long n)
+    {
+        if (!show) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        finished += n;
+        while (next_percent <= 100 && finished >= mark(next_percent)) {
+            std::printf("Monte Carlo experiments:%lld of %lld\r", mark(next_percent), total);
+            ++next_percent;
+        }
+        std::fflush(stdout);
+    }
+
+    void end()
+    {
+        if (show) std::printf("\n");
+    }
+
+private:
+    long long mark(int percent) const { return (total * percent + 99) / 100; }
+
+    std::mutex mutex;
+    long long total;
+    bool show;
+    long long finished = 0;
+    int next_percent = 1;
+};
+
+}  // namespace
+
+void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
+{
+    if (settings.experiments < 1 || settings.experiments > INT_MAX)
+        throw relException(1, "Monte Carlo: the number of experiments must be 1 ... 2147483647");
+    if (!(model.grid_end > model.start_time))
+        throw relException(34, "Monte Carlo: the grid ends (" + std::to_string(model.grid_end) + ") before it starts (" +
+                                   std::to_string(model.start_time) + ")");
+    if (model.grid_points > max_grid_points)
+        throw relException(34, "Monte Carlo: the time grid has more than 100000000 points");
+    const relMcStructure structure(model.root);
+    const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
+
+    const long long n = settings.experiments;
+    long long threads = settings.threads > 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min(threads, n);
+
+    relMcTally total(grid.points.size(), structure.elements.size());
+    std::mutex total_mutex;
+    std::atomic<long long> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    Progress progress(n, settings.progress);
+    // Experiments are handed out in small runs of consecutive numbers; which
+    // thread takes which does not change any result.
+    const long long chunk = std::clamp(n / (threads * 64), 1LL, 64LL);
+
+    auto work = [&]() {
+        try {
+            relMcHistory history(structure, grid, settings.seed);
+            relMcTally mine(grid.points.size(), structure.elements.size());
+            for (;;) {
+                if (failed.load()) return;
+                const long long first = next.fetch_add(chunk);
+                if (first >= n) break;
+                const long long last = std::min(first + chunk, n);
+                for (long long e = first; e < last; ++e) history.run(e, mine);
+                progress.done(last - first);
+            }
+            std::lock_guard<std::mutex> lock(total_mutex);
+            total.merge(mine);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(total_mutex);
+            if (!error) error = std::current_exception();
+            failed.store(true);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (long long i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool) t.join();
+    progress.end();
+    if (error) std::rethrow_exception(error);
+
+    write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, structure, grid, total);
+}
+
+}  // namespace rel

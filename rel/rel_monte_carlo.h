@@ -1,0 +1,29 @@
+#pragma once
+// Monte Carlo experiments on the calculated model: many independent histories
+// of the whole system with inspections, crews, repairs and spare stock,
+// simulated in parallel, written to "<model file>.mc.txt" (see
+// docs/monte-carlo.md for what is simulated and what the report holds).
+#include <cstdint>
+
+#include "rel_modeling_light.h"
+
+namespace rel {
+
+struct relMonteCarloSettings {
+    static constexpr long long default_experiments = 10000;
+    static constexpr std::uint64_t default_seed = 1;
+
+    long long experiments = default_experiments;  ///< 1 ... 2^31 - 1
+    std::uint64_t seed = default_seed;
+    int threads = 0;        ///< 0: one per core
+    bool progress = true;   ///< progress lines on standard output
+};
+
+/// Simulates the model as the last calculation left it (its simplified tree,
+/// on the grid that calculation stepped) and writes the report next to the
+/// model file. The same settings give the same file, byte for byte, whatever
+/// the number of threads. Throws relException for a model or a setting the
+/// simulation cannot take (nothing is written then).
+void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings);
+
+}  // namespace rel

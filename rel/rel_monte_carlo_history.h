@@ -1,0 +1,72 @@
+#pragma once
+// One Monte Carlo experiment: the history of every unit of the model from
+// time 0 to the end of the window, event by event (a unit's first life, a
+// failure, a crew ready to repair, a part delivered, a repair completed), with
+// the system's state followed through the gates. A history object is the
+// working memory of one thread and is reused for all its experiments.
+#include <cstdint>
+#include <vector>
+
+#include "rel_monte_carlo_grid.h"
+#include "rel_monte_carlo_structure.h"
+#include "rel_monte_carlo_tally.h"
+#include "rel_random_stream.h"
+
+namespace rel {
+
+class relMcHistory {
+public:
+    relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed);
+
+    /// Runs experiment number `experiment` and adds what it saw to tally.
+    /// Throws relException 1 when the history stops advancing (lives and
+    /// repairs of zero length following each other for ever).
+    void run(long long experiment, relMcTally &tally);
+
+private:
+    // At equal times repairs come first, then deliveries, crews and failures
+    // (a unit repaired at the moment another fails leaves no gap), and within
+    // a kind the lower number: the order never depends on the threads.
+    enum Kind : std::uint64_t { unit_repaired, part_delivered, crew_ready, unit_fails };
+    struct Event {
+        double time;
+        std::uint64_t key;  // kind << 32 | the unit, or the stock for a delivery
+    };
+    struct GateState {
+        int failed;  // failed inputs
+        int threshold;
+        int parent;
+    };
+
+    // The event queue: a 4-ary heap, earliest first. While an event is being
+    // handled it stays on top, and the first event it plans takes its place.
+    void plan(double time, int who, Kind kind);
+    void push(const Event &e);
+    void sift_down(std::size_t i, const Event &e);
+    void pop_top();
+
+    void change_gate(int gate, int delta, double t);
+    void system_changed(bool failed, double t);
+    void add_down(double from, double to);
+    bool in_window(double t) const { return t >= grid.start; }
+
+    const relMcStructure &structure;
+    const relMcGrid &grid;
+    std::uint64_t seed;
+    std::vector<GateState> gates;
+    std::vector<Event> queue;
+    bool top_pending = false;  // the event on top is being handled and has not been replaced
+    std::vector<int> stock_level;
+    std::vector<int> waiting_head, waiting_tail;  // per stock: units waiting for a part, first come first served
+    std::vector<int> next_waiting;
+    std::vector<double> wait_since;
+    relRandomStream random{0, 0};
+    relMcTally *tally = nullptr;
+    double down_since = 0;
+    double down_time = 0;
+    double first_failure = 0;
+    bool seen_failure = false;
+    long long failures = 0;
+};
+
+}  // namespace rel

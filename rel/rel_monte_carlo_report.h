@@ -1,0 +1,22 @@
+#pragma once
+// The Monte Carlo report "<model file>.mc.txt": a summary, a table per
+// maintained element and the tab-separated table of R(t) and A(t) with their
+// 95 % intervals on the run's time grid.
+#include <cstdint>
+#include <string>
+
+#include "rel_monte_carlo_grid.h"
+#include "rel_monte_carlo_structure.h"
+#include "rel_monte_carlo_tally.h"
+
+namespace rel {
+
+/// "<model file>.mc.txt".
+std::string monte_carlo_report_name(const std::string &model_file);
+
+/// Writes the report of the merged tally into file_name; throws relException
+/// 36 when the file cannot be written.
+void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, const relMcStructure &structure,
+                              const relMcGrid &grid, const relMcTally &tally);
+
+}  // namespace rel

@@ -1,0 +1,78 @@
+#pragma once
+// The element tree unfolded for the Monte Carlo experiments: every physical
+// unit on its own, every copy of a counted node on its own, and every group
+// as a gate that fails once enough of its inputs have failed. Built once per
+// run from the model as calculated (after its simplifications) and only read
+// by the experiments.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rel_base_light.h"
+#include "rel_life_sampling.h"
+
+namespace rel {
+
+/// An element of the model, as the experiments need it. Times in hours.
+struct relMcElement {
+    int index = 0;       ///< the model node's number
+    std::string label;
+    relLifeLaw law;
+    bool maintained = false;  ///< has a maintenance system; without one a failed unit stays failed
+    double period = 0;        ///< inspection period; 0 finds a failure at once
+    double detect = 0;        ///< fixed
+    double coming = 0;        ///< mean of the exponential crew arrival time
+    double supply = 0;        ///< fixed delivery time of a re-ordered part
+    double repair = 0;        ///< mean of the exponential repair time
+    int spare_parts = 0;      ///< stock at the start; 0: repairs need no part
+};
+
+/// fails while at least `threshold` of its inputs have failed.
+struct relMcGate {
+    int parent = -1;  ///< -1 for the system gate
+    int threshold = 1;
+};
+
+struct relMcUnit {
+    int gate = 0;      ///< the gate the unit is an input of
+    int element = 0;   ///< into elements
+    int stock = -1;    ///< into stocks; -1 when its repairs need no part
+};
+
+/// The spare parts of one copy of an element, shared by its units.
+struct relMcStock {
+    int element = 0;
+    int initial = 0;
+};
+
+class relMcStructure {
+public:
+    /// Largest number of units plus gates a model may unfold into.
+    static constexpr double max_parts = 1e7;
+
+    /// Unfolds the tree below root; throws relException for a node of unknown
+    /// kind (32), a bad failure law (33), a bad maintenance time (1) or a model
+    /// that unfolds into more than max_parts units and gates (1).
+    explicit relMcStructure(const relBaseLight &root);
+
+    std::vector<relMcElement> elements;
+    std::vector<relMcGate> gates;  ///< gates[0] is the system; parents come before their inputs
+    std::vector<relMcUnit> units;
+    std::vector<relMcStock> stocks;
+    /// Failed inputs of every gate at time 0, when every unit works: the
+    /// inputs that are failed for good (count 0 by "and", an empty "and" group).
+    std::vector<int> initial_failed;
+
+    bool failed_at_start() const { return initial_failed[0] >= gates[0].threshold; }
+
+private:
+    void add_copies(const relBaseLight &node, int gate);
+    void add_body(const relBaseLight &node, int gate, int element, int stock);
+    int new_gate(int parent, int threshold);
+    int element_of(const relBaseLight &node);
+    void check_size(const relBaseLight &root);
+
+    std::map<const relBaseLight *, int> element_numbers;
+};
+
+}  // namespace rel
