@@ -29,9 +29,9 @@ void BM_GridPointFast(benchmark::State &state)
 {
     rel::relModelingLight m;
     load(m, static_cast<int>(state.range(0)));
-    rel::relFastTree fast(m.root, nullptr);
+    rel::relFastTree fast(m.root);
     double t = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(fast.calc_point(t += 1));
+    for (auto _ : state) fast.calc_point_e(t += 1);
 }
 
 void BM_GridPointLiteral(benchmark::State &state)
@@ -48,7 +48,7 @@ void BM_ToPassFast(benchmark::State &state)
     load(m, static_cast<int>(state.range(0)));
     std::FILE *saved = stdout;
     for (auto _ : state) {
-        rel::relFastTree fast(m.root, nullptr);
+        rel::relFastTree fast(m.root);
         stdout = std::fopen("/dev/null", "w");
         fast.calc_To(0, 5);
         std::fclose(stdout);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "model_generator.h"
+#include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_importance.h"
 #include "rel_modeling_light.h"
@@ -48,13 +49,15 @@ int main(int argc, char **argv)
     // The grid pass: every node's point at 0, 1, ..., 8759 h.
     auto start = std::chrono::steady_clock::now();
     {
-        rel::relFastTree tree(model.root, &rel::relModelingLight::OverOnCalcFail);
+        rel::relFastTree tree(model.root);
         for (double t = 0; t < 8760; t = t + 1) {
-            if (!tree.usable()) {
-                model.root.calc_fail_e(t, false);
-            } else if (!tree.calc_point(t)) {
-                double q = 0;
-                model.root.cdf_fail_e(q, t, false);
+            try {
+                if (tree.usable())
+                    tree.calc_point_e(t);
+                else
+                    model.root.calc_fail_e(t, false);
+            } catch (const rel::relException &) {
+                // a point that cannot be evaluated is left out, as in a run
             }
         }
     }

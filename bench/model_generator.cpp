@@ -46,6 +46,10 @@ private:
 
     void make_catalogue()
     {
+        if (shape.long_tailed) {
+            make_long_tailed_catalogue();
+            return;
+        }
         static const char *const kinds[] = {"exp", "weibull", "normal", "gamma", "rayleigh"};
         for (int i = 0; i < shape.part_kinds; ++i) {
             Part p{};
@@ -59,6 +63,20 @@ private:
             p.maint = chance(0.5) ? uniform(1, 3) : 0;
             p.spta = (exp_like && p.maint && chance(0.6)) ? uniform(0, 4) : 0;
             p.repair = chance(0.6) ? uniform(1, 48) : 0;
+            parts.push_back(p);
+        }
+    }
+
+    void make_long_tailed_catalogue()
+    {
+        for (int i = 0; i < shape.part_kinds; ++i) {
+            Part p{};
+            const bool weibull = i % 2 == 0;
+            p.distr = weibull ? "weibull" : "gamma";
+            p.med = std::round(real(300, 12000) * shape.time_scale);
+            p.dev = weibull ? std::round(real(0.7, 3.0) * 10) / 10 : uniform(1, 3);
+            p.maint = chance(0.3) ? uniform(1, 3) : 0;
+            p.repair = chance(0.5) ? uniform(1, 48) : 0;
             parts.push_back(p);
         }
     }

@@ -13,6 +13,9 @@ struct ModelShape {
     int part_kinds = 40;   ///< distinct components in the catalogue
     double time_scale = 1; ///< multiplies every mean time (smaller: faster saturation)
     bool oddities = false; ///< also empty groups, counts of 0 and "and" counts
+    /// Only long-tailed laws in the catalogue: Weibull shapes 0.7 to 3, gamma
+    /// shapes 1 to 3, means 300 h to 12,000 h (times time_scale).
+    bool long_tailed = false;
 };
 
 /// The XML text of a model file.

@@ -16,7 +16,6 @@
 
 #include "importance_run.h"
 #include "rel_exception.h"
-#include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
@@ -97,6 +96,8 @@ int run_model(const RunSettings &s)
     model.delta_time = s.delta_time;
     model.start_time = s.start_time;
     model.end_time = s.end_time;
+    model.evaluation = s.evaluation;
+    model.threads = s.threads;
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 
@@ -185,9 +186,7 @@ int run_engine(int argc, char **argv)
                                         "file would receive figures calculated on a simplified model");
         if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
         raise_open_file_limit();
-        // The reference evaluation, for comparisons and benchmarks only.
-        if (const char *mode = std::getenv("KESTOR_EVALUATION"); mode && std::string(mode) == "literal")
-            rel::use_literal_evaluation = true;
+        settings.evaluation = evaluation_from_environment();
         return run_model(settings);
     } catch (const rel::relException &e) {
         std::fflush(stdout);

@@ -73,6 +73,9 @@ const char *const help_lines[] = {
     "\t\t \t--mc-runs=10000\n",
     "--mc-seed\t-   seed of the Monte Carlo experiments;\n",
     "\t\t \t--mc-seed=1\n",
+    // Options added later: their lines follow the original text.
+    "--threads\t- threads of the calculation (default: every core);\n",
+    "\t\t \t--threads=2; the reports are the same for any number\n",
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
@@ -80,6 +83,8 @@ const char *const help_lines[] = {
 
 // Long options without a short form.
 enum : int { opt_export_mef = 1000, opt_import_mef };
+constexpr int option_threads = 0x102;
+constexpr int max_threads = 1024;
 
 int to_int(const char *option, const char *text)
 {
@@ -212,6 +217,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"import-mef", required_argument, nullptr, opt_import_mef},
         {"mc-runs", required_argument, nullptr, option_mc_runs},
         {"mc-seed", required_argument, nullptr, option_mc_seed},
+        {"threads", required_argument, nullptr, option_threads},
         {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
@@ -277,6 +283,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         case option_mc_seed:
             if (optarg) s.mc_seed = to_seed("mc-seed", optarg);
             break;
+        case option_threads:
+            s.threads = to_int("threads", optarg);
+            if (s.threads < 1 || s.threads > max_threads)
+                throw BadOptionValue(std::string("Option --threads: \"") + optarg + "\" is not a number of threads from 1 to " +
+                                     std::to_string(max_threads));
+            break;
         case opt_importance:
             s.importance = true;
             s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
@@ -288,6 +300,14 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
     }
     if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
     return ParseOutcome::run;
+}
+
+rel::relEvaluation evaluation_from_environment()
+{
+    const char *mode = std::getenv("KESTOR_EVALUATION");
+    if (mode && (std::strcmp(mode, "reference") == 0 || std::strcmp(mode, "literal") == 0))
+        return rel::relEvaluation::reference;
+    return rel::relEvaluation::fast;
 }
 
 }  // namespace kestor

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rel_monte_carlo.h"
+#include "rel_evaluation.h"
 
 namespace kestor {
 
@@ -35,6 +36,11 @@ struct RunSettings {
     bool monte_carlo = false;
     long long mc_runs = rel::relMonteCarloSettings::default_experiments;  ///< --mc-runs
     std::uint64_t mc_seed = rel::relMonteCarloSettings::default_seed;      ///< --mc-seed
+    int threads = 0;  ///< threads of the calculation; 0: one per core
+    /// Not an option: the environment variable KESTOR_EVALUATION=reference (or
+    /// "literal") selects the reference evaluation, for the benchmark script
+    /// and the differential test (evaluation_from_environment).
+    rel::relEvaluation evaluation = rel::relEvaluation::fast;
     bool importance = false;              ///< --importance: write the importance report
     std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };
@@ -52,6 +58,10 @@ enum class ParseOutcome { run, help, version };
 /// throws BadOptionValue for a value that is not a number, and relException
 /// 34 for a bad time interval.
 ParseOutcome parse_command_line(int argc, char **argv, RunSettings &settings);
+
+/// The evaluation KESTOR_EVALUATION asks for: "reference" or "literal" the
+/// reference evaluation, anything else (or nothing) the fast one.
+rel::relEvaluation evaluation_from_environment();
 
 /// The help text, as printed.
 void print_help();

@@ -3,6 +3,10 @@
 // distribution, or an "and" / "or" group of children. Besides the model
 // attributes it carries the working results of the calculation, its own
 // element report file and the two report callbacks.
+//
+// The members live in the file named at each group below; the rules the
+// failure probability shares with the flattened evaluation are in
+// rel_failure_probability.h, the stop rules of the searches in rel_search.h.
 #include <fstream>
 #include <string>
 
@@ -44,7 +48,7 @@ public:
     static void clear_global_count_elements();
     static int get_global_count_elements_incr();
 
-    // Tree operations.
+    // Tree operations, construction and copying (rel_base_light.cpp).
     int add(relBaseLight *child);
     void del_element(relBaseLight *e);
     relBaseLight *find(int wanted_index);
@@ -65,24 +69,24 @@ public:
     bool is_element() const { return type == rel_type_element; }
     bool is_restorable() const { return repair_time > 0; }
 
-    // Model files.
+    // Model files (rel_element_xml.cpp).
     void xml_to_e(relMaintenanceList *maintenances, const pugi::xml_node &node, relBaseLight *target);
     void xml_to_e(const std::string &file_name, relMaintenanceList *maintenances);
     void to_xml_e(pugi::xml_node &node);
     void to_xml_e(const std::string &file_name);
 
-    // Structure failure probability.
+    // Structure failure probability (rel_structure.cpp).
     void cdf_fail_e(double &out, double t, bool without_spta);
     void calc_fail_e(double t, bool only_children);
 
-    // Maintenance, repair and spare-parts figures.
+    // The To pass and the maintenance, repair and spare-parts figures (rel_figures.cpp).
     void calc_Tost_To(double t0, double dt);
     void calc_Tostone(double t0, double dt);
     double get_repair_To();
     double get_kaf_spta_e();
     double get_maint_interval() const;
 
-    // Report files and tables.
+    // Element report files (rel_report_files.cpp) and main-report tables (rel_report_tables.cpp).
     void open_outfile(std::string name, std::string sep);
     void remove_outfile(std::string name);
     void show_model(std::ofstream &report);

@@ -45,7 +45,9 @@ double poisson_below(double a, int spta)
     const long long top = static_cast<long long>(spta) - 1;
     const long long peak = a < static_cast<double>(top) ? static_cast<long long>(std::floor(a)) : top;
     const double log_a = std::log(a);
-    const double first = std::exp(static_cast<double>(peak) * log_a - std::lgamma(static_cast<double>(peak) + 1) - a);
+    // lgamma_r: the same value as lgamma without its global sign variable (threads evaluate at once).
+    int sign = 0;
+    const double first = std::exp(static_cast<double>(peak) * log_a - ::lgamma_r(static_cast<double>(peak) + 1, &sign) - a);
     const double negligible = 0x1p-60;
     double sum = first;
     double t = first;
@@ -92,7 +94,11 @@ void rel_cdf_normal_e(double &out, double x, double mean, double sigma)
     out = (std::erf((x - mean) / (sigma * 1.4142135623730951)) + 1) * 0.5;
 }
 
-void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
+namespace {
+
+// The Erlang sum of the gamma law; denominator(k) gives factorial(k) * pow(scale, k).
+template <typename Denominator>
+void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator denominator)
 {
     if (x < 0) throw relException(1, "rel_pdf_gamma_e: x < 0");
     if (scale <= 0) throw relException(1, "rel_pdf_gamma_e: scale <= 0");
@@ -106,7 +112,7 @@ void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
     do {
         const double dk = static_cast<double>(k);
         const double before = s;
-        s = static_cast<double>(s + std::pow(x, dk) / (factorial(k) * std::pow(scale, dk)));
+        s = static_cast<double>(s + std::pow(x, dk) / denominator(k));
         out = s;
         // Past the largest term (k above x / scale) a term that changed
         // nothing is followed only by smaller ones; a sum that is no longer a
@@ -115,6 +121,28 @@ void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
         ++k;
     } while (static_cast<double>(k) <= shape - 1 && k <= max_factorial_arg + 1);
     out = 1 - s * e;
+}
+
+}  // namespace
+
+void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
+{
+    gamma_cdf_e(out, x, scale, shape,
+                [scale](int k) { return factorial(k) * std::pow(scale, static_cast<double>(k)); });
+}
+
+long double relGammaTerms::denominator(double scale, int k)
+{
+    while (kept.size() <= static_cast<std::size_t>(k)) {
+        const int j = static_cast<int>(kept.size());
+        kept.push_back(factorial(j) * std::pow(scale, static_cast<double>(j)));
+    }
+    return kept[static_cast<std::size_t>(k)];
+}
+
+void rel_cdf_gamma_e(double &out, double x, double scale, double shape, relGammaTerms &terms)
+{
+    gamma_cdf_e(out, x, scale, shape, [scale, &terms](int k) { return terms.denominator(scale, k); });
 }
 
 void rel_cdf_rayleigh_e(double &out, double x, double scale)
@@ -170,6 +198,15 @@ void relDistrElement::cdf_e(double &out, double x) const
     case rel_distr_gamma: rel_cdf_gamma_e(out, x, med, dev); break;
     case rel_distr_rayleigh: rel_cdf_rayleigh_e(out, x, med); break;
     default: break;
+    }
+}
+
+void relDistrElement::cdf_e(double &out, double x, relGammaTerms &terms) const
+{
+    if (type == rel_distr_gamma) {
+        rel_cdf_gamma_e(out, x, med, dev, terms);
+    } else {
+        cdf_e(out, x);
     }
 }
 

@@ -2,6 +2,8 @@
 // Failure-time distributions of leaf elements and the numeric helpers the
 // calculation rests on. Times are hours; results come back through the first
 // double& parameter; functions ending in _e throw relException.
+#include <vector>
+
 #include "rel_types.h"
 
 namespace rel {
@@ -15,6 +17,20 @@ void rel_cdf_normal_e(double &out, double x, double mean, double sigma);
 /// Erlang form: the shape is in effect rounded down (any shape below 2 is exponential).
 void rel_cdf_gamma_e(double &out, double x, double scale, double shape);
 void rel_cdf_rayleigh_e(double &out, double x, double scale);
+
+/// The denominators k! scale^k of the Erlang sum of one gamma law, computed
+/// once each and kept for the next evaluations of that law: a term computed
+/// from a kept denominator is the very value computed afresh.
+class relGammaTerms {
+public:
+    /// factorial(k) * pow(scale, k) for this scale (the scale of the first call).
+    long double denominator(double scale, int k);
+
+private:
+    std::vector<long double> kept;
+};
+/// rel_cdf_gamma_e with the denominators kept in terms (one law per object).
+void rel_cdf_gamma_e(double &out, double x, double scale, double shape, relGammaTerms &terms);
 
 /// n! in extended precision; 0 for negative n.
 long double factorial(int n);
@@ -37,6 +53,9 @@ public:
 
     /// Probability of failure by x; out is left as it was for an unknown kind.
     void cdf_e(double &out, double x) const;
+    /// The same, keeping what does not change between calls in terms (one
+    /// object per distribution); the result is the same, bit for bit.
+    void cdf_e(double &out, double x, relGammaTerms &terms) const;
     /// count working units and spta spares ageing together (binomial form).
     void cdf_spta_e(double &out, int count, int spta, double x) const;
     /// The same in Poisson form for an exponential-like distribution.

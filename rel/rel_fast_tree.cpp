@@ -1,27 +1,17 @@
 #include "rel_fast_tree.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 
-#include "rel_element_probability.h"
-#include "rel_number_format.h"
+#include "rel_exception.h"
+#include "rel_failure_probability.h"
+#include "rel_figures.h"
+#include "rel_progress.h"
 #include "rel_search.h"
 
 namespace rel {
-
-bool use_literal_evaluation = false;
-
-// The part of an element-file row after the time: p(t), q(t), the failure
-// density and the failure rate, each followed by the separator, and the line
-// end. It depends on Q, the previous Q and the time step alone, so it stays
-// the same from point to point once Q has settled.
-struct relFastTree::RowTail {
-    bool valid = false;
-    std::uint64_t q = 0, prev_q = 0, step = 0;
-    std::string separator;
-    std::string text;
-};
 
 // Elements that compute the same failure probability: same distribution,
 // count and spare parts. `bare` is the distribution alone (the Tolim search),
@@ -37,13 +27,8 @@ struct relFastTree::Kind {
     bool bare_failed = false;
     bool q_failed = false;
     bool all_failed = false;
-    // The element-file row of the current grid point, shared by the elements
-    // of this kind whose points are the same.
-    bool row_valid = false;
-    relValue row_value;
-    std::string row_separator;
-    std::string row;
-    RowTail tail;
+    std::exception_ptr q_error;  // the evaluation's error when q_failed
+    relGammaTerms gamma;         // what the distribution keeps between points
 };
 
 struct relFastTree::Node {
@@ -57,8 +42,6 @@ struct relFastTree::Node {
     bool failed = false;
     bool all_failed = false;
     bool needed = false;
-    std::string rows;
-    RowTail tail;
 };
 
 // One node's Tlim search and its Tolim search (see calc_Tost_To and
@@ -93,42 +76,11 @@ std::uint64_t bits(double v)
     return b;
 }
 
-// One row of an element file: t, then the tail. t_text is t already written
-// (every row of a grid point has the same t).
-template <typename Tail>
-void format_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text, Tail &tail)
-{
-    const double q = v.fail_probability;
-    const double step = v.time - v.prev_time;
-    if (!tail.valid || tail.q != bits(q) || tail.prev_q != bits(v.prev_fail_probability) || tail.step != bits(step) ||
-        tail.separator != sep) {
-        const double omega = (q - v.prev_fail_probability) / step;
-        const double lambda = omega * (1 / (1 - q));
-        tail.text.clear();
-        for (double cell : {1 - q, q, omega, lambda}) {
-            append_general6(tail.text, cell);
-            tail.text += sep;
-        }
-        tail.text += '\n';
-        tail.valid = true;
-        tail.q = bits(q);
-        tail.prev_q = bits(v.prev_fail_probability);
-        tail.step = bits(step);
-        tail.separator = sep;
-    }
-    out += t_text;
-    out += sep;
-    out += tail.text;
-}
-
 }  // namespace
 
-relFastTree::relFastTree(relBaseLight &root, relCalcFailCallback rows) : rows_callback(rows)
-{
-    flatten(&root, -1);
-}
+relFastTree::relFastTree(relBaseLight &root) { flatten(&root, -1); }
 
-relFastTree::~relFastTree() { flush_rows(); }
+relFastTree::~relFastTree() = default;
 
 void relFastTree::flatten(relBaseLight *node, int parent)
 {
@@ -160,37 +112,49 @@ int relFastTree::kind_of(const relBaseLight &e)
     return it->second;
 }
 
-void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+void relFastTree::evaluate_kind(Kind &k, double t)
 {
-    for (int id : kind_list) {
-        Kind &k = kinds[static_cast<std::size_t>(id)];
-        const relBaseLight &e = *k.sample;
-        if (!k.spare_parts || k.need_bare) {
-            k.bare = 0;
-            try {
-                e.distr.cdf_e(k.bare, t);
-                k.bare_failed = false;
-            } catch (...) {
-                k.bare_failed = true;
-            }
-        }
-        if (k.spare_parts) {
-            if (k.need_q) {
-                k.q = 0;
-                try {
-                    element_unfolded_e(e, k.q, t);
-                    k.q_failed = false;
-                } catch (...) {
-                    k.q_failed = true;
-                }
-                k.all_failed = !k.q_failed && k.q == 1;
-            }
-        } else {
-            k.q_failed = k.bare_failed;
-            if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
-            k.all_failed = !k.bare_failed && k.bare == 1;
+    const relBaseLight &e = *k.sample;
+    std::exception_ptr bare_error;
+    if (!k.spare_parts || k.need_bare) {
+        k.bare = 0;
+        try {
+            e.distr.cdf_e(k.bare, t, k.gamma);
+            k.bare_failed = false;
+        } catch (const relException &) {
+            k.bare_failed = true;
+            bare_error = std::current_exception();
         }
     }
+    if (k.spare_parts) {
+        if (k.need_q) {
+            k.q = 0;
+            try {
+                element_unfolded_e(e, k.q, t);
+                k.q_failed = false;
+                k.q_error = nullptr;
+            } catch (const relException &) {
+                k.q_failed = true;
+                k.q_error = std::current_exception();
+            }
+            k.all_failed = !k.q_failed && k.q == 1;
+        }
+    } else {
+        k.q_failed = k.bare_failed;
+        k.q_error = bare_error;
+        if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
+        k.all_failed = !k.bare_failed && k.bare == 1;
+    }
+}
+
+void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+{
+    for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
+    combine(node_list);
+}
+
+void relFastTree::combine(const std::vector<int> &node_list)
+{
     // Children follow their parent in pre-order: walking backwards meets every
     // child before its group.
     for (auto it = node_list.rbegin(); it != node_list.rend(); ++it) {
@@ -203,29 +167,21 @@ void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const st
             continue;
         }
         const relBaseLight &g = *n.e;
-        // "and": the product of the children's Q (1 without children);
-        // "or": 1 - the product of their 1 - Q (0 without children).
-        const bool is_and = g.type == rel_type_and;
-        double out = is_and ? 1 : 0;
         bool failed = false;
         bool all_failed = true;
-        if (!n.children.empty()) {
-            double product = 1;
-            for (int c : n.children) {
-                const Node &child = nodes[static_cast<std::size_t>(c)];
-                failed = failed || child.failed;
-                all_failed = all_failed && child.all_failed;
-                product *= is_and ? child.q : 1 - child.q;
-            }
-            out = is_and ? product : 1 - product;
-        }
+        const double out = combine_group(g.type == rel_type_and, n.children, [&](int c) {
+            const Node &child = nodes[static_cast<std::size_t>(c)];
+            failed = failed || child.failed;
+            all_failed = all_failed && child.all_failed;
+            return child.q;
+        });
         n.failed = failed;
         n.all_failed = all_failed;
         if (!failed) n.q = fold_count(out, g.count, g.count_and);
     }
 }
 
-bool relFastTree::calc_point(double t)
+void relFastTree::prepare_point_lists()
 {
     if (all_nodes.size() != nodes.size()) {
         all_nodes.clear();
@@ -237,60 +193,78 @@ bool relFastTree::calc_point(double t)
             all_kinds.push_back(static_cast<int>(i));
         }
     }
-    evaluate(t, all_kinds, all_nodes);
-    if (nodes.front().failed) return false;
-    for (Kind &k : kinds) k.row_valid = false;
-    // The time as every node stores it (a zero of either sign becomes 0).
-    const double stored_time = t != 0 ? t : 0.0;
-    char t_buf[general6_max_length];
-    const std::string_view t_text(t_buf, static_cast<std::size_t>(write_general6(t_buf, stored_time) - t_buf));
-    for (Node &n : nodes) {
-        relBaseLight &e = *n.e;
-        e.value.store(t, n.q);
-        if (!e.OnCalcFail) continue;
-        if (e.OnCalcFail == rows_callback) {
-            if (e.out_file.is_open()) append_row(n, t_text);
-        } else {
-            e.OnCalcFail(&e, e.value);
-        }
-    }
-    return true;
 }
 
-void relFastTree::append_row(Node &n, std::string_view t_text)
+void relFastTree::calc_point_e(double t)
 {
-    const relBaseLight &e = *n.e;
-    const relValue &v = e.value;
-    if (n.kind >= 0) {
-        Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-        const bool same = k.row_valid && k.row_separator == e.separator && bits(k.row_value.fail_probability) == bits(v.fail_probability) &&
-                          bits(k.row_value.time) == bits(v.time) && bits(k.row_value.prev_time) == bits(v.prev_time) &&
-                          bits(k.row_value.prev_fail_probability) == bits(v.prev_fail_probability);
-        if (!same) {
-            k.row.clear();
-            format_row(k.row, v, e.separator, t_text, k.tail);
-            k.row_valid = true;
-            k.row_value = v;
-            k.row_separator = e.separator;
+    prepare_point_lists();
+    if (evaluated_ahead(t)) {
+        // Evaluated ahead (evaluate_ahead): the same values, computed earlier.
+        const std::size_t points = ahead_times.size();
+        for (std::size_t j = 0; j < kinds.size(); ++j) {
+            const KindPoint &p = ahead[j * points + ahead_next];
+            Kind &k = kinds[j];
+            k.q = p.q;
+            k.q_failed = p.failed;
+            k.all_failed = p.all_failed;
+            k.q_error = p.error;
         }
-        n.rows += k.row;
-        kept += k.row.size();
-        return;
+        ++ahead_next;
+        combine(all_nodes);
+    } else {
+        evaluate(t, all_kinds, all_nodes);
     }
-    const std::size_t before = n.rows.size();
-    format_row(n.rows, v, e.separator, t_text, n.tail);
-    kept += n.rows.size() - before;
+    if (nodes.front().failed) {
+        // The node operations meet the first failing element of the pre-order
+        // walk first: its error is the one they raise.
+        for (const Node &n : nodes) {
+            if (n.kind < 0) continue;
+            const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
+            if (k.q_failed && k.q_error) std::rethrow_exception(k.q_error);
+        }
+        throw relException();  // not reached: a failed group has a failed element below it
+    }
+    for (Node &n : nodes) n.e->value.store(t, n.q);
 }
 
-void relFastTree::flush_rows()
+void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
 {
-    for (Node &n : nodes) {
-        if (n.rows.empty()) continue;
-        n.e->out_file.write(n.rows.data(), static_cast<std::streamsize>(n.rows.size()));
-        n.e->out_file.flush();
-        n.rows.clear();
-    }
-    kept = 0;
+    prepare_point_lists();
+    ahead_times = times;
+    ahead_next = 0;
+    const std::size_t points = times.size();
+    ahead.assign(kinds.size() * points, KindPoint{});
+    // Every kind is evaluated apart from the others, from its own sample
+    // element: kinds are dealt out to the threads in turn, each thread touches
+    // only its own kinds and their entries.
+    const auto work = [this, points](std::size_t first, std::size_t stride) {
+        for (std::size_t j = first; j < kinds.size(); j += stride) {
+            Kind &k = kinds[j];
+            for (std::size_t i = 0; i < points; ++i) {
+                evaluate_kind(k, ahead_times[i]);
+                ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
+            }
+        }
+    };
+    // No more threads than kinds: a thread without a kind would only cost its start.
+    const std::size_t n = std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(1, threads)), kinds.size()));
+    std::vector<std::future<void>> helpers;
+    for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, w, n));
+    work(0, n);
+    for (std::future<void> &h : helpers) h.get();
+}
+
+bool relFastTree::evaluated_ahead(double t) const
+{
+    return ahead_next < ahead_times.size() && bits(ahead_times[ahead_next]) == bits(t);
+}
+
+std::vector<int> relFastTree::share_groups() const
+{
+    std::vector<int> groups;
+    groups.reserve(nodes.size());
+    for (const Node &n : nodes) groups.push_back(n.kind);
+    return groups;
 }
 
 void relFastTree::calc_To(double t0, double dt)
@@ -351,16 +325,11 @@ void relFastTree::search(double t0, double dt)
                 bool stop = true;
                 if (n.failed) {
                     s.tlim = t;
+                } else if (search_ends_at(s.v, t, n.q, dt, step, s.tlim_limit, all_failed, s.reason)) {
+                    s.tlim = t;
                 } else {
-                    s.v.store(t, n.q);
-                    if (is_saturated(s.v)) {
-                        s.tlim = t;
-                    } else if ((s.reason = search_must_stop(s.v, t, dt, step, s.tlim_limit, all_failed))) {
-                        s.tlim = t;
-                    } else {
-                        s.mttf = s.mttf + (1 - n.q) * dt;
-                        stop = false;
-                    }
+                    add_to_mttf(s.mttf, n.q, dt);
+                    stop = false;
                 }
                 if (stop) {
                     s.t_end = t;
@@ -374,16 +343,17 @@ void relFastTree::search(double t0, double dt)
                 const bool failed = element ? k->bare_failed : n.failed;
                 bool stop = true;
                 if (!failed) {
-                    s.tv.store(t, q);
                     ++s.stores;
                     if (step == 0) {
+                        s.tv.store(t, q);
                         // Judged in apply_To, except for what the earlier value cannot change.
                         s.q0 = q;
                         s.all_failed0 = n.all_failed;
-                        s.first_stop = std::isnan(q) || !(dt > 0) || t + dt == t || step >= s.tolim_limit;
+                        s.first_stop = search_must_stop(s.tv, t, dt, step, s.tolim_limit, [] { return false; }) != nullptr;
                         stop = s.first_stop;
                     } else {
-                        stop = is_saturated(s.tv) || search_must_stop(s.tv, t, dt, step, s.tolim_limit, all_failed);
+                        const char *reason = nullptr;
+                        stop = search_ends_at(s.tv, t, q, dt, step, s.tolim_limit, all_failed, reason);
                     }
                 }
                 if (stop) {
@@ -409,7 +379,7 @@ void relFastTree::apply_To(double t0, double dt)
         Node &n = nodes[i];
         const Search &s = searches[static_cast<std::size_t>(search_owner[i])];
         relBaseLight &e = *n.e;
-        std::printf("Calc. %d To t:\r", e.index);
+        print_to_start(e.index);
         if (s.reason) print_search_stop(e.index, s.t_end, s.reason);
         e.tlim = s.tlim;
         e.mttf = s.mttf;
@@ -422,8 +392,7 @@ void relFastTree::apply_To(double t0, double dt)
         } else {
             first.store(t0, s.q0);
             const bool stop_at_first =
-                s.first_stop || is_saturated(first) ||
-                (first.fail_probability == first.prev_fail_probability && s.all_failed0);
+                s.first_stop || is_saturated(first) || cannot_change_again(first, [&s] { return s.all_failed0; });
             if (stop_at_first) {
                 e.tolim = t0;
                 e.value = first;
@@ -432,7 +401,7 @@ void relFastTree::apply_To(double t0, double dt)
                 e.value = s.stores == 1 ? first : s.tv;
             }
         }
-        std::printf("Calc. %d To t:%06.0f\n", e.index, s.t_end);
+        print_to_end(e.index, s.t_end);
         e.calc_min_spta = spare_parts_need(e, s.t_end);
         if (e.OnCalcTo) e.OnCalcTo(&e);
 
@@ -440,7 +409,7 @@ void relFastTree::apply_To(double t0, double dt)
         // subtree is then searched again with them, as the node walk would.
         if (enable_change_model && spare_parts_changed(i + 1, n.end)) {
             for (relBaseLight *child : e.children) {
-                relFastTree sub(*child, rows_callback);
+                relFastTree sub(*child);
                 if (sub.usable()) {
                     sub.calc_To(t0, dt);
                 } else {

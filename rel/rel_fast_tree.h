@@ -5,11 +5,13 @@
 // floating-point operations, in the same order, as relBaseLight::cdf_fail_e,
 // so each node's result is bitwise what the node operations give, at about
 // one distribution evaluation per element kind instead of one per node and
-// ancestor.
+// ancestor. It only evaluates: the element-file rows of a grid point are
+// written by relElementRows (rel_element_rows.h), the progress lines by
+// rel_progress.h, and the stop rules of the searches are those of
+// rel_search.h, shared with the node operations.
 #include <cstdint>
+#include <exception>
 #include <map>
-#include <string>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -17,15 +19,9 @@
 
 namespace rel {
 
-/// Makes the drivers use the node operations (every node re-walks its
-/// subtree at every point): the reference for tests and benchmarks.
-extern bool use_literal_evaluation;
-
 class relFastTree {
 public:
-    /// rows_callback: the per-point callback whose rows this tree writes
-    /// itself, in batches (nodes with any other callback get it called).
-    relFastTree(relBaseLight &root, relCalcFailCallback rows_callback);
+    explicit relFastTree(relBaseLight &root);
     ~relFastTree();
     relFastTree(const relFastTree &) = delete;
     relFastTree &operator=(const relFastTree &) = delete;
@@ -33,41 +29,58 @@ public:
     /// False when the tree holds a node of unknown kind; the node operations are used then.
     bool usable() const { return ok; }
 
-    /// As root.calc_fail_e(t, false); false when the evaluation failed, and then no node changed.
-    bool calc_point(double t);
+    /// Stores Q(t) in the value of every node, as root.calc_fail_e(t, false)
+    /// does, but calls no callback (the caller reports the point). When the
+    /// evaluation fails it throws the error the node operations would, and no
+    /// node changes.
+    void calc_point_e(double t);
+    /// Evaluates the element kinds at the given times, in that order, on up to
+    /// `threads` threads; calc_point_e at these times, in this order, takes
+    /// them from there. The results are the same, bit for bit, as without.
+    void evaluate_ahead(const std::vector<double> &times, int threads);
+    /// True when the next point calc_point_e meets from evaluate_ahead is t.
+    bool evaluated_ahead(double t) const;
     /// As root.calc_Tost_To(t0, dt), with the same standard output.
     void calc_To(double t0, double dt);
-    /// Writes the rows kept since the last call to the element files.
-    void flush_rows();
-    /// Bytes of rows kept, not yet written.
-    std::size_t rows_kept() const { return kept; }
+    /// One entry per node in pre-order: nodes with the same entry (>= 0)
+    /// compute the same failure probabilities (elements of one kind); -1 for groups.
+    std::vector<int> share_groups() const;
 
 private:
     struct Kind;
     struct Node;
     struct Search;
-    struct RowTail;
+    /// One kind at one time point evaluated ahead.
+    struct KindPoint {
+        double q = 0;
+        bool failed = false;
+        bool all_failed = false;
+        std::exception_ptr error;
+    };
 
     void flatten(relBaseLight *node, int parent);
     int kind_of(const relBaseLight &e);
+    void prepare_point_lists();
+    void evaluate_kind(Kind &k, double t);
     void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
+    void combine(const std::vector<int> &node_list);
     void search(double t0, double dt);
     void apply_To(double t0, double dt);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
-    void append_row(Node &n, std::string_view t_text);
 
     // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts
     using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int>;
 
     bool ok = true;
-    relCalcFailCallback rows_callback;
     std::vector<Node> nodes;  // pre-order
     std::vector<Kind> kinds;
     std::map<KindKey, int> kind_index;
-    std::size_t kept = 0;
     std::vector<Search> searches;
     std::vector<int> search_owner;  // the node whose search stands for each node
     std::vector<int> all_nodes, all_kinds;  // the lists of a grid point
+    std::vector<double> ahead_times;        // points evaluated ahead
+    std::size_t ahead_next = 0;             // the next of them calc_point_e meets
+    std::vector<KindPoint> ahead;           // per kind, per point
 };
 
 }  // namespace rel

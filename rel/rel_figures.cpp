@@ -1,10 +1,13 @@
 // Per-node figures of the To pass (Tlim, MTTF, Tolim, spare-parts need) and
 // the on-demand figures of the reports (MTTR, Kaf(spta), maintenance period).
+#include "rel_figures.h"
+
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "rel_base_light.h"
+#include "rel_exception.h"
+#include "rel_progress.h"
 #include "rel_search.h"
 
 namespace rel {
@@ -32,7 +35,7 @@ double spare_parts_need(const relBaseLight &node, double t)
     if (m->supply > 0) {
         try {
             rel_f_exp_e(e, -(1 / m->supply) * m->interval);
-        } catch (...) {
+        } catch (const relException &) {
             // the exponential left its raw value in e
         }
         k = 1 - e;
@@ -46,32 +49,28 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     tlim = 0;
     mttf = 0;
     value.reset();
-    std::printf("Calc. %d To t:\r", index);
+    print_to_start(index);
     double t = t0;
     const long long limit = search_step_limit(*this, false);
     for (long long steps = 0;; ++steps) {
         double q = 0;
         try {
             cdf_fail_e(q, t, false);
-        } catch (...) {
+        } catch (const relException &) {
             tlim = t;
             break;
         }
-        value.store(t, q);
-        if (is_saturated(value)) {
+        const char *reason = nullptr;
+        if (search_ends_at(value, t, q, dt, steps, limit, [&] { return all_elements_failed(*this, t); }, reason)) {
+            if (reason) print_search_stop(index, t, reason);
             tlim = t;
             break;
         }
-        if (const char *reason = search_must_stop(value, t, dt, steps, limit, [&] { return all_elements_failed(*this, t); })) {
-            print_search_stop(index, t, reason);
-            tlim = t;
-            break;
-        }
-        mttf = mttf + (1 - q) * dt;
+        add_to_mttf(mttf, q, dt);
         t = t + dt;
     }
     calc_Tostone(t0, dt);
-    std::printf("Calc. %d To t:%06.0f\n", index, t);
+    print_to_end(index, t);
 
     calc_min_spta = spare_parts_need(*this, t);
     if (OnCalcTo) OnCalcTo(this);
@@ -91,16 +90,12 @@ void relBaseLight::calc_Tostone(double t0, double dt)
             } else {
                 cdf_fail_e(q, t, false);
             }
-        } catch (...) {
+        } catch (const relException &) {
             tolim = t;
             break;
         }
-        value.store(t, q);
-        if (is_saturated(value)) {
-            tolim = t;
-            break;
-        }
-        if (search_must_stop(value, t, dt, steps, limit, [&] { return all_elements_failed(*this, t); })) {
+        const char *reason = nullptr;
+        if (search_ends_at(value, t, q, dt, steps, limit, [&] { return all_elements_failed(*this, t); }, reason)) {
             tolim = t;
             break;
         }

@@ -13,7 +13,7 @@
 
 #include <limits>
 
-#include "rel_element_probability.h"
+#include "rel_failure_probability.h"
 
 namespace rel {
 
@@ -120,16 +120,10 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
             it->q = q;
             continue;
         }
-        double out = 0;
-        if (n.type == rel_type_and) {
-            double product = 1;
-            for (int c : it->children) product *= tree[static_cast<std::size_t>(c)].q;
-            out = it->children.empty() ? 1 : product;
-        } else if (n.type == rel_type_or) {
-            double product = 1;
-            for (int c : it->children) product *= 1 - tree[static_cast<std::size_t>(c)].q;
-            out = it->children.empty() ? 0 : 1 - product;
-        }
+        double out = 0;  // a node of unknown kind folds what it started from
+        if (n.type == rel_type_and || n.type == rel_type_or)
+            out = combine_group(n.type == rel_type_and, it->children,
+                                [&tree](int c) { return tree[static_cast<std::size_t>(c)].q; });
         it->q = fold_count(out, n.count, n.count_and);
     }
     for (const Entry &g : tree)

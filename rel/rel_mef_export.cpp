@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "rel_element_probability.h"
+#include "rel_failure_probability.h"
 #include "rel_exact_number.h"
 #include "rel_exception.h"
 #include "rel_xml_file.h"

@@ -1,13 +1,18 @@
 // The calculation drivers: the fixed grid and the automatically found grid.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "rel_element_rows.h"
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_progress.h"
 #include "rel_report_files.h"
 #include "rel_search.h"
 
@@ -31,31 +36,54 @@ void check_element_files(relBaseLight &node, const std::string &model_file)
 constexpr int points_per_batch = 256;
 constexpr std::size_t bytes_per_batch = 32 << 20;
 
-// Evaluates the whole tree point by point: through the flattened tree, or
-// through the node operations when they are asked for or the tree cannot be
-// flattened. Either way a failed point raises the node operations' error.
+// The points of a grid pass: start, start + step, ... by repeated addition,
+// below end; the grid ends early where adding the step no longer advances.
+struct Grid {
+    double end;
+    double step;
+    bool holds(double t) const { return t < end; }
+    /// Moves t to the next point; false (t unchanged) when time does not advance.
+    bool advance(double &t) const
+    {
+        const double next = t + step;
+        if (!(next > t)) return false;
+        t = next;
+        return true;
+    }
+};
+
+// Evaluates the whole tree point by point and reports every point: through
+// the flattened tree with the rows written in batches, or through the node
+// operations (root.calc_fail_e, rows written by the callback) for the
+// reference evaluation and for a tree that cannot be flattened. Either way a
+// failed point raises the node operations' error and changes no node.
 class GridWalk {
 public:
-    explicit GridWalk(relBaseLight &root) : root(root)
+    GridWalk(relBaseLight &root, relEvaluation evaluation, int threads = 1)
+        : root(root), threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     {
-        if (!use_literal_evaluation) {
-            fast = std::make_unique<relFastTree>(root, &relModelingLight::OverOnCalcFail);
-            if (!fast->usable()) fast.reset();
-        }
+        if (evaluation != relEvaluation::fast) return;
+        auto tree = std::make_unique<relFastTree>(root);
+        if (!tree->usable()) return;
+        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups(),
+                                                this->threads);
+        fast = std::move(tree);
     }
     ~GridWalk() { flush(); }
 
-    /// The progress line "Calculation model t:" of point t.
+    /// The progress line of point t: at once, or after the rows of its batch.
     void progress(double t)
     {
-        if (!fast) {
-            std::printf("Calculation model t:%06.0f\r", t);
-            return;
+        if (fast) {
+            append_grid_progress(progress_lines, t);
+        } else {
+            print_grid_progress(t);
         }
-        char line[64];
-        const int n = std::snprintf(line, sizeof line, "Calculation model t:%06.0f\r", t);
-        progress_lines.append(line, static_cast<std::size_t>(n));
     }
+
+    /// Points are on this grid from now on: with more than one thread the
+    /// element kinds of the coming points are evaluated ahead, in parallel.
+    void follow(const Grid &g) { grid = &g; }
 
     /// As root.calc_fail_e(t, false).
     void point(double t)
@@ -64,18 +92,22 @@ public:
             root.calc_fail_e(t, false);
             return;
         }
-        if (++points % points_per_batch == 0 || fast->rows_kept() > bytes_per_batch) flush();
-        if (!fast->calc_point(t)) {
-            double q = 0;
-            root.cdf_fail_e(q, t, false);  // raises the evaluation's own error
+        if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
+        if (grid && threads > 1 && !fast->evaluated_ahead(t)) {
+            std::vector<double> times;
+            for (double u = t; grid->holds(u) && times.size() < points_per_batch;)
+                if (times.push_back(u); !grid->advance(u)) break;
+            fast->evaluate_ahead(times, threads);
         }
+        fast->calc_point_e(t);
+        rows->add_point();
     }
 
     /// Writes the rows and then the progress lines held so far.
     void flush()
     {
         if (!fast) return;
-        fast->flush_rows();
+        rows->flush();
         std::fwrite(progress_lines.data(), 1, progress_lines.size(), stdout);
         progress_lines.clear();
         std::fflush(stdout);
@@ -83,16 +115,19 @@ public:
 
 private:
     relBaseLight &root;
+    int threads;
+    const Grid *grid = nullptr;
     std::unique_ptr<relFastTree> fast;
+    std::unique_ptr<relElementRows> rows;
     std::string progress_lines;
     long long points = 0;
 };
 
 // The To pass over the whole tree.
-void calc_To(relBaseLight &root, double t0, double dt)
+void calc_To(relBaseLight &root, relEvaluation evaluation, double t0, double dt)
 {
-    if (!use_literal_evaluation) {
-        relFastTree fast(root, &relModelingLight::OverOnCalcFail);
+    if (evaluation == relEvaluation::fast) {
+        relFastTree fast(root);
         if (fast.usable()) {
             fast.calc_To(t0, dt);
             return;
@@ -105,29 +140,28 @@ void calc_To(relBaseLight &root, double t0, double dt)
 // by repeated addition; a point whose evaluation fails is left out. The
 // automatic grid also ends where the root's failure probability saturates.
 // Returns the number of points stepped.
-long long grid_pass(relBaseLight &root, double start, double end, double step, bool stop_at_saturation)
+long long grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, double start, double end, double step,
+                    bool stop_at_saturation)
 {
     root.value.reset();
-    GridWalk walk(root);
+    const Grid grid{end, step};
+    GridWalk walk(root, evaluation, threads);
+    walk.follow(grid);
     long long points = 0;
-    for (double t = start; t < end;) {
+    for (double t = start; grid.holds(t);) {
         ++points;
         walk.progress(t);
         try {
             walk.point(t);
-            const relValue &v = root.value;
-            if (stop_at_saturation && v.fail_probability - v.prev_fail_probability == 0 && v.fail_probability > 0.9)
-                break;
+            if (stop_at_saturation && is_saturated(root.value)) break;
         } catch (const relException &) {
             // this point is missing from the element files
         }
-        const double next = t + step;
-        if (!(next > t)) {
+        if (!grid.advance(t)) {
             walk.flush();
             std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
             break;
         }
-        t = next;
     }
     walk.flush();
     std::printf("\n");
@@ -140,11 +174,11 @@ void relModelingLight::modeling_e(bool)
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, start_time, delta_time);
+    calc_To(root, evaluation, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
     grid_end = end_time;
     grid_step = delta_time;
-    grid_points = grid_pass(root, start_time, end_time, delta_time, false);
+    grid_points = grid_pass(root, evaluation, threads, start_time, end_time, delta_time, false);
 }
 
 void relModelingLight::auto_modeling_e(int precision, bool)
@@ -167,18 +201,18 @@ void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, start_time, delta);
+    calc_To(root, evaluation, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
     grid_end = end;
     grid_step = delta;
-    grid_points = grid_pass(root, start_time, end, delta, true);
+    grid_points = grid_pass(root, evaluation, threads, start_time, end, delta, true);
 }
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)
 {
     std::printf("Calc. end time t:\r");
     const double largest = std::numeric_limits<double>::max();
-    GridWalk walk(root);
+    GridWalk walk(root, evaluation);
     for (;;) {
         double t = 0;
         for (; end > t; t = t + delta) {
@@ -191,8 +225,7 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
                 return;
             }
             // Saturated, or settled for good because every element has failed.
-            if (is_saturated(root.value) ||
-                (root.value.fail_probability == root.value.prev_fail_probability && all_elements_failed(root, t))) {
+            if (is_saturated(root.value) || cannot_change_again(root.value, [&] { return all_elements_failed(root, t); })) {
                 std::printf("Calc. end time t:%06.0f\n", end);
                 return;
             }

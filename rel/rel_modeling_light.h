@@ -2,12 +2,15 @@
 // The model as a whole: the element tree's root, the catalogues of maintenance
 // systems, operations and extra report parameters, the time grid, the
 // sequential-control values, the model file and the main report.
+//
+// The members live in the file named at each group below.
 #include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "rel_base_light.h"
+#include "rel_evaluation.h"
 #include "rel_maintenance.h"
 #include "rel_operation.h"
 #include "rel_print.h"
@@ -21,25 +24,26 @@ public:
     relModelingLight(const relModelingLight &) = delete;
     relModelingLight &operator=(const relModelingLight &) = delete;
 
+    // Construction and the whole-model switches (rel_modeling_light.cpp).
     /// Records the operation and removes the elements that do not take part in it.
     void use_only_operation(int op);
     /// Sets the process-wide permission to fill missing spare-part counts.
     void set_enable_write_change_model(bool enable);
 
-    // Model files.
+    // Model files (rel_model_file.cpp).
     void load_model_e();
     /// Writes the model file; an empty name means model_file (".xml" appended
     /// when the name holds none). Throws relException 36 naming the file and the
     /// reason when it could not be written; the old file is then as it was.
     void save_model_e(const std::string &name);
 
-    // Report files and callbacks.
+    // Report files (rel_report_files.cpp) and the report callbacks (rel_report_callbacks.cpp).
     void open_outfile(std::string sep);
     void remove_outfile();
     static void OverOnCalcTo(relBaseLight *node);
     static void OverOnCalcFail(relBaseLight *node, relValue &value);
 
-    // Calculation drivers.
+    // Calculation drivers (rel_modeling_driver.cpp).
     void modeling_e(bool unused);
     void auto_modeling_e(int precision, bool unused);
     /// The two halves of auto_modeling_e: the grid it finds, and the
@@ -48,7 +52,7 @@ public:
     void auto_modeling_on_grid_e(int precision, double end, double delta);
     void find_fail_end_time_e(double &end, double &delta);
 
-    // Sequential control plan.
+    // Sequential control plan (rel_sequential_control.cpp).
     void calc_exp_sequential_control(double k, double alpha, double beta, double &a, double &l0, double &r0,
                                      double &l0_neg, double &r0_neg, double &rmin);
     void show_exp_sequential_control(std::ofstream &out, double unused);
@@ -73,9 +77,13 @@ public:
     double seq_ratio = 0.0;    ///< R_alpha / R_beta; the plan is written only when > 0
     double seq_alpha = 0.0;    ///< supplier risk
     double seq_beta = 0.0;     ///< consumer risk
+    /// How the drivers evaluate the tree; the results are the same either way.
+    relEvaluation evaluation = relEvaluation::fast;
+    /// Threads the fast evaluation may use (0: one per core); the results are the same for any number.
+    int threads = 1;
     relBaseLight root;
 
-    /// Writes the whole main report into `report` (nothing when it is not open):
+    /// Writes the whole main report (rel_main_report.cpp) into `report` (nothing when it is not open):
     /// the header, the catalogues, the three tables with their legends and, for
     /// the automatic driver, its search header and the sequential-control plan.
     /// end and delta are the grid shown in the header.

@@ -1,7 +1,9 @@
 // Element report files: the summary block written once per node during the
-// To pass, and one row per grid point written during the grid pass.
+// To pass, and one row per grid point written during the grid pass (the row
+// itself is formatted in rel_element_rows.cpp).
 #include <ostream>
 
+#include "rel_element_rows.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_report_figures.h"
@@ -107,17 +109,6 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
     out << "t" << sep << "p(t)" << sep << "q(t)" << sep << "\xCF\x89(t)" << sep << "\xCE\xBB(t)" << std::endl;
 }
 
-void relModelingLight::OverOnCalcFail(relBaseLight *node, relValue &)
-{
-    std::ofstream &out = node->out_file;
-    if (!out.is_open()) return;
-    const relValue &v = node->value;
-    const double q = v.fail_probability;
-    const double t = v.time;
-    const double omega = (q - v.prev_fail_probability) / (t - v.prev_time);
-    const double lambda = omega * (1 / (1 - q));
-    const std::string &sep = node->separator;
-    out << t << sep << (1 - q) << sep << q << sep << omega << sep << lambda << sep << std::endl;
-}
+void relModelingLight::OverOnCalcFail(relBaseLight *node, relValue &) { write_element_row(*node); }
 
 }  // namespace rel

@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "rel_base_light.h"
+#include "rel_exception.h"
 #include "rel_report_figures.h"
 
 namespace rel {
-
-double availability_factor(relBaseLight &node)
-{
-    return node.mttf / (node.mttf + node.get_repair_To() + node.maint->detect + node.maint->coming);
-}
 
 namespace {
 
@@ -112,7 +108,7 @@ void relBaseLight::show_calc(std::ofstream &report)
                 try {
                     const double p = probability_ok(*this, t);
                     cell = format("%0.4f", p * availability_factor(*this) * get_kaf_spta_e());
-                } catch (...) {
+                } catch (const relException &) {
                 }
                 report << cell << sep;
             }

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "rel_element_probability.h"
+#include "rel_exception.h"
+#include "rel_failure_probability.h"
 
 namespace rel {
 
@@ -48,7 +49,7 @@ bool all_elements_failed(relBaseLight &node, double t)
         double q = 0;
         try {
             element_unfolded_e(node, q, t);
-        } catch (...) {
+        } catch (const relException &) {
             return false;
         }
         return q == 1;
@@ -56,11 +57,6 @@ bool all_elements_failed(relBaseLight &node, double t)
     for (relBaseLight *child : node.children)
         if (!all_elements_failed(*child, t)) return false;
     return true;
-}
-
-void print_search_stop(int index, double t, const char *reason)
-{
-    std::printf("Search of [%d] stopped at t:%06.0f: %s\n", index, t, reason);
 }
 
 }  // namespace rel

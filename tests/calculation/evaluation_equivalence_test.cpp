@@ -1,6 +1,7 @@
 // The flattened evaluation against the node operations: on many generated
 // models both must give the same standard output, the same report files and
 // the same rewritten model, byte for byte.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -81,6 +82,35 @@ TEST(EvaluationEquivalence, GeneratedModels)
     }
 }
 
+TEST(EvaluationEquivalence, AnyNumberOfThreads)
+{
+    // One thread does the work in the original order; several evaluate the
+    // element kinds of coming points ahead. Both grids, a failing point
+    // (the zero scale), spare parts written back.
+    for (std::uint32_t seed : {3u, 13u}) {
+        kestor_bench::ModelShape shape;
+        shape.nodes = 60 + static_cast<int>(seed);
+        shape.part_kinds = 9;
+        shape.time_scale = 0.002;
+        shape.oddities = true;
+        const std::string model = kestor_bench::generate_model(seed, shape);
+        for (const std::vector<std::string> &args :
+             std::vector<std::vector<std::string>>{{"--et=700", "--dt=0.9", "-w"}, {"--auto=1"}}) {
+            ScratchDir dir;
+            std::vector<std::string> one = args, three = args;
+            one.push_back("--threads=1");
+            three.push_back("--threads=3");
+            const Outcome a = run_engine(dir.file("one"), model, one, false);
+            const Outcome b = run_engine(dir.file("three"), model, three, false);
+            const std::string what = "seed " + std::to_string(seed) + " " + args[0];
+            EXPECT_EQ(a.run.status, b.run.status) << what;
+            EXPECT_EQ(a.run.out, b.run.out) << what;
+            EXPECT_EQ(a.run.err, b.run.err) << what;
+            EXPECT_TRUE(a.files == b.files) << what;
+        }
+    }
+}
+
 TEST(EvaluationEquivalence, SearchEdgeCases)
 {
     // A start time after saturation, a count of 0, an empty group, a short-lived
@@ -154,7 +184,7 @@ std::vector<NodeFigures> two_passes(bool fast, const std::string &dir)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) m.root.count_spta_clear();
         if (fast) {
-            rel::relFastTree tree(m.root, &rel::relModelingLight::OverOnCalcFail);
+            rel::relFastTree tree(m.root);
             tree.calc_To(0, 0.5);
         } else {
             m.root.calc_Tost_To(0, 0.5);
@@ -191,4 +221,49 @@ TEST(EvaluationEquivalence, SearchAgainAfterSparePartsWereFilled)
         EXPECT_EQ(a.value.prev_fail_probability, b.value.prev_fail_probability) << a.index;
     }
     EXPECT_TRUE(filled) << "the model should have received spare parts";
+}
+
+// The evaluation is a setting of the model: both settings, in one process,
+// write the same element files and main report and print the same lines.
+TEST(EvaluationEquivalence, ModelSettingInOneProcess)
+{
+    struct Run {
+        std::string out;
+        std::vector<std::string> files;  // names; the files are read once the model is gone
+    };
+    const auto run = [](rel::relEvaluation evaluation, const std::string &dir, bool automatic) {
+        std::filesystem::create_directories(dir);
+        kestor_test::write_file(dir + "/m.xml", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml"));
+        rel::relModelingLight m;
+        m.model_file = dir + "/m.xml";
+        m.evaluation = evaluation;
+        m.end_time = 3000;
+        m.delta_time = 7;
+        m.load_model_e();
+        m.open_outfile("\t");
+        Run r;
+        {
+            kestor_test::StdoutCapture out;
+            if (automatic) {
+                m.auto_modeling_e(0, false);
+            } else {
+                m.modeling_e(false);
+            }
+            r.out = out.take();
+        }
+        for (const auto &entry : std::filesystem::directory_iterator(dir))
+            r.files.push_back(entry.path().filename().string());
+        std::sort(r.files.begin(), r.files.end());
+        return r;
+    };
+    for (bool automatic : {false, true}) {
+        ScratchDir dir;
+        const Run fast = run(rel::relEvaluation::fast, dir.file("fast"), automatic);
+        const Run ref = run(rel::relEvaluation::reference, dir.file("reference"), automatic);
+        EXPECT_EQ(fast.out, ref.out);
+        ASSERT_EQ(fast.files, ref.files);
+        ASSERT_GT(ref.files.size(), 10u);  // the main report and an element file per node
+        for (const std::string &name : ref.files)
+            EXPECT_TRUE(read_file(dir.file("fast/" + name)) == read_file(dir.file("reference/" + name))) << name;
+    }
 }

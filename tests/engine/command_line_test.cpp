@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ using kestor_test::StdoutCapture;
 
 namespace {
 
-const char *const help_text =
+// The help text of the original options, unchanged; the lines of options
+// added since follow it.
+const char *const original_help_text =
     "Version:00000C\n"
     "Params:\n"
     "--model|-m\t- name model file xml;\n"
@@ -56,6 +59,7 @@ const char *const help_text =
     "\t\t \tsx - x - field separator.\n"
     "\t\t \t\t if x=t then separator as tab\n"
     "\t\t \t\t example --report=\"s;\"\n"
+    // Options added later, after the original text.
     "--version\t-   program version and build commit;\n"
     "\t\t \t--version\n"
     // model exchange
@@ -67,10 +71,14 @@ const char *const help_text =
     "--mc-runs\t-   number of Monte Carlo experiments (calc mc);\n"
     "\t\t \t--mc-runs=10000\n"
     "--mc-seed\t-   seed of the Monte Carlo experiments;\n"
-    "\t\t \t--mc-seed=1\n"
-    "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
-    "\t\t \t--importance or --importance=1000,8760\n"
-    "\t\t \twithout times: the end time and the report times of the model.\n";
+    "\t\t \t--mc-seed=1\n";
+const std::string help_text = std::string(original_help_text) +
+                              "--threads\t- threads of the calculation (default: every core);\n"
+                              "\t\t \t--threads=2; the reports are the same for any number\n"
+                              "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
+                              "\t\t \t--importance or --importance=1000,8760\n"
+                              "\t\t \twithout times: the end time and the report times of the model.\n";
+
 
 struct Parsed {
     ParseOutcome outcome = ParseOutcome::run;
@@ -398,4 +406,43 @@ TEST(EngineProgram, VersionPrintsTheReleaseAndTheCommitAndEndsWithZero)
         }
     }
     EXPECT_EQ(parse({"--version", "--et=0"}).outcome, ParseOutcome::version);
+}
+
+TEST(CommandLine, EvaluationFromTheEnvironment)
+{
+    struct Case {
+        const char *value;  // null: the variable is not set
+        rel::relEvaluation expected;
+    };
+    const Case cases[] = {
+        {nullptr, rel::relEvaluation::fast},         {"", rel::relEvaluation::fast},
+        {"fast", rel::relEvaluation::fast},          {"Literal", rel::relEvaluation::fast},
+        {"literal", rel::relEvaluation::reference},  {"reference", rel::relEvaluation::reference},
+    };
+    for (const Case &c : cases) {
+        if (c.value) {
+            setenv("KESTOR_EVALUATION", c.value, 1);
+        } else {
+            unsetenv("KESTOR_EVALUATION");
+        }
+        EXPECT_EQ(kestor::evaluation_from_environment(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("KESTOR_EVALUATION");
+    EXPECT_EQ(RunSettings{}.evaluation, rel::relEvaluation::fast);
+}
+
+TEST(CommandLine, Threads)
+{
+    EXPECT_EQ(parse({}).settings.threads, 0);  // every core
+    EXPECT_EQ(parse({"--threads=1"}).settings.threads, 1);
+    EXPECT_EQ(parse({"--threads", "3"}).settings.threads, 3);
+    EXPECT_EQ(parse({"--threads=1024"}).settings.threads, 1024);
+    for (const char *bad : {"--threads=0", "--threads=-2", "--threads=1025", "--threads=two", "--threads=99999999999"}) {
+        try {
+            parse({bad});
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const kestor::BadOptionValue &e) {
+            EXPECT_NE(std::string(e.what()).find("--threads"), std::string::npos) << e.what();
+        }
+    }
 }

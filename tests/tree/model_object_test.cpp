@@ -1,5 +1,8 @@
 // The model object: defaults, numbering, the operation filter and the
 // process-wide permission to change the model.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "rel_modeling_light.h"
@@ -67,17 +70,35 @@ TEST(ModelObject, ChangePermissionIsProcessWide)
     first.set_enable_write_change_model(false);
 }
 
+namespace {
+
+std::vector<std::string> destroyed;  // what the model deleted, in order
+
+struct TracedNode : relBaseLight {
+    using relBaseLight::relBaseLight;
+    ~TracedNode() override { destroyed.push_back("node"); }
+};
+
+struct TracedPrint : relPrint {
+    using relPrint::relPrint;
+    ~TracedPrint() override { destroyed.push_back("print"); }
+};
+
+}  // namespace
+
 TEST(ModelObject, DestroysTreeThatPointsIntoItsLists)
 {
+    destroyed.clear();
     auto *model = new relModelingLight;
     auto *m = new relMaintenance;
     m->id = 1;
     model->maintenances.push_back(m);
-    model->prints.push_back(new relPrint(rel_print_pt, "P(1)", 1));
-    auto *a = new relBaseLight("A", relDistrElement(rel_distr_exp, 10, 0));
+    model->prints.push_back(new TracedPrint(rel_print_pt, "P(1)", 1));
+    auto *a = new TracedNode("A", relDistrElement(rel_distr_exp, 10, 0));
     a->maint = m;
     model->root.print_list = &model->prints;
     model->root.add(a);
-    delete model;  // must not touch freed records (checked under the sanitizers)
-    SUCCEED();
+    delete model;  // must not touch freed records (also checked under the sanitizers)
+    // The model owns both, and the node that points into the lists goes first.
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"node", "print"}));
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Pieces of an element's failure probability shared by the node operations
-// and the flattened evaluation, so that both perform the same operations.
+// The rules of a node's failure probability shared by the node operations
+// (rel_structure.cpp) and the flattened evaluation (rel_fast_tree.cpp), so that
+// both perform the same floating-point operations in the same order:
+// count folding, the combination of a group's children, and an element's
+// probability before folding (spare parts or the bare distribution).
 #include "rel_base_light.h"
 
 namespace rel {
@@ -9,6 +12,22 @@ namespace rel {
 /// "or" copies fail with the first (1 - (1 - Q)^n). The factors are multiplied
 /// one by one; the loop ends early once the product can no longer change.
 double fold_count(double q, int n, bool count_and);
+
+/// Q of an "and" group (is_and) or an "or" group before count folding, from
+/// its children's Q in child order: "and" the product of the Q (1 without
+/// children), "or" 1 - the product of the 1 - Q (0 without children).
+/// child_q(child) gives a child's Q; it is called once per child, in order.
+template <typename Children, typename ChildQ>
+double combine_group(bool is_and, const Children &children, ChildQ child_q)
+{
+    if (children.empty()) return is_and ? 1 : 0;
+    double product = 1;
+    for (const auto &child : children) {
+        const double q = child_q(child);
+        product *= is_and ? q : 1 - q;
+    }
+    return is_and ? product : 1 - product;
+}
 
 /// Spare parts count only for "or" units of an element served by a maintenance system.
 inline bool uses_spare_parts(const relBaseLight &e) { return !e.count_and && e.exp_or_spta > 0 && e.maint; }

@@ -1,0 +1,183 @@
+#include "rel_element_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+
+#include "rel_number_format.h"
+
+namespace rel {
+
+namespace {
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool same_point(const relValue &a, const relValue &b)
+{
+    return bits(a.fail_probability) == bits(b.fail_probability) && bits(a.time) == bits(b.time) &&
+           bits(a.prev_time) == bits(b.prev_time) && bits(a.prev_fail_probability) == bits(b.prev_fail_probability);
+}
+
+}  // namespace
+
+void append_element_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text,
+                        relRowTail &tail)
+{
+    const double q = v.fail_probability;
+    const double step = v.time - v.prev_time;
+    if (!tail.valid || tail.q != bits(q) || tail.prev_q != bits(v.prev_fail_probability) || tail.step != bits(step) ||
+        tail.separator != sep) {
+        const double omega = (q - v.prev_fail_probability) / step;
+        const double lambda = omega * (1 / (1 - q));
+        tail.text.clear();
+        for (double cell : {1 - q, q, omega, lambda}) {
+            append_general6(tail.text, cell);
+            tail.text += sep;
+        }
+        tail.text += '\n';
+        tail.valid = true;
+        tail.q = bits(q);
+        tail.prev_q = bits(v.prev_fail_probability);
+        tail.step = bits(step);
+        tail.separator = sep;
+    }
+    out += t_text;
+    out += sep;
+    out += tail.text;
+}
+
+void write_element_row(relBaseLight &node)
+{
+    std::ofstream &out = node.out_file;
+    if (!out.is_open()) return;
+    char t_buf[general6_max_length];
+    const std::string_view t_text(t_buf, static_cast<std::size_t>(write_general6(t_buf, node.value.time) - t_buf));
+    relRowTail tail;
+    std::string row;
+    append_element_row(row, node.value, node.separator, t_text, tail);
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    out.flush();
+}
+
+relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups,
+                               int thread_count)
+    : rows_callback(callback), threads(std::max(1, thread_count))
+{
+    flatten(root);
+    if (share_groups.size() == nodes.size()) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].group = share_groups[i];
+        const int groups = share_groups.empty() ? 0 : *std::max_element(share_groups.begin(), share_groups.end()) + 1;
+        shared.resize(static_cast<std::size_t>(std::max(groups, 0)));
+    }
+}
+
+relElementRows::~relElementRows() { flush(); }
+
+void relElementRows::flatten(relBaseLight &node)
+{
+    Node n;
+    n.e = &node;
+    nodes.push_back(std::move(n));
+    for (relBaseLight *child : node.children) flatten(*child);
+}
+
+std::string_view relElementRows::TimeText::of(double t)
+{
+    if (!valid || bits != rel::bits(t)) {
+        char buf[general6_max_length];
+        text.assign(buf, static_cast<std::size_t>(write_general6(buf, t) - buf));
+        bits = rel::bits(t);
+        valid = true;
+    }
+    return text;
+}
+
+// One row of node n: shared with the other nodes of its group holding the same point (s).
+void relElementRows::append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &t)
+{
+    const std::string &sep = n.e->separator;
+    if (s) {
+        if (s->point != point || s->separator != sep || !same_point(s->value, v)) {
+            s->row.clear();
+            append_element_row(s->row, v, sep, t.of(v.time), s->tail);
+            s->point = point;
+            s->value = v;
+            s->separator = sep;
+        }
+        n.rows += s->row;
+        return;
+    }
+    append_element_row(n.rows, v, sep, t.of(v.time), n.tail);
+}
+
+void relElementRows::add_point()
+{
+    ++points;
+    for (Node &n : nodes) {
+        relBaseLight &e = *n.e;
+        if (!e.OnCalcFail) continue;
+        if (e.OnCalcFail != rows_callback) {
+            e.OnCalcFail(&e, e.value);
+            continue;
+        }
+        if (!e.out_file.is_open()) continue;
+        if (threads > 1) {
+            n.pending.emplace_back(points, e.value);
+            kept += sizeof(relValue);
+            continue;
+        }
+        const std::size_t before = n.rows.size();
+        append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
+        kept += n.rows.size() - before;
+    }
+}
+
+void relElementRows::format_pending()
+{
+    if (points < first_pending) return;  // no point since the last flush
+    const std::size_t batch = static_cast<std::size_t>(points - first_pending + 1);
+    shared_pending.resize(shared.size());
+    for (std::vector<SharedRow> &rows_of_group : shared_pending) rows_of_group.assign(batch, SharedRow{});
+    // The nodes of one share group go to one thread, so that each shared row
+    // is formatted once; every thread formats whole nodes, point after point.
+    const std::size_t n_threads = static_cast<std::size_t>(threads);
+    const auto work = [this, n_threads](std::size_t w) {
+        TimeText t;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            Node &n = nodes[i];
+            const std::size_t owner = n.group >= 0 ? static_cast<std::size_t>(n.group) : shared.size() + i;
+            if (owner % n_threads != w || n.pending.empty()) continue;
+            for (const auto &[point, value] : n.pending) {
+                SharedRow *s = n.group >= 0
+                                   ? &shared_pending[static_cast<std::size_t>(n.group)][static_cast<std::size_t>(point - first_pending)]
+                                   : nullptr;
+                append_row(n, value, point, s, t);
+            }
+            n.pending.clear();
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t w = 1; w < n_threads; ++w) helpers.push_back(std::async(std::launch::async, work, w));
+    work(0);
+    for (std::future<void> &h : helpers) h.get();
+}
+
+void relElementRows::flush()
+{
+    if (threads > 1) format_pending();
+    first_pending = points + 1;
+    for (Node &n : nodes) {
+        if (n.rows.empty()) continue;
+        n.e->out_file.write(n.rows.data(), static_cast<std::streamsize>(n.rows.size()));
+        n.e->out_file.flush();
+        n.rows.clear();
+    }
+    kept = 0;
+}
+
+}  // namespace rel

@@ -1,0 +1,104 @@
+#pragma once
+// The rows of the element files: one per node and grid point, "t p(t) q(t)
+// ω(t) λ(t)", each cell followed by the separator. This is the one place that
+// formats them, for both evaluations: the report callback writes one row at a
+// time (relModelingLight::OverOnCalcFail, called by the node operations), and
+// the grid pass of the flattened evaluation writes them in batches
+// (relElementRows). Numbers are written as the output streams write them by
+// default (rel_number_format.h).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rel_base_light.h"
+
+namespace rel {
+
+/// The part of a row after the time: p, q, the failure density and the
+/// failure rate, and the line end. It depends on Q, the previous Q and the
+/// time step alone, so it stays the same from point to point once Q has
+/// settled; it is kept and written again while they do not change.
+struct relRowTail {
+    bool valid = false;
+    std::uint64_t q = 0, prev_q = 0, step = 0;
+    std::string separator;
+    std::string text;
+};
+
+/// Appends the row of v to out: t_text (v.time already written, as every row
+/// of a grid point has the same time), then the tail, kept in tail.
+void append_element_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text,
+                        relRowTail &tail);
+
+/// Writes the row of the node's value to its element file, when that is open.
+void write_element_row(relBaseLight &node);
+
+/// The rows of a whole tree, kept and written in batches: at every grid point
+/// the caller stores each node's value and calls add_point, which keeps the
+/// rows of the nodes whose per-point callback is the row callback and calls
+/// every other callback (in pre-order, after all nodes hold the point).
+class relElementRows {
+public:
+    /// rows_callback: the per-point callback whose work these rows are.
+    /// share_groups (optional, one entry per node in pre-order): nodes of one
+    /// group (>= 0) compute the same values, so when they hold the same point
+    /// with the same separator they share one row text, formatted once.
+    /// threads > 1: the rows of a batch are formatted at flush, on up to that
+    /// many threads (each node's rows, in order, by one thread), and written
+    /// in the same order; the files are the same as with one thread.
+    relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {},
+                   int threads = 1);
+    ~relElementRows();
+    relElementRows(const relElementRows &) = delete;
+    relElementRows &operator=(const relElementRows &) = delete;
+
+    /// Reports the point every node now holds.
+    void add_point();
+    /// Writes the rows kept so far to the element files.
+    void flush();
+    /// Bytes of rows kept, not yet written.
+    std::size_t bytes_kept() const { return kept; }
+
+private:
+    struct Node {
+        relBaseLight *e = nullptr;
+        int group = -1;
+        std::string rows;
+        relRowTail tail;
+        std::vector<std::pair<long long, relValue>> pending;  // points not yet formatted, with their number
+    };
+    struct SharedRow {
+        long long point = -1;  // the point the row belongs to
+        relValue value;
+        std::string separator;
+        std::string row;
+        relRowTail tail;
+    };
+
+    // The time of a row written once for the rows of the same time.
+    struct TimeText {
+        bool valid = false;
+        std::uint64_t bits = 0;
+        std::string text;
+        std::string_view of(double t);
+    };
+
+    void flatten(relBaseLight &node);
+    void append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &time);
+    void format_pending();
+
+    relCalcFailCallback rows_callback;
+    std::vector<Node> nodes;  // pre-order
+    std::vector<SharedRow> shared;
+    long long points = 0;
+    std::size_t kept = 0;
+    int threads = 1;
+    TimeText time;
+    // Deferred formatting: per share group, the shared row of every point of the batch.
+    long long first_pending = 1;  // the number of the batch's first point
+    std::vector<std::vector<SharedRow>> shared_pending;
+};
+
+}  // namespace rel
