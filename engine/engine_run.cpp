@@ -161,6 +161,8 @@ int run_model(const RunSettings &s)
 
     if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
 
+    if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
+
     if (s.write_model && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
         std::fflush(stdout);

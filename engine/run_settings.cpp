@@ -11,6 +11,7 @@
 
 #include "rel_exception.h"
 #include "version_info.h"
+#include "rel_report_files.h"
 
 namespace kestor {
 
@@ -76,6 +77,8 @@ const char *const help_lines[] = {
     // Options added later: their lines follow the original text.
     "--threads\t- threads of the calculation (default: every core);\n",
     "\t\t \t--threads=2; the reports are the same for any number\n",
+    "--plot\t-   also write an SVG plot of P(t) for every element file;\n",
+    "\t\t \t--plot (files <model file>.<n>.svg)\n",
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
@@ -85,6 +88,7 @@ const char *const help_lines[] = {
 enum : int { opt_export_mef = 1000, opt_import_mef };
 constexpr int option_threads = 0x102;
 constexpr int max_threads = 1024;
+constexpr int option_plot = 0x103;
 
 int to_int(const char *option, const char *text)
 {
@@ -138,16 +142,7 @@ std::uint64_t to_seed(const char *option, const char *text)
 void apply_report(const char *text, RunSettings &s)
 {
     s.report_xml = std::strstr(text, "xl") != nullptr;
-    if (const char *p = std::strchr(text, 's')) {
-        const char c = p[1];
-        if (c == '\0') {
-            s.separator.clear();
-        } else if (c == 't') {
-            s.separator = "\t";
-        } else {
-            s.separator = std::string(1, c);
-        }
-    }
+    if (const char *p = std::strchr(text, 's')) s.separator = rel::separator_from_option(p + 1);
 }
 
 // A comma-separated list of times; every item must be a number as a whole (blanks around it allowed).
@@ -218,6 +213,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"mc-runs", required_argument, nullptr, option_mc_runs},
         {"mc-seed", required_argument, nullptr, option_mc_seed},
         {"threads", required_argument, nullptr, option_threads},
+        {"plot", no_argument, nullptr, option_plot},
         {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
@@ -289,6 +285,9 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
                 throw BadOptionValue(std::string("Option --threads: \"") + optarg + "\" is not a number of threads from 1 to " +
                                      std::to_string(max_threads));
             break;
+        case option_plot:
+            s.plot = true;
+            break;
         case opt_importance:
             s.importance = true;
             s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
@@ -299,6 +298,13 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         }
     }
     if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
+    // The plots are drawn from the element files, whose rows must split back
+    // into their numbers.
+    if (s.plot && s.separator.empty())
+        throw BadOptionValue("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
+    if (s.plot && s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
+        throw BadOptionValue("Option --plot: the column separator \"" + s.separator +
+                             "\" can be part of a number in the reports");
     return ParseOutcome::run;
 }
 

@@ -41,6 +41,7 @@ struct RunSettings {
     /// "literal") selects the reference evaluation, for the benchmark script
     /// and the differential test (evaluation_from_environment).
     rel::relEvaluation evaluation = rel::relEvaluation::fast;
+    bool plot = false;       ///< also write an SVG plot of P(t) per element file
     bool importance = false;              ///< --importance: write the importance report
     std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };

@@ -124,6 +124,7 @@ void MainFrame::OnCalc(wxCommandEvent &)
             show_whole_model();
             if (run == 0) continue;
         } else if (status != 0) {
+            show_run_results(false);  // results pages
             user_dialogs().message(from_utf8(command), _("Calculation run fail(system)"), wxOK, this);
             return;
         }
@@ -134,6 +135,7 @@ void MainFrame::OnCalc(wxCommandEvent &)
         if (data && data->element)
             load_or_clear(report_text,
                           wxString::Format("%s.%d.txt", from_utf8(model.model_file), data->element->index));
+        show_run_results(true);  // results pages
         return;
     }
 }

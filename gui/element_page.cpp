@@ -266,7 +266,10 @@ void MainFrame::show_actual_operations()
 
 void MainFrame::OnTreeSelChanged(wxTreeEvent &event)
 {
-    if (rel::relBaseLight *e = item_element(model_tree, event.GetItem())) show_element(e);
+    if (rel::relBaseLight *e = item_element(model_tree, event.GetItem())) {
+        show_element(e);
+        show_selected_curve(e);  // results pages
+    }
     event.Skip();
 }
 

@@ -49,6 +49,7 @@ MainFrame::MainFrame(wxWindow *parent)
     font.SetFamily(wxFONTFAMILY_TELETYPE);
     main_report_text->SetFont(font);
     report_text->SetFont(font);
+    build_results_pages();  // results pages: gui/results_pages.cpp
 
     wxArrayString kinds;
     for (int t = rel::rel_type_unknown; t <= rel::rel_type_or; ++t)
@@ -86,6 +87,7 @@ void MainFrame::model_edit(bool edited)
     model_edited = edited;
     calc_item->Enable(!edited);
     calc_button->Enable(!edited);
+    if (edited && curves_page) set_results_state(ResultsState::out_of_date);  // results pages
     if (edited) {
         main_report_text->Clear();
         report_text->Clear();

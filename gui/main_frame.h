@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <wx/treectrl.h>
 
+#include "curves_page.h"
 #include "engine_run.h"
 #include "importance_page.h"
 #include "main_frame_base.h"
@@ -15,6 +16,8 @@
 #include "rel_modeling_light.h"
 #include "rel_operation.h"
 #include "rel_print.h"
+#include "report_table_page.h"
+#include "results_state.h"
 
 /// Payload of every item of the model tree and the base tree.
 class KestorTreeItemData : public wxTreeItemData {
@@ -57,6 +60,23 @@ public:
     void load_basemaint(const wxString &file_name);
     void load_baseoperation(const wxString &file_name);
     void load_basereport(const wxString &file_name);
+
+    // Results pages (gui/results_pages.cpp).
+    CurvesPage *curves_page = nullptr;
+    ReportTablePage *main_report_table = nullptr;
+    ReportTablePage *report_table = nullptr;
+    wxMenuItem *export_png_item = nullptr;
+    wxMenuItem *export_svg_item = nullptr;
+    /// Adds the Curves page and the report tables to the notebook, the plot export to the File menu.
+    void build_results_pages();
+    /// Hands the reports of the run that just ended to the results pages.
+    void show_run_results(bool succeeded);
+    /// The state of the results shown (see results_state.h).
+    void set_results_state(ResultsState state);
+    /// Shows the curve of the node selected in the model tree (Ctrl held: beside the others).
+    void show_selected_curve(rel::relBaseLight *e);
+    /// The column separator of the reports of the last run.
+    std::string report_separator() const;
 
     /// The engine's options from the model's file name and the Options page
     /// (remembers the page's precision and separator).

@@ -186,7 +186,15 @@ void calc_kaf_spta(double &out, double rate, int count, int spta, int min_spta, 
     // The integer sums in floating point: they may leave the int range.
     const double m = static_cast<double>(min_spta);
     const double a = std::pow(rho, m + 2);
-    out = 1 - a / (std::pow(rho + 1, m + 1) * (static_cast<double>(spta) - m) + a);
+    const double b = std::pow(rho + 1, m + 1);
+    if (std::isfinite(a) && std::isfinite(b)) {
+        out = 1 - a / (b * (static_cast<double>(spta) - m) + a);
+        return;
+    }
+    // The powers overflow for large stocks: the same fraction divided through
+    // by a, 1 / ((b / a) (spta - m) + 1) with b / a = ((rho + 1) / rho)^(m+1) / rho.
+    const double ratio = std::pow((rho + 1) / rho, m + 1) / rho;
+    out = 1 - 1 / (ratio * (static_cast<double>(spta) - m) + 1);
 }
 
 void relDistrElement::cdf_e(double &out, double x) const

@@ -13,7 +13,13 @@ void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::
 {
     pugi::xml_node m = node.child("maint");
     if (!m) return;
-    if (pugi::xml_attribute id = m.attribute("id")) maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
+    if (pugi::xml_attribute id = m.attribute("id")) {
+        maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
+        // A reference that leads nowhere would silently lose the element's maintenance.
+        if (maintenances && !maint)
+            throw relException(50, "Element [" + std::to_string(index) + "] " + label + ": maintenance system " +
+                                       id.value() + " is not in the model's maintenance list");
+    }
     if (pugi::xml_attribute rt = m.attribute("repair_time")) repair_time = xml_attr_real(rt);
 }
 

@@ -1,4 +1,8 @@
 // Loading and saving whole model files.
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include "rel_base_file.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
@@ -9,6 +13,13 @@ namespace rel {
 void relModelingLight::load_model_e()
 {
     relBaseLight::clear_global_count_elements();
+    // The parser's own words would say "out of memory" for a directory and
+    // "file not found" for a loop of links.
+    struct stat st {};
+    if (::stat(model_file.c_str(), &st) != 0 && errno == ELOOP)
+        throw relException(35, model_file + ": too many levels of symbolic links");
+    if (::stat(model_file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw relException(35, model_file + " is a directory, not a model file");
     parse_result = document.load_file(model_file.c_str());
     if (!parse_result) throw relException(35, parse_result.description());
     check_element_depth_e(document, max_element_depth);

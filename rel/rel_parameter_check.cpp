@@ -91,6 +91,24 @@ void check_node(const relBaseLight &e)
 
 void check_tree_parameters(const relBaseLight &root) { check_node(root); }
 
-void check_model_parameters(const relModelingLight &model) { check_tree_parameters(model.root); }
+void check_model_parameters(const relModelingLight &model)
+{
+    check_tree_parameters(model.root);
+    // Catalogue records are written back and shown in the reports whether or not an element uses them.
+    for (const relMaintenance *m : model.maintenances) {
+        for (const auto &[field, v] : {std::pair{"interval", m->interval}, std::pair{"detect", m->detect},
+                                       std::pair{"coming", m->coming}, std::pair{"supply", m->supply}}) {
+            if (!std::isfinite(v) || v < 0)
+                throw relException(51, "Maintenance system " + std::to_string(m->id) + " " + m->label + ": " + field +
+                                           (std::isfinite(v) ? " must not be negative" : " is not a finite number") +
+                                           " (found " + shortest_number_text(v) + ")");
+        }
+    }
+    for (const relPrint *p : model.prints) {
+        if (!std::isfinite(p->time))
+            throw relException(51, "Report parameter " + p->label + ": time is not a finite number (found " +
+                                       shortest_number_text(p->time) + ")");
+    }
+}
 
 }  // namespace rel

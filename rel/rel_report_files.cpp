@@ -27,6 +27,7 @@ namespace {
 void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)
 {
     names.push_back(element_report_name(model_file, node.index));
+    names.push_back(element_plot_name(model_file, node.index));  // --plot
     for (const relBaseLight *child : node.children) collect_names(*child, model_file, names);
 }
 }  // namespace
@@ -86,6 +87,18 @@ void close_report_files_e(relModelingLight &model)
     close_element_files_e(model.root, model.model_file);
 }
 
+std::string separator_from_option(const std::string &after_s)
+{
+    if (after_s.empty()) return "";
+    if (after_s[0] == 't') return "\t";
+    return after_s.substr(0, 1);
+}
+
+std::string element_plot_name(const std::string &model_file, int index)
+{
+    return model_file + "." + std::to_string(index) + ".svg";
+}
+
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
@@ -110,6 +123,7 @@ void relBaseLight::open_outfile(std::string name, std::string sep)
 void relBaseLight::remove_outfile(std::string name)
 {
     ::unlink(element_report_name(name, index).c_str());
+    ::unlink(element_plot_name(name, index).c_str());
     for (relBaseLight *child : children) child->remove_outfile(name);
 }
 

@@ -75,6 +75,8 @@ const char *const original_help_text =
 const std::string help_text = std::string(original_help_text) +
                               "--threads\t- threads of the calculation (default: every core);\n"
                               "\t\t \t--threads=2; the reports are the same for any number\n"
+                              "--plot\t-   also write an SVG plot of P(t) for every element file;\n"
+                              "\t\t \t--plot (files <model file>.<n>.svg)\n"
                               "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
                               "\t\t \t--importance or --importance=1000,8760\n"
                               "\t\t \twithout times: the end time and the report times of the model.\n";
@@ -444,5 +446,23 @@ TEST(CommandLine, Threads)
         } catch (const kestor::BadOptionValue &e) {
             EXPECT_NE(std::string(e.what()).find("--threads"), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(CommandLine, PlotIsALongOptionThatNeedsASeparatorNumbersCannotHold)
+{
+    EXPECT_FALSE(parse({}).settings.plot);
+    EXPECT_TRUE(parse({"--plot"}).settings.plot);
+    EXPECT_TRUE(parse({"--report=s;", "--plot"}).settings.plot);
+    EXPECT_TRUE(parse({"--plot", "--report=st"}).settings.plot);
+    // No short form: "-p" is an unknown option.
+    const Parsed p = parse({"-p"});
+    EXPECT_FALSE(p.settings.plot);
+    EXPECT_EQ(p.out, "Found unknown option\n");
+    // Rows written with these separators do not split back into numbers.
+    for (const char *report : {"--report=s", "--report=s.", "--report=s5", "--report=s-", "--report=se"}) {
+        SCOPED_TRACE(report);
+        EXPECT_THROW(parse({report, "--plot"}), kestor::BadOptionValue);
+        EXPECT_NO_THROW(parse({report}));
     }
 }

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "test_support.h"
 
@@ -183,4 +185,69 @@ TEST(EngineRunTest, FailuresEndWithAFailingStatus)
     r = run_kestor(dir, "--model=" + longname + ".xml");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Cannot create report file"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// The files of a directory with this suffix, by name.
+std::vector<std::string> files_ending(const ScratchDir &dir, const std::string &suffix)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Vertices of the polylines of an SVG document's curves.
+std::size_t curve_vertices(const pugi::xml_document &svg)
+{
+    std::size_t n = 0;
+    for (const pugi::xpath_node &p : svg.select_nodes("//g[@class='curve']/polyline")) {
+        const std::string points = p.node().attribute("points").value();
+        n += static_cast<std::size_t>(std::count(points.begin(), points.end(), ',')) ;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(EngineRunTest, PlotWritesAnSvgPerElementFileAndChangesNoReport)
+{
+    const std::string example = read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml");
+    ScratchDir plain, plotted;
+    write_file(plain.file("p.xml"), example);
+    write_file(plotted.file("p.xml"), example);
+    const EngineResult a = run_kestor(plain, "--model=p.xml --et=200 --dt=1");
+    const EngineResult b = run_kestor(plotted, "--model=p.xml --et=200 --dt=1 --plot");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+    const std::vector<std::string> reports = files_ending(plain, ".txt");
+    ASSERT_EQ(reports, files_ending(plotted, ".txt"));
+    for (const std::string &name : reports) EXPECT_EQ(read_file(plain.file(name)), read_file(plotted.file(name))) << name;
+    EXPECT_TRUE(files_ending(plain, ".svg").empty());
+
+    // The example has ten nodes, 0 to 9; t = 0, 1, ..., 199 gives 200 rows.
+    const std::vector<std::string> plots = files_ending(plotted, ".svg");
+    ASSERT_EQ(plots.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        pugi::xml_document svg;
+        ASSERT_TRUE(svg.load_file(plotted.file("p.xml." + std::to_string(i) + ".svg").c_str()));
+        EXPECT_STREQ(svg.document_element().name(), "svg");
+        EXPECT_EQ(curve_vertices(svg), 200u);
+    }
+    pugi::xml_document root;
+    root.load_file(plotted.file("p.xml.0.svg").c_str());
+    EXPECT_STREQ(root.select_node("//text[1]").node().child_value(), "[0] Pumping station: P(t)");
+
+    // The next run removes them with the reports, before it writes anything.
+    const EngineResult c = run_kestor(plotted, "--model=p.xml --et=20 --dt=1");
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_TRUE(files_ending(plotted, ".svg").empty());
 }

@@ -205,3 +205,15 @@ rel::relBaseLight *find_label(rel::relBaseLight &e, const std::string &label)
         if (rel::relBaseLight *found = find_label(*c, label)) return found;
     return nullptr;
 }
+
+void EngineFrameTest::SetUp()
+{
+    FrameTest::SetUp();
+    setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
+}
+
+void EngineFrameTest::TearDown()
+{
+    unsetenv("KESTOR_ENGINE");
+    FrameTest::TearDown();
+}

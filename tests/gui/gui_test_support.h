@@ -95,3 +95,10 @@ protected:
     RecordingDialogs dialogs;
     MainFrame *frame = nullptr;
 };
+
+/// A FrameTest whose calculations run the engine of this build.
+class EngineFrameTest : public FrameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

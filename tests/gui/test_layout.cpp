@@ -28,10 +28,8 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
     Strings pages;
     for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
-    // The original pages first; pages added later follow them.
-    ASSERT_GE(pages.size(), 7u);
-    pages.resize(7);
-    EXPECT_EQ(pages, (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options"}));
+    EXPECT_EQ(pages,
+              (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves", "Importance"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
     EXPECT_EQ(f.GetName(), "MainFrameBaseClass");
@@ -100,15 +98,19 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         }
         delete accel;
     }
-    // File menu: ten items, the two MEF commands, separator, calculation, separator, exit.
+    // File menu: ten items, the two MEF commands, separator, calculation,
+    // separator, the two plot exports, separator, exit.
     wxMenuItemList &file = f.file_menu->GetMenuItems();
-    ASSERT_EQ(file.GetCount(), 16u);
+    ASSERT_EQ(file.GetCount(), 19u);
     EXPECT_EQ(file[10], f.import_mef_item);
     EXPECT_EQ(file[11], f.export_mef_item);
     EXPECT_TRUE(file[12]->IsSeparator());
     EXPECT_EQ(file[13], f.calc_item);
     EXPECT_TRUE(file[14]->IsSeparator());
-    EXPECT_EQ(file[15], f.exit_item);
+    EXPECT_EQ(file[15], f.export_png_item);
+    EXPECT_EQ(file[16], f.export_svg_item);
+    EXPECT_TRUE(file[17]->IsSeparator());
+    EXPECT_EQ(file[18], f.exit_item);
 }
 
 TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)

@@ -313,7 +313,6 @@ TEST(ElementAttributes, MaintenanceReference)
         double repair;
     } cases[] = {
         {"<maint id=\"1\" repair_time=\"4.5\"/>", true, 4.5},
-        {"<maint id=\"9\" repair_time=\"4.5\"/>", false, 4.5},
         {"<maint id=\"1\"/>", true, 0},
         {"<maint repair_time=\"2\"/>", false, 2},
         {"", false, 0},
@@ -329,6 +328,18 @@ TEST(ElementAttributes, MaintenanceReference)
             EXPECT_EQ(e->maint, model.maintenances.Item(0));
         }
         EXPECT_EQ(e->repair_time, c.repair) << c.maint;
+    }
+
+    // A reference to a system the model does not have is an error, not a silent loss.
+    ScratchDir dir;
+    relModelingLight model;
+    try {
+        load_text(model, dir, one_element("type=\"element\" label=\"Pump\"", "<fail distr=\"exp\" med=\"100\"/><maint id=\"9\"/>"));
+        ADD_FAILURE() << "a missing maintenance system was accepted";
+    } catch (const rel::relException &e) {
+        EXPECT_EQ(e.getcode(), 50);
+        EXPECT_NE(e.getmessage().find("Pump: maintenance system 9 is not in the model's maintenance list"), std::string::npos)
+            << e.getmessage();
     }
 }
 

@@ -1,0 +1,161 @@
+// Reading back the main report and the element files.
+#include "rel_report_reading.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "rel_exception.h"
+
+namespace rel {
+
+namespace {
+
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view l = text.substr(0, end);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool has(std::string_view line, std::string_view sep)
+{
+    return !sep.empty() && line.find(sep) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> split_report_line(std::string_view line, std::string_view sep)
+{
+    std::vector<std::string> cells;
+    if (sep.empty()) {
+        cells.emplace_back(line);
+        return cells;
+    }
+    while (!line.empty()) {
+        const std::size_t at = line.find(sep);
+        cells.emplace_back(line.substr(0, at));
+        if (at == std::string_view::npos) break;
+        line.remove_prefix(at + sep.size());
+    }
+    return cells;
+}
+
+std::optional<double> report_number(std::string_view cell)
+{
+    while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+    if (cell.empty()) return std::nullopt;
+    double v = 0;
+    const char *first = cell.data(), *last = cell.data() + cell.size();
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) {
+        // from_chars refuses a leading '+' ("1e+06" is fine, "+1" is not written by the reports).
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view sep)
+{
+    std::vector<ReportTable> tables;
+    const std::vector<std::string_view> lines = lines_of(text);
+    ReportTable settings{"Settings", {"Name", "Value"}, {}};
+    std::size_t i = 0;
+    for (; i < lines.size() && !lines[i].empty(); ++i) {
+        std::vector<std::string> cells = split_report_line(lines[i], sep);
+        if (cells.size() < 2) cells.resize(2);
+        settings.rows.push_back(std::move(cells));
+    }
+    if (!settings.rows.empty()) tables.push_back(std::move(settings));
+    while (i < lines.size()) {
+        const std::string_view title = lines[i];
+        const bool is_title = !title.empty() && title.back() == ':' && !has(title, sep);
+        if (!is_title || i + 1 >= lines.size() || !has(lines[i + 1], sep)) {
+            ++i;
+            continue;
+        }
+        ReportTable t;
+        t.title = std::string(title.substr(0, title.size() - 1));
+        t.columns = split_report_line(lines[i + 1], sep);
+        for (i += 2; i < lines.size() && has(lines[i], sep); ++i) t.rows.push_back(split_report_line(lines[i], sep));
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
+
+ElementReport parse_element_report(std::string_view text, std::string_view sep)
+{
+    ElementReport r;
+    r.summary.title = "Summary";
+    r.summary.columns = {"Name", "Value"};
+    r.rows.title = "Rows";
+    const std::vector<std::string_view> lines = lines_of(text);
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::vector<std::string> cells = split_report_line(lines[i], sep);
+        if (cells.size() >= 2 && cells[0] == "t" && cells[1] == "p(t)") {
+            r.rows.columns = std::move(cells);
+            ++i;
+            break;
+        }
+        if (cells.size() < 2) cells.resize(2);
+        if (cells[0] == "Label") r.label = cells[1];
+        r.summary.rows.push_back(std::move(cells));
+    }
+    for (; i < lines.size(); ++i)
+        if (!lines[i].empty()) r.rows.rows.push_back(split_report_line(lines[i], sep));
+    return r;
+}
+
+ElementReport read_element_report(const std::string &file_name, std::string_view sep)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    if (!in) throw relException(35, "Cannot read the report file " + file_name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_element_report(text.str(), sep);
+}
+
+std::string node_curve_name(int index, const std::string &label)
+{
+    return "[" + std::to_string(index) + "] " + label;
+}
+
+std::string quantity_name(ReportQuantity q)
+{
+    switch (q) {
+    case ReportQuantity::p: return "P(t)";
+    case ReportQuantity::q: return "Q(t)";
+    case ReportQuantity::omega: return "ω(t)";
+    case ReportQuantity::lambda: return "λ(t)";
+    }
+    return "";
+}
+
+PlotSeries report_curve(const ReportTable &rows, ReportQuantity q, const std::string &name)
+{
+    PlotSeries s;
+    s.name = name;
+    const auto column = static_cast<std::size_t>(q);
+    s.x.reserve(rows.rows.size());
+    s.y.reserve(rows.rows.size());
+    for (const std::vector<std::string> &row : rows.rows) {
+        const std::optional<double> t = row.empty() ? std::nullopt : report_number(row[0]);
+        const std::optional<double> v = column < row.size() ? report_number(row[column]) : std::nullopt;
+        s.x.push_back(t.value_or(std::nan("")));
+        s.y.push_back(v.value_or(std::nan("")));
+    }
+    return s;
+}
+
+}  // namespace rel

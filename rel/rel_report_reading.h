@@ -1,0 +1,54 @@
+#pragma once
+// Reading the report files back: the main report split into its tables, an
+// element file into its summary block and its rows, and the curves of those rows.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rel_plot.h"
+
+namespace rel {
+
+/// A table of a report: a title, the column headers and the rows as written.
+struct ReportTable {
+    std::string title;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+/// The cells of a report line. A separator at the end of the line closes the
+/// last cell and adds no empty one; an empty separator gives the line as one cell.
+std::vector<std::string> split_report_line(std::string_view line, std::string_view separator);
+
+/// The number a cell holds, "nan", "-nan" and "inf" included; none when the
+/// cell is not a number as a whole (leading and trailing blanks aside).
+std::optional<double> report_number(std::string_view cell);
+
+/// The tables of a main report: the grid lines at the top ("Settings"), then
+/// every section that starts with a title line ending in ':' followed by a
+/// header line; a section's rows end at an empty line or a line without the
+/// separator (the legend lines).
+std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view separator);
+
+/// An element file: the summary block as a table of name and value, and the rows.
+struct ElementReport {
+    ReportTable summary;  ///< columns "Name", "Value"
+    ReportTable rows;     ///< columns t, p(t), q(t), ω(t), λ(t)
+    std::string label;    ///< the "Label" line's value
+};
+ElementReport parse_element_report(std::string_view text, std::string_view separator);
+/// Reads and parses an element file; relException 35 when it cannot be read.
+ElementReport read_element_report(const std::string &file_name, std::string_view separator);
+
+/// The legend entry of a node's curve: "[index] label".
+std::string node_curve_name(int index, const std::string &label);
+
+/// The quantities of an element file's rows.
+enum class ReportQuantity { p = 1, q = 2, omega = 3, lambda = 4 };
+/// The name of a quantity as the column header writes it: "P(t)", "Q(t)", "ω(t)", "λ(t)".
+std::string quantity_name(ReportQuantity q);
+/// The curve of a quantity over t, one point per row (a cell that is not a number gives NaN).
+PlotSeries report_curve(const ReportTable &rows, ReportQuantity q, const std::string &name);
+
+}  // namespace rel
