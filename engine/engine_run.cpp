@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "importance_run.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_parameter_check.h"
@@ -128,6 +129,7 @@ int run_model(const RunSettings &s)
     if (s.auto_level != -1) model.find_auto_grid_e(precision, end, delta);
     rel::check_report_room_e(model, old_reports, rel::grid_points(model.start_time, end, delta));
     rel::remove_report_files(old_reports);
+    rel::remove_report_files({rel::importance_report_name(model.model_file)});
     model.open_outfile(s.separator);
     if (!model.report.is_open())
         throw rel::relException(52, "Cannot create report file " + model.model_file + ".txt");
@@ -155,6 +157,7 @@ int run_model(const RunSettings &s)
     }
     rel::close_report_files_e(model);
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
+    if (s.importance) write_importance(model, s);
 
     if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
 

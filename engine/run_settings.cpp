@@ -24,6 +24,7 @@ constexpr int opt_version = 0x1000;
 // Long options without a short form.
 constexpr int option_mc_runs = 0x100;
 constexpr int option_mc_seed = 0x101;
+constexpr int opt_importance = 0x1001;
 
 const char *const help_lines[] = {
     "Version:%06X\n",
@@ -78,6 +79,9 @@ const char *const help_lines[] = {
     "\t\t \t--threads=2; the reports are the same for any number\n",
     "--plot\t-   also write an SVG plot of P(t) for every element file;\n",
     "\t\t \t--plot (files <model file>.<n>.svg)\n",
+    "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
+    "\t\t \t--importance or --importance=1000,8760\n",
+    "\t\t \twithout times: the end time and the report times of the model.\n",
 };
 
 // Long options without a short form.
@@ -141,6 +145,34 @@ void apply_report(const char *text, RunSettings &s)
     if (const char *p = std::strchr(text, 's')) s.separator = rel::separator_from_option(p + 1);
 }
 
+// A comma-separated list of times; every item must be a number as a whole (blanks around it allowed).
+std::vector<double> to_times(const char *text)
+{
+    std::vector<double> times;
+    const std::string list(text);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            throw BadOptionValue("Option --importance: \"" + list + "\" has an empty time");
+        const std::size_t last = item.find_last_not_of(" \t");
+        const std::string number = item.substr(first, last - first + 1);
+        char *end = nullptr;
+        const double t = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() || *end != '\0')
+            throw BadOptionValue("Option --importance: \"" + number + "\" is not a number");
+        if (!std::isfinite(t))
+            throw BadOptionValue("Option --importance: \"" + number + "\" is not a finite number");
+        if (t < 0) throw BadOptionValue("Option --importance: \"" + number + "\" is a negative time");
+        times.push_back(t == 0 ? 0.0 : t);  // -0 as 0
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return times;
+}
+
 void apply_calc(const char *text, RunSettings &s)
 {
     s.no_restore = std::strstr(text, "nr") != nullptr;
@@ -182,6 +214,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         {"mc-seed", required_argument, nullptr, option_mc_seed},
         {"threads", required_argument, nullptr, option_threads},
         {"plot", no_argument, nullptr, option_plot},
+        {"importance", optional_argument, nullptr, opt_importance},
         {nullptr, 0, nullptr, 0},
     };
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
@@ -254,6 +287,10 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case option_plot:
             s.plot = true;
+            break;
+        case opt_importance:
+            s.importance = true;
+            s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
             break;
         default:
             std::printf("Found unknown option\n");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "rel_monte_carlo.h"
 #include "rel_evaluation.h"
@@ -41,6 +42,8 @@ struct RunSettings {
     /// and the differential test (evaluation_from_environment).
     rel::relEvaluation evaluation = rel::relEvaluation::fast;
     bool plot = false;       ///< also write an SVG plot of P(t) per element file
+    bool importance = false;              ///< --importance: write the importance report
+    std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
 };
 
 /// A value that is not a number of its option's type; the run stops before anything is touched.

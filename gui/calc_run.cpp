@@ -30,6 +30,28 @@ wxString engine_message(const std::string &errors)
 
 }  // namespace
 
+// The importance page's run: the options of the Options page (refused fields
+// leave them as the page's checks left them) and a run that it waits for.
+EngineOptions MainFrame::engine_options()
+{
+    EngineOptions options;
+    read_options(options);
+    return options;
+}
+
+int MainFrame::start_engine(const EngineOptions &options)
+{
+    tool_text->Clear();
+    tool_text->AppendText(from_utf8(engine_command_line(engine_arguments(options))) + "\n");
+    // The engine is started directly with its arguments (no shell), so that
+    // nothing in a file name is ever run as a command.
+    EngineProcess process;
+    if (!process.start(find_engine(executable_dir()), engine_arguments(options))) return -1;
+    wxBusyCursor busy;
+    while (process.poll()) wxMilliSleep(20);
+    return process.exit_status();
+}
+
 void MainFrame::show_report_file(wxTextCtrl *text, const wxString &file_name)
 {
     if (report_state == ReportState::failed) {

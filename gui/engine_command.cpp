@@ -75,6 +75,7 @@ std::vector<std::string> engine_arguments(const EngineOptions &o)
         args.push_back("--mc-runs=" + o.mc_runs);
         args.push_back("--mc-seed=" + o.mc_seed);
     }
+    if (!o.importance_times.empty()) args.push_back("--importance=" + o.importance_times);
     return args;
 }
 

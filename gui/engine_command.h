@@ -27,6 +27,7 @@ struct EngineOptions {
     bool monte_carlo = false;       ///< calc code mc
     std::string mc_runs;            ///< --mc-runs, as typed (the engine checks it)
     std::string mc_seed;            ///< --mc-seed, as typed
+    std::string importance_times;   ///< --importance=<times> when not empty
 };
 
 /// Supplier and consumer risk as passed: a missing one takes the other's value.

@@ -89,6 +89,8 @@ MainFrame::MainFrame(wxWindow *parent)
     status_bar->SetFieldsCount(2);
     const int widths[] = {-3, -2};
     status_bar->SetStatusWidths(2, widths);
+    importance_page = new ImportancePage(m_notebook87, *this);
+    m_notebook87->AddPage(importance_page, _("Importance"), false);
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     model_tree->Bind(wxEVT_TREE_SEL_CHANGING, &MainFrame::OnTreeSelChanging, this);

@@ -16,6 +16,7 @@
 #include "engine_process.h"
 #include "engine_progress.h"
 
+#include "importance_page.h"
 #include "main_frame_base.h"
 #include "my_images.h"
 #include "rel_base_light.h"
@@ -112,6 +113,13 @@ public:
     /// True while the Element page holds values not yet applied to its element.
     bool page_has_unapplied_values() const;
 
+    /// The engine's options from the model's file name and the Options page
+    /// (remembers the page's precision and separator).
+    EngineOptions engine_options();
+    /// Shows the command line and runs the engine with the options; its exit status, -1 when it did not run.
+    int start_engine(const EngineOptions &options);
+
+    ImportancePage *importance_page = nullptr;
     MyImages *images;
     wxImageList *tree_images = nullptr;  ///< the pictures of MyImages at tree size
     ModelHistory history;

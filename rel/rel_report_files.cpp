@@ -21,6 +21,8 @@ std::string element_report_name(const std::string &model_file, int index)
     return model_file + "." + std::to_string(index) + ".txt";
 }
 
+std::string importance_report_name(const std::string &model_file) { return model_file + ".importance.txt"; }
+
 namespace {
 void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)
 {
@@ -107,6 +109,7 @@ void relModelingLight::remove_outfile()
 {
     ::unlink(main_report_name(model_file).c_str());
     ::unlink(xml_report_name(model_file).c_str());  // --report=xl
+    ::unlink(importance_report_name(model_file).c_str());
     root.remove_outfile(model_file);
 }
 

@@ -10,6 +10,8 @@ namespace rel {
 std::string main_report_name(const std::string &model_file);
 /// The element file of the node with that index: "<model file>.<index>.txt".
 std::string element_report_name(const std::string &model_file, int index);
+/// The importance report: "<model file>.importance.txt".
+std::string importance_report_name(const std::string &model_file);
 /// The plot of the node's P(t) written by the engine's --plot: "<model file>.<index>.svg".
 std::string element_plot_name(const std::string &model_file, int index);
 

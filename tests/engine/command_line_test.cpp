@@ -76,7 +76,11 @@ const std::string help_text = std::string(original_help_text) +
                               "--threads\t- threads of the calculation (default: every core);\n"
                               "\t\t \t--threads=2; the reports are the same for any number\n"
                               "--plot\t-   also write an SVG plot of P(t) for every element file;\n"
-                              "\t\t \t--plot (files <model file>.<n>.svg)\n";
+                              "\t\t \t--plot (files <model file>.<n>.svg)\n"
+                              "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
+                              "\t\t \t--importance or --importance=1000,8760\n"
+                              "\t\t \twithout times: the end time and the report times of the model.\n";
+
 
 struct Parsed {
     ParseOutcome outcome = ParseOutcome::run;

@@ -31,7 +31,7 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
     for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
     EXPECT_EQ(pages,
-              (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves"}));
+              (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves", "Importance"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
     EXPECT_EQ(f.GetName(), "MainFrameBaseClass");

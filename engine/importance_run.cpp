@@ -1,0 +1,36 @@
+#include "importance_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "rel_importance_report.h"
+#include "rel_report_files.h"
+
+namespace kestor {
+
+std::vector<double> importance_times(const rel::relModelingLight &model, const RunSettings &s)
+{
+    std::vector<double> times = s.importance_times;
+    if (times.empty()) {
+        times.push_back(model.grid_end);
+        for (const rel::relPrint *p : model.prints) {
+            // The model file may hold any number; only real times make rows.
+            if (p->type == rel::rel_print_pt && std::isfinite(p->time) && p->time >= 0) times.push_back(p->time);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+void write_importance(rel::relModelingLight &model, const RunSettings &s)
+{
+    const auto skipped = rel::write_importance_report_e(rel::importance_report_name(model.model_file), model.root,
+                                                        importance_times(model, s));
+    for (const rel::relSkippedTime &k : skipped)
+        std::printf("Importance t:%g left out: %s\n", k.time, k.reason.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace kestor

@@ -1,0 +1,221 @@
+#include "importance_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <wx/dcbuffer.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "main_frame.h"
+#include "rel_exception.h"
+#include "rel_report_files.h"
+#include "user_dialogs.h"
+
+namespace {
+
+const char *const measure_names[] = {"Q", "Birnbaum", "Criticality", "Diagnostic", "RAW", "RRW"};
+
+// Numbers for ordering: an empty cell (NaN) after every number, whichever the direction.
+bool less_value(double a, double b, bool ascending)
+{
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return ascending ? a < b : b < a;
+}
+
+}  // namespace
+
+ImportanceChart::ImportanceChart(wxWindow *parent) : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 260))
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &ImportanceChart::OnPaint, this);
+}
+
+void ImportanceChart::set_items(std::vector<std::pair<wxString, double>> items)
+{
+    bars = std::move(items);
+    Refresh();
+}
+
+void ImportanceChart::OnPaint(wxPaintEvent &)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (bars.empty()) return;
+    const wxSize size = GetClientSize();
+    double largest = 0;
+    for (const auto &[label, value] : bars)
+        if (std::isfinite(value)) largest = std::max(largest, value);
+    wxCoord label_width = 0;
+    for (const auto &[label, value] : bars) label_width = std::max(label_width, dc.GetTextExtent(label).GetWidth());
+    label_width = std::min(label_width + 8, size.GetWidth() / 3);
+    const wxCoord value_width = dc.GetTextExtent("0.000000e-00").GetWidth() + 8;
+    const wxCoord bar_space = std::max(size.GetWidth() - label_width - value_width, 10);
+    const wxCoord row = std::max(size.GetHeight() / static_cast<int>(bars.size()), 4);
+    dc.SetBrush(wxBrush(wxColour(70, 110, 170)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const auto &[label, value] = bars[i];
+        const wxCoord y = static_cast<wxCoord>(i) * row;
+        dc.DrawText(label, 2, y + (row - dc.GetCharHeight()) / 2);
+        const double share = std::isinf(value) ? 1 : (largest > 0 ? value / largest : 0);
+        const auto length = static_cast<wxCoord>(std::lround(share * bar_space));
+        if (length > 0) dc.DrawRectangle(label_width, y + row / 6, length, row - row / 3);
+        dc.DrawText(std::isinf(value) ? wxString("inf") : wxString::Format("%g", value), label_width + length + 4,
+                    y + (row - dc.GetCharHeight()) / 2);
+    }
+}
+
+ImportancePage::ImportancePage(wxWindow *parent, MainFrame &frame) : wxPanel(parent, wxID_ANY), frame(frame)
+{
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    auto *bar = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(bar, 0, wxEXPAND | wxALL, 5);
+    bar->Add(new wxStaticText(this, wxID_ANY, _("Time")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    time_text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    time_text->SetHint(_("end time"));
+    bar->Add(time_text, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    calc_button = new wxButton(this, wxID_ANY, _("Calculate"));
+    bar->Add(calc_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
+    bar->Add(new wxStaticText(this, wxID_ANY, _("Chart")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    measure_choice = new wxChoice(this, wxID_ANY);
+    for (int i = 1; i < 6; ++i) measure_choice->Append(measure_names[i]);
+    measure_choice->SetSelection(0);
+    bar->Add(measure_choice, 0, wxALIGN_CENTER_VERTICAL);
+
+    table = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    table->AppendColumn(_("ID"));
+    table->AppendColumn(_("PID"));
+    table->AppendColumn(_("Label"), wxLIST_FORMAT_LEFT, 160);
+    for (const char *name : measure_names) table->AppendColumn(name, wxLIST_FORMAT_RIGHT, 90);
+    sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    chart = new ImportanceChart(this);
+    sizer->Add(chart, 0, wxEXPAND | wxALL, 5);
+
+    calc_button->Bind(wxEVT_BUTTON, &ImportancePage::OnCalculate, this);
+    time_text->Bind(wxEVT_TEXT_ENTER, &ImportancePage::OnCalculate, this);
+    table->Bind(wxEVT_LIST_COL_CLICK, &ImportancePage::OnColumnClick, this);
+    measure_choice->Bind(wxEVT_CHOICE, &ImportancePage::OnMeasure, this);
+}
+
+void ImportancePage::OnCalculate(wxCommandEvent &)
+{
+    const wxString caption = _("Importance");
+    if (frame.model.model_file.empty() || frame.model_edited) {
+        user_dialogs().message(_("Model not saved!\nSave the model and repeat the calculation."), caption, wxOK,
+                               &frame);
+        return;
+    }
+    // Without a time of its own the page takes the end time of the Options page.
+    if (time_text->GetValue().Trim().Trim(false).empty()) time_text->ChangeValue(frame.end_time_text->GetValue());
+    const std::string time(time_text->GetValue().Trim().Trim(false).utf8_str());
+    char *end = nullptr;
+    const double t = std::strtod(time.c_str(), &end);
+    if (time.empty() || *end != '\0' || !std::isfinite(t) || t < 0) {
+        user_dialogs().message(wxString::Format(_("The time \"%s\" is not a number of hours >= 0."), from_utf8(time)),
+                               caption, wxOK, &frame);
+        return;
+    }
+
+    // Results of another time or model must not stay on show when this run fails.
+    rows.clear();
+    fill_table();
+    fill_chart();
+    const std::string report = rel::importance_report_name(frame.model.model_file);
+    std::remove(report.c_str());
+
+    EngineOptions options = frame.engine_options();
+    options.write_model = false;  // the model file stays as the editor shows it
+    options.monte_carlo = false;  // the experiments add nothing to the measures
+    options.importance_times = time;
+    const int status = frame.start_engine(options);
+    if (status != 0) {
+        user_dialogs().message(from_utf8(engine_command_line(engine_arguments(options))), _("Calculation run fail(system)"), wxOK,
+                               &frame);
+        return;
+    }
+    try {
+        show_report(report);
+    } catch (const rel::relException &e) {
+        // The detail names the report and what is wrong with it.
+        user_dialogs().message(from_utf8(e.getmessage()) + "\n" + from_utf8(e.what()), caption, wxOK, &frame);
+    }
+}
+
+void ImportancePage::show_report(const std::string &file_name)
+{
+    rows = rel::read_importance_report_e(file_name);
+    if (sort_column >= 0) {
+        sort_ascending = !sort_ascending;  // sort_by turns it back
+        sort_by(sort_column);
+        return;
+    }
+    fill_table();
+    fill_chart();
+}
+
+void ImportancePage::sort_by(int column)
+{
+    sort_ascending = column == sort_column ? !sort_ascending : true;
+    sort_column = column;
+    const bool up = sort_ascending;
+    std::stable_sort(rows.begin(), rows.end(), [column, up](const rel::relImportanceRow &a, const rel::relImportanceRow &b) {
+        switch (column) {
+        case 0: return up ? a.id < b.id : b.id < a.id;
+        case 1: return up ? a.parent_id < b.parent_id : b.parent_id < a.parent_id;
+        case 2: return up ? a.label < b.label : b.label < a.label;
+        default: {
+            const int m = column - first_measure_column;
+            return less_value(a.values[m], b.values[m], up);
+        }
+        }
+    });
+    fill_table();
+    fill_chart();
+}
+
+void ImportancePage::fill_table()
+{
+    table->Freeze();
+    table->DeleteAllItems();
+    for (const rel::relImportanceRow &r : rows) {
+        const long item = table->InsertItem(table->GetItemCount(), wxString::Format("%d", r.id));
+        table->SetItem(item, 1, r.parent_id < 0 ? wxString() : wxString::Format("%d", r.parent_id));
+        table->SetItem(item, 2, from_utf8(r.label));
+        for (int m = 0; m < 6; ++m) table->SetItem(item, first_measure_column + m, from_utf8(r.cells[m]));
+    }
+    table->Thaw();
+}
+
+void ImportancePage::fill_chart()
+{
+    const int m = measure_choice->GetSelection() + 1;  // the choice starts at Birnbaum
+    std::vector<const rel::relImportanceRow *> elements;
+    for (const rel::relImportanceRow &r : rows) {
+        const rel::relBaseLight *node = frame.model.root.find(r.id);
+        if (node && node->is_element() && !std::isnan(r.values[m])) elements.push_back(&r);
+    }
+    std::stable_sort(elements.begin(), elements.end(), [m](const rel::relImportanceRow *a, const rel::relImportanceRow *b) {
+        return b->values[m] < a->values[m];
+    });
+    if (elements.size() > chart_size) elements.resize(chart_size);
+    std::vector<std::pair<wxString, double>> items;
+    for (const rel::relImportanceRow *r : elements)
+        items.emplace_back(wxString::Format("[%d] ", r->id) + from_utf8(r->label), r->values[m]);
+    chart->set_items(std::move(items));
+}
+
+void ImportancePage::OnColumnClick(wxListEvent &event)
+{
+    sort_by(event.GetColumn());
+}
+
+void ImportancePage::OnMeasure(wxCommandEvent &)
+{
+    fill_chart();
+}

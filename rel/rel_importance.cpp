@@ -1,0 +1,182 @@
+// Importance measures from two passes over the tree.
+//
+// Q as a function of one node's q is the chain of its ancestors' combining
+// steps: at a parent p, the child's value x becomes fold_p(x · a) in an "and"
+// group and fold_p(1 - (1 - x) · b) in an "or" group, a and b being the
+// product of the siblings' q and of their 1 - q. While no ancestor folds a
+// count above 1, every step is affine in x, so Q = A + B · x, with B the
+// node's Birnbaum measure and A its Q0: the downward pass carries A and B
+// from parent to child. Below a group with a count above 1 the chain is a
+// polynomial; such a node's Q1 and Q0 are found by stepping its values up to
+// the nearest ancestor whose A and B are known.
+#include "rel_importance.h"
+
+#include <limits>
+
+#include "rel_failure_probability.h"
+
+namespace rel {
+
+std::optional<double> relImportance::criticality() const
+{
+    if (system_q == 0) return std::nullopt;
+    return birnbaum * q / system_q;
+}
+
+std::optional<double> relImportance::diagnostic() const
+{
+    if (system_q == 0) return std::nullopt;
+    return q * q1 / system_q;
+}
+
+std::optional<double> relImportance::raw() const
+{
+    if (system_q == 0) return std::nullopt;
+    return q1 / system_q;
+}
+
+std::optional<double> relImportance::rrw() const
+{
+    if (system_q == 0) return std::nullopt;
+    if (q0 == 0) return std::numeric_limits<double>::infinity();
+    return system_q / q0;
+}
+
+namespace {
+
+struct Entry {
+    relBaseLight *e = nullptr;
+    int parent = -1;
+    std::vector<int> children;
+    double q = 0;
+    double others = 1;    // product of the siblings' q ("and" parent) or 1 - q ("or" parent)
+    bool affine = false;  // Q = a + b · q holds for every value of q
+    double a = 0;
+    double b = 0;
+};
+
+void flatten(relBaseLight *node, int parent, std::vector<Entry> &out)
+{
+    const int me = static_cast<int>(out.size());
+    out.push_back(Entry{node, parent, {}});
+    if (parent >= 0) out[static_cast<std::size_t>(parent)].children.push_back(me);
+    for (relBaseLight *child : node->children) flatten(child, me, out);
+}
+
+// The parent's q when this child's q is x, the siblings as they are.
+double parent_q(const Entry &child, const Entry &parent, double x)
+{
+    const relBaseLight &g = *parent.e;
+    double raw = 0;  // a node of unknown kind folds what it started from
+    if (g.type == rel_type_and) raw = x * child.others;
+    if (g.type == rel_type_or) raw = 1 - (1 - x) * child.others;
+    return fold_count(raw, g.count, g.count_and);
+}
+
+// Q when the node's q is x.
+double system_q_with(const std::vector<Entry> &tree, int node, double x)
+{
+    while (!tree[static_cast<std::size_t>(node)].affine) {
+        const Entry &n = tree[static_cast<std::size_t>(node)];
+        const Entry &p = tree[static_cast<std::size_t>(n.parent)];
+        x = parent_q(n, p, x);
+        node = n.parent;
+    }
+    const Entry &n = tree[static_cast<std::size_t>(node)];
+    return n.a + n.b * x;
+}
+
+// The siblings' products of every child of g, without division (a q of 0 or 1 is common).
+void set_sibling_products(std::vector<Entry> &tree, const Entry &g)
+{
+    const bool is_and = g.e->type == rel_type_and;
+    const auto factor = [&](int c) { return is_and ? tree[static_cast<std::size_t>(c)].q : 1 - tree[static_cast<std::size_t>(c)].q; };
+    double before = 1;
+    for (int c : g.children) {
+        tree[static_cast<std::size_t>(c)].others = before;
+        before *= factor(c);
+    }
+    double after = 1;
+    for (auto it = g.children.rbegin(); it != g.children.rend(); ++it) {
+        tree[static_cast<std::size_t>(*it)].others *= after;
+        after *= factor(*it);
+    }
+}
+
+}  // namespace
+
+std::vector<relImportance> importance_e(relBaseLight &root, double t)
+{
+    std::vector<Entry> tree;
+    flatten(&root, -1, tree);
+
+    // Upward: every node's q with the operations of cdf_fail_e, children
+    // before their group (reverse pre-order).
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        relBaseLight &n = *it->e;
+        if (n.is_element()) {
+            double q = 0;
+            n.cdf_fail_e(q, t, false);
+            it->q = q;
+            continue;
+        }
+        double out = 0;  // a node of unknown kind folds what it started from
+        if (n.type == rel_type_and || n.type == rel_type_or)
+            out = combine_group(n.type == rel_type_and, it->children,
+                                [&tree](int c) { return tree[static_cast<std::size_t>(c)].q; });
+        it->q = fold_count(out, n.count, n.count_and);
+    }
+    for (const Entry &g : tree)
+        if (!g.children.empty()) set_sibling_products(tree, g);
+
+    // Downward, parents before children.
+    std::vector<relImportance> result(tree.size());
+    const double system_q = tree.front().q;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        Entry &n = tree[i];
+        relImportance &r = result[i];
+        r.node = n.e;
+        r.q = n.q;
+        r.system_q = system_q;
+        if (n.parent < 0) {
+            n.affine = true;
+            n.a = 0;
+            n.b = 1;
+            r.q1 = 1;
+            r.q0 = 0;
+            r.birnbaum = 1;
+            continue;
+        }
+        const Entry &p = tree[static_cast<std::size_t>(n.parent)];
+        const relBaseLight &g = *p.e;
+        const bool known = g.type == rel_type_and || g.type == rel_type_or;
+        if (p.affine && known && g.count == 1) {
+            // The step is x · a or 1 - (1 - x) · b: its slope is the siblings' product.
+            n.affine = true;
+            n.b = p.b * n.others;
+            n.a = g.type == rel_type_and ? p.a : p.a + p.b * (1 - n.others);
+            r.q0 = n.a;
+            r.q1 = n.a + n.b;
+            r.birnbaum = n.b;
+            continue;
+        }
+        const double h0 = parent_q(n, p, 0);
+        const double h1 = parent_q(n, p, 1);
+        if (p.affine) {
+            r.q0 = p.a + p.b * h0;
+            r.q1 = p.a + p.b * h1;
+            r.birnbaum = p.b * (h1 - h0);
+            // A fold that ignores its input keeps the chain affine (slope 0).
+            n.affine = !known || g.count <= 0;
+            n.a = r.q0;
+            n.b = r.birnbaum;
+        } else {
+            r.q0 = system_q_with(tree, n.parent, h0);
+            r.q1 = system_q_with(tree, n.parent, h1);
+            r.birnbaum = r.q1 - r.q0;
+        }
+    }
+    return result;
+}
+
+}  // namespace rel

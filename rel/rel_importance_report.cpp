@@ -1,0 +1,128 @@
+// The importance report's rows.
+#include "rel_importance_report.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+#include "rel_exception.h"
+#include "rel_importance.h"
+#include "rel_number_format.h"
+#include "rel_report_files.h"
+
+namespace rel {
+
+const char *const importance_report_header = "t\tID\tPID\tLabel\tQ\tBirnbaum\tCriticality\tDiagnostic\tRAW\tRRW";
+
+namespace {
+
+void append_cell(std::string &row, const std::optional<double> &v)
+{
+    row += '\t';
+    if (v) append_general6(row, *v);
+}
+
+// A label holding a tab or a line end would break the table's rows.
+void append_label(std::string &row, const std::string &label)
+{
+    for (char c : label) row += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+}
+
+void append_rows(std::string &out, double t, const std::vector<relImportance> &measures)
+{
+    for (const relImportance &m : measures) {
+        append_general6(out, t);
+        out += '\t';
+        out += std::to_string(m.node->index);
+        out += '\t';
+        if (m.node->parent) out += std::to_string(m.node->parent->index);
+        out += '\t';
+        append_label(out, m.node->label);
+        append_cell(out, m.q);
+        append_cell(out, m.birnbaum);
+        append_cell(out, m.criticality());
+        append_cell(out, m.diagnostic());
+        append_cell(out, m.raw());
+        append_cell(out, m.rrw());
+        out += '\n';
+    }
+}
+
+}  // namespace
+
+std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
+                                                      const std::vector<double> &times)
+{
+    std::ofstream file;
+    if (!open_report_stream(file, file_name)) throw relException(52, "Cannot create report file " + file_name);
+    std::vector<relSkippedTime> skipped;
+    std::string text = importance_report_header;
+    text += '\n';
+    for (double t : times) {
+        try {
+            append_rows(text, t, importance_e(root, t));
+        } catch (const relException &e) {
+            std::string reason = e.what();
+            if (!e.getmessage().empty()) reason += ": " + e.getmessage();
+            skipped.push_back({t, reason});
+        }
+    }
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (file.fail()) throw relException(52, "Cannot write report file " + file_name + " (the disk may be full)");
+    return skipped;
+}
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string &line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return cells;
+        start = tab + 1;
+    }
+}
+
+// A cell that must hold a number as a whole; empty cells are NaN when allowed.
+double number_cell(const std::string &cell, bool empty_allowed, const std::string &where)
+{
+    if (cell.empty() && empty_allowed) return std::numeric_limits<double>::quiet_NaN();
+    char *end = nullptr;
+    const double v = std::strtod(cell.c_str(), &end);
+    if (cell.empty() || *end != '\0') throw relException(35, where + ": \"" + cell + "\" is not a number");
+    return v;
+}
+
+}  // namespace
+
+std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name)
+{
+    std::ifstream file(file_name, std::ios::binary);
+    if (!file.is_open()) throw relException(35, "Cannot read " + file_name);
+    std::string line;
+    if (!std::getline(file, line) || line != importance_report_header)
+        throw relException(35, file_name + " is not an importance report");
+    std::vector<relImportanceRow> rows;
+    for (int number = 2; std::getline(file, line); ++number) {
+        const std::string where = file_name + " line " + std::to_string(number);
+        const auto cells = split_tabs(line);
+        if (cells.size() != 10) throw relException(35, where + ": " + std::to_string(cells.size()) + " cells, not 10");
+        relImportanceRow r;
+        r.time = number_cell(cells[0], false, where);
+        r.id = static_cast<int>(number_cell(cells[1], false, where));
+        r.parent_id = cells[2].empty() ? -1 : static_cast<int>(number_cell(cells[2], false, where));
+        r.label = cells[3];
+        for (int i = 0; i < 6; ++i) {
+            r.cells[i] = cells[static_cast<std::size_t>(4 + i)];
+            r.values[i] = number_cell(r.cells[i], true, where);
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace rel

@@ -1,0 +1,42 @@
+#pragma once
+// The importance report "<model file>.importance.txt": the measures of every
+// node at chosen time points, one tab-separated row per node and time.
+#include <string>
+#include <vector>
+
+#include "rel_base_light.h"
+
+namespace rel {
+
+/// A time whose evaluation failed: its rows are missing from the report.
+struct relSkippedTime {
+    double time = 0;
+    std::string reason;  ///< the evaluation error's text
+};
+
+/// One row of the report as read back: the cells as written, and the numbers
+/// of the measure cells (NaN for an empty cell).
+struct relImportanceRow {
+    double time = 0;
+    int id = 0;
+    int parent_id = -1;  ///< -1 for the root
+    std::string label;
+    std::string cells[6];  ///< Q, Birnbaum, Criticality, Diagnostic, RAW, RRW as written
+    double values[6] = {};
+};
+
+/// The header line, without its line end.
+extern const char *const importance_report_header;
+
+/// Writes the report of the tree at the times, in the given order, nodes in
+/// pre-order. Throws relException 52 when the file cannot be written; a time
+/// at which the tree cannot be evaluated is left out and returned.
+std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
+                                                      const std::vector<double> &times);
+
+/// Reads a report written by write_importance_report_e; throws relException
+/// 35 (its detail naming the file and what is wrong) when the file cannot be
+/// read or is not such a report.
+std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name);
+
+}  // namespace rel
