@@ -1,11 +1,16 @@
 // The Curves page.
 #include "curves_page.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <algorithm>
 
 #include <wx/sizer.h>
 
 #include "rel_exception.h"
+#include "rel_monte_carlo_curves.h"
+#include "rel_monte_carlo_report.h"
 #include "rel_report_files.h"
 
 namespace {
@@ -35,6 +40,9 @@ CurvesPage::CurvesPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
     for (auto q : {rel::ReportQuantity::p, rel::ReportQuantity::q, rel::ReportQuantity::omega,
                    rel::ReportQuantity::lambda})
         quantities.Add(from_utf8(rel::quantity_name(q)));
+    // The simulation's curves (--calc=mc), when the run made them.
+    quantities.Add(_("R(t), Monte Carlo"));
+    quantities.Add(_("A(t), Monte Carlo"));
     quantity_choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, quantities);
     quantity_choice->SetSelection(0);
     bar->Add(quantity_choice, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -130,6 +138,35 @@ std::vector<int> CurvesPage::shown_nodes() const
     return shown;
 }
 
+void CurvesPage::update_monte_carlo(rel::MonteCarloCurve which)
+{
+    rel::PlotPicture picture;
+    picture.y_title = which == rel::MonteCarloCurve::reliability ? "R(t)" : "A(t)";
+    picture.title = picture.y_title + ", Monte Carlo, with its 95 % interval";
+    picture.log_y = log_check->GetValue();
+    wxString message;
+    if (state == ResultsState::failed) {
+        message = _("The last calculation failed: no curves.");
+    } else if (model_file.empty()) {
+        message = _("No calculation yet: calculate the model to see its curves.");
+    } else {
+        if (state == ResultsState::out_of_date) {
+            picture.note = "Out of date: the model changed after the calculation";
+            message = from_utf8(picture.note);
+        }
+        std::ifstream in(rel::monte_carlo_report_name(model_file), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        picture.series = rel::monte_carlo_curves(text.str(), which);
+        if (picture.series.empty())
+            message += (message.empty() ? "" : "  ") +
+                       wxString(_("No Monte Carlo report: calculate with the Monte Carlo option on the Options page."));
+    }
+    state_text->SetLabel(message);
+    plot->set_picture(picture);
+    Layout();
+}
+
 const rel::ElementReport *CurvesPage::report(int index)
 {
     if (auto it = reports.find(index); it != reports.end()) return &it->second;
@@ -143,7 +180,13 @@ const rel::ElementReport *CurvesPage::report(int index)
 
 void CurvesPage::update()
 {
-    const auto quantity = static_cast<rel::ReportQuantity>(quantity_choice->GetSelection() + 1);
+    const int choice = quantity_choice->GetSelection();
+    if (choice >= monte_carlo_choice) {
+        update_monte_carlo(choice == monte_carlo_choice ? rel::MonteCarloCurve::reliability
+                                                        : rel::MonteCarloCurve::availability);
+        return;
+    }
+    const auto quantity = static_cast<rel::ReportQuantity>(choice + 1);
     rel::PlotPicture picture;
     picture.y_title = rel::quantity_name(quantity);
     picture.title = picture.y_title;

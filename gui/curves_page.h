@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "plot_window.h"
+#include "rel_monte_carlo_curves.h"
 #include "rel_report_reading.h"
 #include "results_state.h"
 
@@ -48,9 +49,14 @@ public:
     wxCheckListBox *node_list;
     PlotWindow *plot;
 
+    /// The first of the two Monte Carlo entries of quantity_choice (R(t), then A(t)).
+    static constexpr int monte_carlo_choice = 4;
+
 private:
     /// Rebuilds the picture from the chosen nodes, quantity and state.
     void update();
+    /// The picture of the simulation's R(t) or A(t) with its bounds.
+    void update_monte_carlo(rel::MonteCarloCurve which);
     /// The element file of a node, read once per run; null when it cannot be read.
     const rel::ElementReport *report(int index);
 

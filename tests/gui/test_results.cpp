@@ -37,7 +37,7 @@ class ResultsTest : public EngineFrameTest {
 protected:
     /// The example model calculated on the grid 0, 10, ..., 90 (the end time is
     /// not a point of the grid): ten rows in every element file.
-    MainFrame &calculated_example(const char *selected)
+    MainFrame &calculated_example(const char *selected, bool monte_carlo = false)
     {
         copy_example("pumping_station.xml", "station.xml");
         MainFrame &f = open_frame();
@@ -47,6 +47,10 @@ protected:
         f.start_time_text->ChangeValue("0");
         f.end_time_text->ChangeValue("100");
         f.incr_time_text->ChangeValue("10");
+        if (monte_carlo) {
+            tick(f.monte_carlo_check, true);
+            f.mc_runs_text->ChangeValue("200");
+        }
         select(f.model_tree, selected);
         menu(f.calc_item);
         while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the run ends
@@ -176,6 +180,38 @@ TEST_F(ResultsTest, CurvesFollowTheStateOfTheResults)
     c.check_node(5, true);
     EXPECT_EQ(names(c.plot->picture()), (Strings{"[3] Motor"}));
     EXPECT_EQ(c.state_text->GetLabel(), "No report file for [5] Seal.");
+}
+
+TEST_F(ResultsTest, MonteCarloCurvesWithTheirBounds)
+{
+    const auto show = [](CurvesPage &c, int choice) {
+        c.quantity_choice->SetSelection(choice);
+        wxCommandEvent event(wxEVT_CHOICE, c.quantity_choice->GetId());
+        c.quantity_choice->GetEventHandler()->ProcessEvent(event);
+    };
+    MainFrame &f = calculated_example("Motor", true);
+    CurvesPage &c = *f.curves_page;
+    for (int choice : {CurvesPage::monte_carlo_choice, CurvesPage::monte_carlo_choice + 1}) {
+        show(c, choice);
+        const rel::PlotPicture &p = c.plot->picture();
+        const std::string name = choice == CurvesPage::monte_carlo_choice ? "R(t)" : "A(t)";
+        EXPECT_EQ(names(p), (Strings{name, name + " low 95 %", name + " high 95 %"}));
+        for (const rel::PlotSeries &s : p.series) {
+            ASSERT_EQ(s.x.size(), 10u) << s.name;  // the grid 0, 10, ..., 90
+            EXPECT_EQ(s.x[9], 90);
+        }
+        // The estimate lies within its bounds, and at t = 0 every unit works.
+        for (std::size_t i = 0; i < 10; ++i) {
+            EXPECT_LE(p.series[1].y[i], p.series[0].y[i]);
+            EXPECT_LE(p.series[0].y[i], p.series[2].y[i]);
+        }
+        EXPECT_EQ(p.series[0].y[0], 1);
+    }
+    // Without the simulation's report the page says how to get its curves.
+    std::filesystem::remove(dir / "station.xml.mc.txt");
+    show(c, CurvesPage::monte_carlo_choice);
+    EXPECT_TRUE(c.plot->picture().series.empty());
+    EXPECT_TRUE(c.state_text->GetLabel().Contains("No Monte Carlo report")) << c.state_text->GetLabel();
 }
 
 TEST_F(ResultsTest, EngineFailureLeavesNoCurves)

@@ -4,6 +4,7 @@
 // out on paper; and the same file whatever the threads.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "model_generator.h"
 #include "rel_exception.h"
 #include "rel_monte_carlo.h"
+#include "rel_monte_carlo_curves.h"
 #include "test_support.h"
 
 using kestor_test::McReport;
@@ -287,4 +289,25 @@ TEST(MonteCarlo, ModelsAndSettingsItCannotTake)
             EXPECT_NE(e.getmessage().find(c.detail), std::string::npos) << c.what << ": " << e.getmessage();
         }
     }
+}
+
+TEST(MonteCarloCurves, TheTableOfTheReportAsThreeCurves)
+{
+    const std::string text = "Experiments\t4\n\nt\tR\tR_low\tR_high\tA\tA_low\tA_high\n"
+                             "0\t1\t0.5\t1\t1\t0.5\t1\n"
+                             "10\t0.75\t0.3\t0.95\t0.5\t0.2\t0.8\n";
+    const std::vector<rel::PlotSeries> r = rel::monte_carlo_curves(text, rel::MonteCarloCurve::reliability);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].name, "R(t)");
+    EXPECT_EQ(r[0].x, (std::vector<double>{0, 10}));
+    EXPECT_EQ(r[0].y, (std::vector<double>{1, 0.75}));
+    EXPECT_EQ(r[1].y, (std::vector<double>{0.5, 0.3}));
+    EXPECT_EQ(r[2].y, (std::vector<double>{1, 0.95}));
+    const std::vector<rel::PlotSeries> a = rel::monte_carlo_curves(text, rel::MonteCarloCurve::availability);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].name, "A(t)");
+    EXPECT_EQ(a[1].name, "A(t) low 95 %");
+    EXPECT_EQ(a[0].y, (std::vector<double>{1, 0.5}));
+    EXPECT_EQ(a[2].y, (std::vector<double>{1, 0.8}));
+    EXPECT_TRUE(rel::monte_carlo_curves("no table here\n", rel::MonteCarloCurve::availability).empty());
 }
