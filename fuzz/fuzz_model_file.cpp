@@ -23,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const rel::relException &) {
             return 0;
         }
-        if (!model.save_model_e(first)) fail("first save failed", first);
+        try {
+            model.save_model_e(first);
+        } catch (const rel::relException &e) {
+            fail("first save failed", first + ": " + e.getmessage());
+        }
     }
     std::string first_text = read_all(first);
     {
@@ -34,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const rel::relException &e) {
             fail("a saved model does not load again", std::string(e.what()) + ": " + e.getmessage() + "\n" + first_text);
         }
-        if (!model.save_model_e(second)) fail("second save failed", second);
+        try {
+            model.save_model_e(second);
+        } catch (const rel::relException &e) {
+            fail("second save failed", second + ": " + e.getmessage());
+        }
     }
     const std::string second_text = read_all(second);
     if (first_text != second_text) fail("the round trip changed the model", first_text + "\n----\n" + second_text);
