@@ -1,6 +1,6 @@
 // The engine's command line: the input is split at zero bytes into the
-// arguments after the program name. Parsing ends with settings, the help, or
-// an error for a bad value or time interval; settings that come back have a
+// arguments after the program name. Parsing ends with settings, the help or
+// the version text, or an error for a bad value or time interval; settings that come back have a
 // usable interval.
 #include <cstdint>
 #include <cstring>
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     kestor::RunSettings s;
     try {
-        if (kestor::parse_command_line(static_cast<int>(args.size()), argv.data(), s) == kestor::ParseOutcome::help)
+        // The help and the version text end the parsing where they stand.
+        if (kestor::parse_command_line(static_cast<int>(args.size()), argv.data(), s) != kestor::ParseOutcome::run)
             return 0;
     } catch (const kestor::BadOptionValue &) {
         return 0;
