@@ -138,33 +138,15 @@ std::vector<int> CurvesPage::shown_nodes() const
     return shown;
 }
 
-void CurvesPage::update_monte_carlo(rel::MonteCarloCurve which)
+void CurvesPage::add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPicture &picture, wxString &message)
 {
-    rel::PlotPicture picture;
-    picture.y_title = which == rel::MonteCarloCurve::reliability ? "R(t)" : "A(t)";
-    picture.title = picture.y_title + ", Monte Carlo, with its 95 % interval";
-    picture.log_y = log_check->GetValue();
-    wxString message;
-    if (state == ResultsState::failed) {
-        message = _("The last calculation failed: no curves.");
-    } else if (model_file.empty()) {
-        message = _("No calculation yet: calculate the model to see its curves.");
-    } else {
-        if (state == ResultsState::out_of_date) {
-            picture.note = "Out of date: the model changed after the calculation";
-            message = from_utf8(picture.note);
-        }
-        std::ifstream in(rel::monte_carlo_report_name(model_file), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        picture.series = rel::monte_carlo_curves(text.str(), which);
-        if (picture.series.empty())
-            message += (message.empty() ? "" : "  ") +
-                       wxString(_("No Monte Carlo report: calculate with the Monte Carlo option on the Options page."));
-    }
-    state_text->SetLabel(message);
-    plot->set_picture(picture);
-    Layout();
+    std::ifstream in(rel::monte_carlo_report_name(model_file), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    picture.series = rel::monte_carlo_curves(text.str(), which);
+    if (picture.series.empty())
+        message += (message.empty() ? "" : "  ") +
+                   wxString(_("No Monte Carlo report: calculate with the Monte Carlo option on the Options page."));
 }
 
 const rel::ElementReport *CurvesPage::report(int index)
@@ -181,15 +163,17 @@ const rel::ElementReport *CurvesPage::report(int index)
 void CurvesPage::update()
 {
     const int choice = quantity_choice->GetSelection();
-    if (choice >= monte_carlo_choice) {
-        update_monte_carlo(choice == monte_carlo_choice ? rel::MonteCarloCurve::reliability
-                                                        : rel::MonteCarloCurve::availability);
-        return;
-    }
+    const bool monte_carlo = choice >= monte_carlo_choice;
+    const auto curve = choice == monte_carlo_choice ? rel::MonteCarloCurve::reliability : rel::MonteCarloCurve::availability;
     const auto quantity = static_cast<rel::ReportQuantity>(choice + 1);
     rel::PlotPicture picture;
-    picture.y_title = rel::quantity_name(quantity);
-    picture.title = picture.y_title;
+    if (monte_carlo) {
+        picture.y_title = curve == rel::MonteCarloCurve::reliability ? "R(t)" : "A(t)";
+        picture.title = picture.y_title + ", Monte Carlo, with its 95 % interval";
+    } else {
+        picture.y_title = rel::quantity_name(quantity);
+        picture.title = picture.y_title;
+    }
     picture.log_y = log_check->GetValue();
     wxString message;
     if (state == ResultsState::failed) {
@@ -201,7 +185,8 @@ void CurvesPage::update()
             picture.note = "Out of date: the model changed after the calculation";
             message = from_utf8(picture.note);
         }
-        for (unsigned i = 0; i < node_list->GetCount(); ++i) {
+        if (monte_carlo) add_monte_carlo_curves(curve, picture, message);
+        for (unsigned i = 0; i < node_list->GetCount() && !monte_carlo; ++i) {
             if (!node_list->IsChecked(i)) continue;
             const std::string name = rel::node_curve_name(nodes[i].first, nodes[i].second);
             const rel::ElementReport *r = report(nodes[i].first);
@@ -211,7 +196,7 @@ void CurvesPage::update()
             }
             picture.series.push_back(rel::report_curve(r->rows, quantity, name));
         }
-        if (picture.series.size() == 1) picture.title = picture.series[0].name + ": " + picture.title;
+        if (!monte_carlo && picture.series.size() == 1) picture.title = picture.series[0].name + ": " + picture.title;
     }
     state_text->SetLabel(message);
     plot->set_picture(picture);

@@ -55,8 +55,8 @@ public:
 private:
     /// Rebuilds the picture from the chosen nodes, quantity and state.
     void update();
-    /// The picture of the simulation's R(t) or A(t) with its bounds.
-    void update_monte_carlo(rel::MonteCarloCurve which);
+    /// The simulation's R(t) or A(t) with its bounds into picture; message says when there is no report.
+    void add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPicture &picture, wxString &message);
     /// The element file of a node, read once per run; null when it cannot be read.
     const rel::ElementReport *report(int index);
 

@@ -128,23 +128,11 @@ void write_back_spare_parts_e(const relModelingLight &model, const relFileIdenti
 
     std::vector<Edit> edits;
     plan_edits(model.root, elements, text, file, edits);
-    // From the end backwards, so that earlier offsets stay valid; the two
-    // insertions at one place keep their order.
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at > b.at; });
-    for (auto it = edits.begin(); it != edits.end();) {
-        auto same = it;
-        while (same != edits.end() && same->at == it->at && same->length == 0) ++same;
-        if (same != it) {
-            // insertions at one place, in the order planned
-            std::string ordered;
-            for (auto k = it; k != same; ++k) ordered += k->replacement;
-            text.insert(it->at, ordered);
-            it = same;
-        } else {
-            text.replace(it->at, it->length, it->replacement);
-            ++it;
-        }
-    }
+    // Applied from the end backwards, so that earlier offsets stay valid; of
+    // two insertions at one place the later planned goes in first and so
+    // stands after the earlier one.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) text.replace(it->at, it->length, it->replacement);
     save_file_safely_e(file, text, &as_read);
 }
 
