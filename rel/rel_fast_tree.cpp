@@ -10,6 +10,7 @@
 #include "rel_figures.h"
 #include "rel_progress.h"
 #include "rel_search.h"
+#include "rel_worker_pool.h"
 
 namespace rel {
 
@@ -38,9 +39,6 @@ struct relFastTree::Node {
     std::size_t end = 0;  // one past the last node of the subtree
     std::vector<int> children;
     int spare_parts_seen = 0;  // exp_or_spta when the tree was built
-    double q = 0;
-    bool failed = false;
-    bool all_failed = false;
     bool needed = false;
 };
 
@@ -62,8 +60,8 @@ struct relFastTree::Search {
     double tolim = 0;
     double q0 = 0;
     bool all_failed0 = false;
-    bool first_stop = false;  // the first point ends the search whatever came before
-    long long tlim_limit = 0;   // the step limits of the two searches
+    bool first_stop = false;   // the first point ends the search whatever came before
+    long long tlim_limit = 0;  // the step limits of the two searches
     long long tolim_limit = 0;
 };
 
@@ -78,7 +76,11 @@ std::uint64_t bits(double v)
 
 }  // namespace
 
-relFastTree::relFastTree(relBaseLight &root) { flatten(&root, -1); }
+relFastTree::relFastTree(relBaseLight &root)
+{
+    flatten(&root, -1);
+    values.resize(nodes.size());
+}
 
 relFastTree::~relFastTree() = default;
 
@@ -100,8 +102,12 @@ void relFastTree::flatten(relBaseLight *node, int parent)
 int relFastTree::kind_of(const relBaseLight &e)
 {
     const bool spta = uses_spare_parts(e);
-    const KindKey key{static_cast<int>(e.distr.type), bits(e.distr.med), bits(e.distr.dev), e.count,
-                      spta ? -1 : static_cast<int>(e.count_and), spta ? e.exp_or_spta : 0};
+    const KindKey key{static_cast<int>(e.distr.type),
+                      bits(e.distr.med),
+                      bits(e.distr.dev),
+                      e.count,
+                      spta ? -1 : static_cast<int>(e.count_and),
+                      spta ? e.exp_or_spta : 0};
     const auto [it, added] = kind_index.emplace(key, static_cast<int>(kinds.size()));
     if (added) {
         Kind k;
@@ -147,38 +153,44 @@ void relFastTree::evaluate_kind(Kind &k, double t)
     }
 }
 
-void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+relFastTree::NodeValue relFastTree::kind_result(int kind) const
 {
-    for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
-    combine(node_list);
+    const Kind &k = kinds[static_cast<std::size_t>(kind)];
+    return NodeValue{k.q, k.q_failed, k.all_failed};
 }
 
-void relFastTree::combine(const std::vector<int> &node_list)
+template <typename KindAt>
+void relFastTree::combine(const std::vector<int> &node_list, KindAt kind_at, std::vector<NodeValue> &out) const
 {
     // Children follow their parent in pre-order: walking backwards meets every
     // child before its group.
     for (auto it = node_list.rbegin(); it != node_list.rend(); ++it) {
-        Node &n = nodes[static_cast<std::size_t>(*it)];
+        const Node &n = nodes[static_cast<std::size_t>(*it)];
+        NodeValue &v = out[static_cast<std::size_t>(*it)];
         if (n.kind >= 0) {
-            const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-            n.q = k.q;
-            n.failed = k.q_failed;
-            n.all_failed = k.all_failed;
+            v = kind_at(n.kind);
             continue;
         }
         const relBaseLight &g = *n.e;
         bool failed = false;
         bool all_failed = true;
-        const double out = combine_group(g.type == rel_type_and, n.children, [&](int c) {
-            const Node &child = nodes[static_cast<std::size_t>(c)];
+        const double q = combine_group(g.type == rel_type_and, n.children, [&](int c) {
+            const NodeValue &child = out[static_cast<std::size_t>(c)];
             failed = failed || child.failed;
             all_failed = all_failed && child.all_failed;
             return child.q;
         });
-        n.failed = failed;
-        n.all_failed = all_failed;
-        if (!failed) n.q = fold_count(out, g.count, g.count_and);
+        v.failed = failed;
+        v.all_failed = all_failed;
+        if (!failed) v.q = fold_count(q, g.count, g.count_and);
     }
+}
+
+void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+{
+    for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
+    combine(
+        node_list, [this](int k) { return kind_result(k); }, values);
 }
 
 void relFastTree::prepare_point_lists()
@@ -210,11 +222,12 @@ void relFastTree::calc_point_e(double t)
             k.q_error = p.error;
         }
         ++ahead_next;
-        combine(all_nodes);
+        combine(
+            all_nodes, [this](int k) { return kind_result(k); }, values);
     } else {
         evaluate(t, all_kinds, all_nodes);
     }
-    if (nodes.front().failed) {
+    if (values.front().failed) {
         // The node operations meet the first failing element of the pre-order
         // walk first: its error is the one they raise.
         for (const Node &n : nodes) {
@@ -222,9 +235,10 @@ void relFastTree::calc_point_e(double t)
             const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
             if (k.q_failed && k.q_error) std::rethrow_exception(k.q_error);
         }
-        throw relException();  // not reached: a failed group has a failed element below it
+        throw relException();  // not reached: a failed group has a failed element
+                               // below it
     }
-    for (Node &n : nodes) n.e->value.store(t, n.q);
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].e->value.store(t, values[i].q);
 }
 
 void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
@@ -235,22 +249,27 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
     const std::size_t points = times.size();
     ahead.assign(kinds.size() * points, KindPoint{});
     // Every kind is evaluated apart from the others, from its own sample
-    // element: kinds are dealt out to the threads in turn, each thread touches
-    // only its own kinds and their entries.
-    const auto work = [this, points](std::size_t first, std::size_t stride) {
-        for (std::size_t j = first; j < kinds.size(); j += stride) {
-            Kind &k = kinds[j];
-            for (std::size_t i = 0; i < points; ++i) {
-                evaluate_kind(k, ahead_times[i]);
+    // element: each thread takes a run of kinds and touches only them and
+    // their entries.
+    // A point's results are read once all the thread's kinds are evaluated
+    // there: read at once, each would wait for its own evaluation to retire.
+    const auto work = [this, points](std::size_t first, std::size_t end) {
+        for (std::size_t i = 0; i < points; ++i) {
+            for (std::size_t j = first; j < end; ++j) evaluate_kind(kinds[j], ahead_times[i]);
+            for (std::size_t j = first; j < end; ++j) {
+                const Kind &k = kinds[j];
                 ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
             }
         }
     };
-    // No more threads than kinds: a thread without a kind would only cost its start.
-    const std::size_t n = std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(1, threads)), kinds.size()));
+    // No more threads than kinds: a thread without a kind would only cost its
+    // start.
+    const std::size_t n =
+        std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(1, threads)), kinds.size()));
     std::vector<std::future<void>> helpers;
-    for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, w, n));
-    work(0, n);
+    const auto first = [this, n](std::size_t w) { return kinds.size() * w / n; };
+    for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, first(w), first(w + 1)));
+    work(0, first(1));
     for (std::future<void> &h : helpers) h.get();
 }
 
@@ -267,20 +286,25 @@ std::vector<int> relFastTree::share_groups() const
     return groups;
 }
 
-void relFastTree::calc_To(double t0, double dt)
+void relFastTree::calc_To(double t0, double dt, int threads)
 {
-    search(t0, dt);
-    apply_To(t0, dt);
+    if (threads > 1) {
+        search_in_blocks(t0, dt, threads);
+    } else {
+        search(t0, dt);
+    }
+    apply_To(t0, dt, threads);
 }
 
-void relFastTree::search(double t0, double dt)
+// Every node gets a search; elements of one kind have one search between
+// them, held by the first of them: the same failure probabilities give the
+// same figures. Returns the nodes that hold a search.
+std::vector<int> relFastTree::start_searches()
 {
     searches.assign(nodes.size(), Search{});
-    // Elements of one kind have one search between them, held by the first
-    // of them: the same failure probabilities give the same figures.
     search_owner.assign(nodes.size(), -1);
     std::vector<int> kind_owner(kinds.size(), -1);
-    std::vector<int> active, needed, needed_kinds;
+    std::vector<int> active;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const int kind = nodes[i].kind;
         int &owner = kind >= 0 ? kind_owner[static_cast<std::size_t>(kind)] : search_owner[i];
@@ -292,88 +316,210 @@ void relFastTree::search(double t0, double dt)
         }
         search_owner[i] = owner;
     }
-    // Only the nodes still searching, and the subtrees their results need,
-    // are evaluated; the lists change only when a search ends.
+    return active;
+}
+
+// Only the nodes still searching, and the subtrees their results need, are
+// evaluated: the nodes in pre-order and their kinds, with what each kind
+// must give (need_q, need_bare).
+void relFastTree::find_needed(std::vector<int> &needed, std::vector<int> &needed_kinds)
+{
+    for (Kind &k : kinds) k.need_q = k.need_bare = false;
+    needed.clear();
+    needed_kinds.clear();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Node &n = nodes[i];
+        const Search &s = searches[static_cast<std::size_t>(search_owner[i])];
+        n.needed = s.tlim_on || s.tolim_on || (n.parent >= 0 && nodes[static_cast<std::size_t>(n.parent)].needed);
+        if (!n.needed) continue;
+        needed.push_back(static_cast<int>(i));
+        if (n.kind < 0) continue;
+        Kind &k = kinds[static_cast<std::size_t>(n.kind)];
+        if (!k.need_q) needed_kinds.push_back(n.kind);
+        k.need_q = true;
+        if (s.tolim_on) k.need_bare = true;
+    }
+}
+
+// One step of a node's two searches at t: n is the node's result there, bare
+// its own law's (elements only).
+void relFastTree::step_search(Search &s, const NodeValue &n, const BareValue *bare, double t, double dt,
+                              long long step) const
+{
+    const auto all_failed = [&n] { return n.all_failed; };
+    if (s.tlim_on) {
+        bool stop = true;
+        if (n.failed) {
+            s.tlim = t;
+        } else if (search_ends_at(s.v, t, n.q, dt, step, s.tlim_limit, all_failed, s.reason)) {
+            s.tlim = t;
+        } else {
+            add_to_mttf(s.mttf, n.q, dt);
+            stop = false;
+        }
+        if (stop) {
+            s.t_end = t;
+            s.tlim_on = false;
+        }
+    }
+    if (s.tolim_on) {
+        const double q = bare ? bare->q : n.q;
+        const bool failed = bare ? bare->failed : n.failed;
+        bool stop = true;
+        if (!failed) {
+            ++s.stores;
+            if (step == 0) {
+                s.tv.store(t, q);
+                // Judged in apply_To, except for what the earlier value cannot change.
+                s.q0 = q;
+                s.all_failed0 = n.all_failed;
+                s.first_stop = search_must_stop(s.tv, t, dt, step, s.tolim_limit, [] { return false; }) != nullptr;
+                stop = s.first_stop;
+            } else {
+                const char *reason = nullptr;
+                stop = search_ends_at(s.tv, t, q, dt, step, s.tolim_limit, all_failed, reason);
+            }
+        }
+        if (stop) {
+            s.tolim = t;
+            s.tolim_on = false;
+        }
+    }
+}
+
+namespace {
+
+bool searching(const auto &s)
+{
+    return s.tlim_on || s.tolim_on;
+}
+
+}  // namespace
+
+void relFastTree::search(double t0, double dt)
+{
+    std::vector<int> active = start_searches();
+    std::vector<int> needed, needed_kinds;
+    // The lists change only when a search ends.
     bool changed = true;
     double t = t0;
     for (long long step = 0; !active.empty(); ++step) {
         if (changed) {
-            for (Kind &k : kinds) k.need_q = k.need_bare = false;
-            needed.clear();
-            needed_kinds.clear();
-            for (std::size_t i = 0; i < nodes.size(); ++i) {
-                Node &n = nodes[i];
-                const Search &s = searches[static_cast<std::size_t>(search_owner[i])];
-                n.needed = s.tlim_on || s.tolim_on || (n.parent >= 0 && nodes[static_cast<std::size_t>(n.parent)].needed);
-                if (!n.needed) continue;
-                needed.push_back(static_cast<int>(i));
-                if (n.kind < 0) continue;
-                Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-                if (!k.need_q) needed_kinds.push_back(n.kind);
-                k.need_q = true;
-                if (s.tolim_on) k.need_bare = true;
-            }
+            find_needed(needed, needed_kinds);
             changed = false;
         }
         evaluate(t, needed_kinds, needed);
-
         for (int i : active) {
             Search &s = searches[static_cast<std::size_t>(i)];
             const Node &n = nodes[static_cast<std::size_t>(i)];
-            const auto all_failed = [&n] { return n.all_failed; };
-            if (s.tlim_on) {
-                bool stop = true;
-                if (n.failed) {
-                    s.tlim = t;
-                } else if (search_ends_at(s.v, t, n.q, dt, step, s.tlim_limit, all_failed, s.reason)) {
-                    s.tlim = t;
-                } else {
-                    add_to_mttf(s.mttf, n.q, dt);
-                    stop = false;
-                }
-                if (stop) {
-                    s.t_end = t;
-                    s.tlim_on = false;
-                }
+            BareValue bare;
+            if (n.kind >= 0) {
+                const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
+                bare = BareValue{k.bare, k.bare_failed};
             }
-            if (s.tolim_on) {
-                const bool element = n.kind >= 0;
-                const Kind *k = element ? &kinds[static_cast<std::size_t>(n.kind)] : nullptr;
-                const double q = element ? k->bare : n.q;
-                const bool failed = element ? k->bare_failed : n.failed;
-                bool stop = true;
-                if (!failed) {
-                    ++s.stores;
-                    if (step == 0) {
-                        s.tv.store(t, q);
-                        // Judged in apply_To, except for what the earlier value cannot change.
-                        s.q0 = q;
-                        s.all_failed0 = n.all_failed;
-                        s.first_stop = search_must_stop(s.tv, t, dt, step, s.tolim_limit, [] { return false; }) != nullptr;
-                        stop = s.first_stop;
-                    } else {
-                        const char *reason = nullptr;
-                        stop = search_ends_at(s.tv, t, q, dt, step, s.tolim_limit, all_failed, reason);
-                    }
-                }
-                if (stop) {
-                    s.tolim = t;
-                    s.tolim_on = false;
-                }
-            }
-            if (!s.tlim_on && !s.tolim_on) changed = true;
+            step_search(s, values[static_cast<std::size_t>(i)], n.kind >= 0 ? &bare : nullptr, t, dt, step);
+            if (!searching(s)) changed = true;
         }
-        if (changed) {
-            std::erase_if(active, [this](int i) {
-                const Search &s = searches[static_cast<std::size_t>(i)];
-                return !s.tlim_on && !s.tolim_on;
-            });
-        }
+        if (changed) std::erase_if(active, [this](int i) { return !searching(searches[static_cast<std::size_t>(i)]); });
         t = t + dt;
     }
 }
 
-void relFastTree::apply_To(double t0, double dt)
+// The searches on several threads, block of points after block of points.
+// Each block is worked in two rounds: first the points, each thread a run of
+// them (the needed kinds evaluated and the needed groups combined there);
+// then the searches, each thread a run of them, stepped through the whole
+// block. Every value is computed by the same operations as in search(), so
+// the figures are the same; only the order of the work changes.
+void relFastTree::search_in_blocks(double t0, double dt, int threads)
+{
+    std::vector<int> active = start_searches();
+    std::vector<int> needed, needed_kinds;
+    relWorkerPool pool(threads);
+    const std::size_t workers = static_cast<std::size_t>(pool.size());
+    // Each thread evaluates with kinds and node results of its own.
+    std::vector<std::vector<Kind>> worker_kinds(workers, kinds);
+    std::vector<std::vector<NodeValue>> worker_values(workers, values);
+    // What the searches read, point after point: the results of the searching
+    // nodes (and their own laws', for elements) at the block's points.
+    struct Seen {
+        NodeValue node;
+        BareValue bare;
+    };
+    std::vector<Seen> seen;
+    std::vector<double> times;
+    std::size_t block = 0;
+    bool changed = true;
+    double t = t0;
+    for (long long first_step = 0; !active.empty(); first_step += static_cast<long long>(block)) {
+        if (changed) {
+            find_needed(needed, needed_kinds);
+            for (std::vector<Kind> &own : worker_kinds)
+                for (std::size_t j = 0; j < kinds.size(); ++j) {
+                    own[j].need_q = kinds[j].need_q;
+                    own[j].need_bare = kinds[j].need_bare;
+                }
+            // A block holds about 64 Ki node results: few points while many
+            // nodes search, many once few are left, so that a block is worth
+            // sharing out.
+            block = std::clamp<std::size_t>((std::size_t{1} << 16) / std::max<std::size_t>(needed.size(), 1), 16,
+                                            std::size_t{1} << 16);
+            seen.assign(active.size() * block, Seen{});
+            changed = false;
+        }
+        times.clear();
+        for (std::size_t i = 0; i < block; ++i) {
+            times.push_back(t);
+            t = t + dt;
+        }
+        const std::size_t searchers = active.size();
+        // The points of the block, each thread a run of them.
+        pool.run([&](int w) {
+            std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
+            std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
+            const std::size_t from = block * static_cast<std::size_t>(w) / workers;
+            const std::size_t to = block * static_cast<std::size_t>(w + 1) / workers;
+            for (std::size_t p = from; p < to; ++p) {
+                for (int id : needed_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], times[p]);
+                combine(
+                    needed,
+                    [&own_kinds](int k) {
+                        const Kind &x = own_kinds[static_cast<std::size_t>(k)];
+                        return NodeValue{x.q, x.q_failed, x.all_failed};
+                    },
+                    own_values);
+                Seen *out = &seen[p * searchers];
+                for (std::size_t a = 0; a < searchers; ++a) {
+                    const std::size_t i = static_cast<std::size_t>(active[a]);
+                    out[a].node = own_values[i];
+                    if (const int kind = nodes[i].kind; kind >= 0) {
+                        const Kind &k = own_kinds[static_cast<std::size_t>(kind)];
+                        out[a].bare = BareValue{k.bare, k.bare_failed};
+                    }
+                }
+            }
+        });
+        // The searches through the block, each thread a run of them.
+        pool.run([&](int w) {
+            const std::size_t from = searchers * static_cast<std::size_t>(w) / workers;
+            const std::size_t to = searchers * static_cast<std::size_t>(w + 1) / workers;
+            for (std::size_t p = 0; p < block; ++p) {
+                const Seen *in = &seen[p * searchers];
+                for (std::size_t a = from; a < to; ++a) {
+                    const std::size_t i = static_cast<std::size_t>(active[a]);
+                    Search &s = searches[i];
+                    if (!searching(s)) continue;
+                    step_search(s, in[a].node, nodes[i].kind >= 0 ? &in[a].bare : nullptr, times[p], dt,
+                                first_step + static_cast<long long>(p));
+                }
+            }
+        });
+        changed =
+            std::erase_if(active, [this](int i) { return !searching(searches[static_cast<std::size_t>(i)]); }) > 0;
+    }
+}
+
+void relFastTree::apply_To(double t0, double dt, int threads)
 {
     for (std::size_t i = 0; i < nodes.size();) {
         Node &n = nodes[i];
@@ -411,7 +557,7 @@ void relFastTree::apply_To(double t0, double dt)
             for (relBaseLight *child : e.children) {
                 relFastTree sub(*child);
                 if (sub.usable()) {
-                    sub.calc_To(t0, dt);
+                    sub.calc_To(t0, dt, threads);
                 } else {
                     child->calc_Tost_To(t0, dt);
                 }

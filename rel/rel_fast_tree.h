@@ -26,7 +26,8 @@ public:
     relFastTree(const relFastTree &) = delete;
     relFastTree &operator=(const relFastTree &) = delete;
 
-    /// False when the tree holds a node of unknown kind; the node operations are used then.
+    /// False when the tree holds a node of unknown kind; the node operations are
+    /// used then.
     bool usable() const { return ok; }
 
     /// Stores Q(t) in the value of every node, as root.calc_fail_e(t, false)
@@ -40,16 +41,33 @@ public:
     void evaluate_ahead(const std::vector<double> &times, int threads);
     /// True when the next point calc_point_e meets from evaluate_ahead is t.
     bool evaluated_ahead(double t) const;
-    /// As root.calc_Tost_To(t0, dt), with the same standard output.
-    void calc_To(double t0, double dt);
+    /// As root.calc_Tost_To(t0, dt), with the same standard output. With
+    /// more than one thread the searches run in blocks of steps: the points
+    /// of a block are evaluated on all threads (each its share of the
+    /// points), then the searches step through them (each thread its share
+    /// of the searches). The figures are the same, bit for bit; one thread
+    /// keeps the order of work of the node operations' walk.
+    void calc_To(double t0, double dt, int threads = 1);
     /// One entry per node in pre-order: nodes with the same entry (>= 0)
-    /// compute the same failure probabilities (elements of one kind); -1 for groups.
+    /// compute the same failure probabilities (elements of one kind); -1 for
+    /// groups.
     std::vector<int> share_groups() const;
 
 private:
     struct Kind;
     struct Node;
     struct Search;
+    /// A node's result at one point.
+    struct NodeValue {
+        double q = 0;
+        bool failed = false;
+        bool all_failed = false;
+    };
+    /// An element kind's own law at one point (the Tolim search's value).
+    struct BareValue {
+        double q = 0;
+        bool failed = false;
+    };
     /// One kind at one time point evaluated ahead.
     struct KindPoint {
         double q = 0;
@@ -63,20 +81,30 @@ private:
     void prepare_point_lists();
     void evaluate_kind(Kind &k, double t);
     void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
-    void combine(const std::vector<int> &node_list);
+    /// Combines the nodes of the list (in pre-order) into out; kind_at(k)
+    /// gives kind k's result as a NodeValue.
+    template <typename KindAt>
+    void combine(const std::vector<int> &node_list, KindAt kind_at, std::vector<NodeValue> &out) const;
+    NodeValue kind_result(int kind) const;
+    std::vector<int> start_searches();
+    void find_needed(std::vector<int> &needed, std::vector<int> &needed_kinds);
+    void step_search(Search &s, const NodeValue &n, const BareValue *bare, double t, double dt, long long step) const;
     void search(double t0, double dt);
-    void apply_To(double t0, double dt);
+    void search_in_blocks(double t0, double dt, int threads);
+    void apply_To(double t0, double dt, int threads);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
 
-    // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts
+    // distribution kind, med and dev bits, count, count_and (-1 with spare
+    // parts), spare parts
     using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int>;
 
     bool ok = true;
-    std::vector<Node> nodes;  // pre-order
+    std::vector<Node> nodes;        // pre-order
+    std::vector<NodeValue> values;  // per node, the point last combined
     std::vector<Kind> kinds;
     std::map<KindKey, int> kind_index;
     std::vector<Search> searches;
-    std::vector<int> search_owner;  // the node whose search stands for each node
+    std::vector<int> search_owner;          // the node whose search stands for each node
     std::vector<int> all_nodes, all_kinds;  // the lists of a grid point
     std::vector<double> ahead_times;        // points evaluated ahead
     std::size_t ahead_next = 0;             // the next of them calc_point_e meets

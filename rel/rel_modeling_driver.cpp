@@ -15,6 +15,7 @@
 #include "rel_progress.h"
 #include "rel_report_files.h"
 #include "rel_search.h"
+#include "rel_worker_pool.h"
 
 namespace rel {
 
@@ -124,12 +125,12 @@ private:
 };
 
 // The To pass over the whole tree.
-void calc_To(relBaseLight &root, relEvaluation evaluation, double t0, double dt)
+void calc_To(relBaseLight &root, relEvaluation evaluation, int threads, double t0, double dt)
 {
     if (evaluation == relEvaluation::fast) {
         relFastTree fast(root);
         if (fast.usable()) {
-            fast.calc_To(t0, dt);
+            fast.calc_To(t0, dt, relWorkerPool::threads_for(threads));
             return;
         }
     }
@@ -174,7 +175,7 @@ void relModelingLight::modeling_e(bool)
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, evaluation, start_time, delta_time);
+    calc_To(root, evaluation, threads, start_time, delta_time);
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
     grid_end = end_time;
     grid_step = delta_time;
@@ -201,7 +202,7 @@ void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double
 {
     root.open_outfile(model_file, separator);
     check_element_files(root, model_file);
-    calc_To(root, evaluation, start_time, delta);
+    calc_To(root, evaluation, threads, start_time, delta);
     if (report.is_open()) write_main_report(true, precision, end, delta);
     grid_end = end;
     grid_step = delta;

@@ -44,8 +44,13 @@ Outcome run_engine(const std::string &dir, const std::string &model, const std::
 void expect_same(const std::string &what, const std::string &model, const std::vector<std::string> &args)
 {
     ScratchDir dir;
+    // The fast evaluation on several threads, whatever the machine: one
+    // thread gives the original order of work, and AnyNumberOfThreads holds
+    // the two to the same files.
+    std::vector<std::string> fast_args = args;
+    fast_args.push_back("--threads=3");
     const Outcome ref = run_engine(dir.file("literal"), model, args, true);
-    const Outcome fast = run_engine(dir.file("fast"), model, args, false);
+    const Outcome fast = run_engine(dir.file("fast"), model, fast_args, false);
     EXPECT_EQ(ref.run.status, fast.run.status) << what;
     EXPECT_EQ(ref.run.out, fast.run.out) << what;
     EXPECT_EQ(ref.run.err, fast.run.err) << what;
@@ -164,7 +169,7 @@ void collect(rel::relBaseLight &n, std::vector<NodeFigures> &out)
 // cleared in between: in the second, the maintained group fills its elements'
 // spare parts from the first pass's needs before they are searched, so they
 // must be searched with them.
-std::vector<NodeFigures> two_passes(bool fast, const std::string &dir)
+std::vector<NodeFigures> two_passes(bool fast, const std::string &dir, int threads = 1)
 {
     kestor_test::write_file(dir + "/g.xml", R"(<maint><item id="1" interval="4000" supply="50"/></maint>
 <element type="or" label="Root">
@@ -185,7 +190,7 @@ std::vector<NodeFigures> two_passes(bool fast, const std::string &dir)
         if (pass == 1) m.root.count_spta_clear();
         if (fast) {
             rel::relFastTree tree(m.root);
-            tree.calc_To(0, 0.5);
+            tree.calc_To(0, 0.5, threads);
         } else {
             m.root.calc_Tost_To(0, 0.5);
         }
@@ -202,25 +207,28 @@ TEST(EvaluationEquivalence, SearchAgainAfterSparePartsWereFilled)
 {
     ScratchDir dir;
     const std::vector<NodeFigures> ref = two_passes(false, dir.path().string());
-    const std::vector<NodeFigures> fast = two_passes(true, dir.path().string());
-    ASSERT_EQ(ref.size(), fast.size());
-    bool filled = false;
-    for (std::size_t i = 0; i < ref.size(); ++i) {
-        const NodeFigures &a = ref[i], &b = fast[i];
-        filled = filled || a.exp_or_spta > 0;
-        EXPECT_EQ(a.index, b.index);
-        EXPECT_EQ(a.exp_or_spta, b.exp_or_spta) << a.index;
-        EXPECT_EQ(a.min_spta, b.min_spta) << a.index;
-        EXPECT_EQ(a.tlim, b.tlim) << a.index;
-        EXPECT_EQ(a.mttf, b.mttf) << a.index;
-        EXPECT_EQ(a.tolim, b.tolim) << a.index;
-        EXPECT_EQ(a.calc_min_spta, b.calc_min_spta) << a.index;
-        EXPECT_EQ(a.value.fail_probability, b.value.fail_probability) << a.index;
-        EXPECT_EQ(a.value.time, b.value.time) << a.index;
-        EXPECT_EQ(a.value.prev_time, b.value.prev_time) << a.index;
-        EXPECT_EQ(a.value.prev_fail_probability, b.value.prev_fail_probability) << a.index;
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const std::vector<NodeFigures> fast = two_passes(true, dir.path().string(), threads);
+        ASSERT_EQ(ref.size(), fast.size());
+        bool filled = false;
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            const NodeFigures &a = ref[i], &b = fast[i];
+            filled = filled || a.exp_or_spta > 0;
+            EXPECT_EQ(a.index, b.index);
+            EXPECT_EQ(a.exp_or_spta, b.exp_or_spta) << a.index;
+            EXPECT_EQ(a.min_spta, b.min_spta) << a.index;
+            EXPECT_EQ(a.tlim, b.tlim) << a.index;
+            EXPECT_EQ(a.mttf, b.mttf) << a.index;
+            EXPECT_EQ(a.tolim, b.tolim) << a.index;
+            EXPECT_EQ(a.calc_min_spta, b.calc_min_spta) << a.index;
+            EXPECT_EQ(a.value.fail_probability, b.value.fail_probability) << a.index;
+            EXPECT_EQ(a.value.time, b.value.time) << a.index;
+            EXPECT_EQ(a.value.prev_time, b.value.prev_time) << a.index;
+            EXPECT_EQ(a.value.prev_fail_probability, b.value.prev_fail_probability) << a.index;
+        }
+        EXPECT_TRUE(filled) << "the model should have received spare parts";
     }
-    EXPECT_TRUE(filled) << "the model should have received spare parts";
 }
 
 // The evaluation is a setting of the model: both settings, in one process,
@@ -233,7 +241,8 @@ TEST(EvaluationEquivalence, ModelSettingInOneProcess)
     };
     const auto run = [](rel::relEvaluation evaluation, const std::string &dir, bool automatic) {
         std::filesystem::create_directories(dir);
-        kestor_test::write_file(dir + "/m.xml", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml"));
+        kestor_test::write_file(dir + "/m.xml",
+                                read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml"));
         rel::relModelingLight m;
         m.model_file = dir + "/m.xml";
         m.evaluation = evaluation;
@@ -262,7 +271,8 @@ TEST(EvaluationEquivalence, ModelSettingInOneProcess)
         const Run ref = run(rel::relEvaluation::reference, dir.file("reference"), automatic);
         EXPECT_EQ(fast.out, ref.out);
         ASSERT_EQ(fast.files, ref.files);
-        ASSERT_GT(ref.files.size(), 10u);  // the main report and an element file per node
+        ASSERT_GT(ref.files.size(),
+                  10u);  // the main report and an element file per node
         for (const std::string &name : ref.files)
             EXPECT_TRUE(read_file(dir.file("fast/" + name)) == read_file(dir.file("reference/" + name))) << name;
     }
