@@ -9,14 +9,17 @@
 #
 # Then the long-tailed model (about 1,000 elements, 1,400 nodes: Weibull shapes
 # 0.7 to 3, gamma shapes 1 to 3, means 300 h to 12,000 h) with the one-year
-# grid, run with one thread and with every core (--threads), side by side:
-# seconds, peak MiB, the ratio, and whether both wrote identical files.
+# grid, run by the engine before the work on speed (built from its commit),
+# and by this engine with one thread and with every core (--threads), side by
+# side: seconds, peak MiB, the ratio to the engine before, and whether each
+# wrote the files the engine before wrote.
 #
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
 #              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600),
 #              KESTOR_BENCH_GRIDS (default "year auto"),
 #              KESTOR_BENCH_LONG_TAILED (0 leaves the long-tailed model out),
+#              KESTOR_BENCH_BASELINE (the commit of the engine before, default 46ea83c),
 #              KESTOR_BENCH_DIR (where the runs write; default a fresh folder in
 #              /dev/shm when there is one, so that the disk's write-back does not
 #              blur the times of runs writing hundreds of megabytes of reports).
@@ -87,23 +90,60 @@ for n in "${sizes[@]}"; do
   done
 done
 
-# The long-tailed model: one thread against every core, on the same files.
+# The long-tailed model: the engine as it was before the work on speed (built
+# from that commit of the history), this engine with one thread and with every
+# core. The three take turns, three runs each; the median time and the largest
+# peak memory are shown, the ratio against the engine before, and whether each
+# wrote the very files the engine before wrote.
 if [ "${KESTOR_BENCH_LONG_TAILED:-1}" != 0 ]; then
   cores=$(nproc)
-  echo
-  printf '%-12s %-6s %-5s %7s %10s %10s %8s %s\n' model nodes grid threads seconds MiB ratio files
-  for threads in 1 "$cores"; do
-    mkdir -p "$work/t$threads"
-    rm -f "$work/t$threads"/*
-    "$make_model" 2026 1400 "$work/t$threads/m.xml" 8 60 1 long
+  baseline=${KESTOR_BENCH_BASELINE:-46ea83c}
+  before=""
+  if git rev-parse -q --verify "$baseline^{commit}" >/dev/null 2>&1; then
+    src=$PWD/build-bench/baseline-src
+    rm -rf "$src" && mkdir -p "$src"
+    git archive "$baseline" | tar -x -C "$src"
+    cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOR_BUILD_TESTS=OFF \
+      -DKESTOR_BUILD_GUI=OFF >/dev/null
+    cmake --build "$src/build" --target kestor -j"$cores" >/dev/null
+    before=$src/build/engine/kestor
+  else
+    echo "(commit $baseline is not in this clone's history: no comparison with the engine before)"
+  fi
+  labels=()
+  [ -n "$before" ] && labels+=(before)
+  labels+=(t1 "t$cores")
+  for l in "${labels[@]}"; do
+    mkdir -p "$work/$l"
+    rm -f "$work/$l"/*
+    "$make_model" 2026 1400 "$work/$l/m.xml" 8 60 1 long
   done
   nodes=$(grep -c '<element' "$work/t1/m.xml")
-  read -r s1 k1 <<<"$(run "$work/t1" fast --et=8760 --dt=1 --threads=1)"
-  read -r sn kn <<<"$(run "$work/t$cores" fast --et=8760 --dt=1 --threads="$cores")"
-  rm -f "$work/t1/time.txt" "$work/t$cores/time.txt"
-  if [ "$cores" = 1 ] || diff -rq "$work/t1" "$work/t$cores" >/dev/null; then same=identical; else same=DIFFERENT; fi
-  printf '%-12s %-6s %-5s %7s %10s %10s %8s %s\n' long-tailed "$nodes" year 1 "$s1" \
-    "$(awk -v k="$k1" 'BEGIN{printf "%.1f", k/1024}')" 1.0 ""
-  printf '%-12s %-6s %-5s %7s %10s %10s %8s %s\n' long-tailed "$nodes" year "$cores" "$sn" \
-    "$(awk -v k="$kn" 'BEGIN{printf "%.1f", k/1024}')" "$(awk -v a="$s1" -v b="$sn" 'BEGIN{printf "%.2f", a/(b>0?b:0.01)}')" "$same"
+  declare -A times mem
+  for _ in 1 2 3; do
+    for l in "${labels[@]}"; do
+      find "$work/$l" -name 'm.xml.*' -delete
+      case $l in
+        before) r=$(engine=$before run "$work/$l" fast --et=8760 --dt=1) ;;
+        *) r=$(run "$work/$l" fast --et=8760 --dt=1 --threads="${l#t}") ;;
+      esac
+      times[$l]+="${r% *} "
+      k=${r#* }
+      [ "${mem[$l]:-0}" -ge "$k" ] 2>/dev/null || mem[$l]=$k
+    done
+  done
+  rm -f "$work"/*/time.txt "$work"/*/stdout.txt "$work"/*/stderr.txt
+  median() { printf '%s\n' $1 | sort -n | sed -n 2p; }
+  ref=${labels[0]}
+  echo
+  printf '%-12s %-6s %-5s %-10s %10s %10s %8s %s\n' model nodes grid threads seconds MiB ratio files
+  for l in "${labels[@]}"; do
+    s_=$(median "${times[$l]}")
+    base=$(median "${times[$ref]}")
+    if [ "$l" = "$ref" ]; then same="(reference)"; elif diff -rq "$work/$ref" "$work/$l" >/dev/null; then same=identical; else same=DIFFERENT; fi
+    case $l in before) th="1 (before)" ;; *) th=${l#t} ;; esac
+    printf '%-12s %-6s %-5s %-10s %10s %10s %8s %s\n' long-tailed "$nodes" year "$th" "$s_" \
+      "$(awk -v k="${mem[$l]}" 'BEGIN{printf "%.1f", k/1024}')" \
+      "$(awk -v a="$base" -v b="$s_" 'BEGIN{printf "%.2f", a/(b>0?b:0.01)}')" "$same"
+  done
 fi
