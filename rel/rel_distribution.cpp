@@ -4,6 +4,9 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 #include <limits>
 
 #include "rel_exception.h"
@@ -97,8 +100,8 @@ void rel_cdf_normal_e(double &out, double x, double mean, double sigma)
 namespace {
 
 // The Erlang sum of the gamma law; denominator(k) gives factorial(k) * pow(scale, k).
-template <typename Denominator>
-void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator denominator)
+template <typename Denominator, typename Power>
+void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator denominator, Power power)
 {
     if (x < 0) throw relException(1, "rel_pdf_gamma_e: x < 0");
     if (scale <= 0) throw relException(1, "rel_pdf_gamma_e: scale <= 0");
@@ -112,7 +115,7 @@ void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator 
     do {
         const double dk = static_cast<double>(k);
         const double before = s;
-        s = static_cast<double>(s + std::pow(x, dk) / denominator(k));
+        s = static_cast<double>(s + power(k) / denominator(k));
         out = s;
         // Past the largest term (k above x / scale) a term that changed
         // nothing is followed only by smaller ones; a sum that is no longer a
@@ -127,8 +130,9 @@ void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator 
 
 void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
 {
-    gamma_cdf_e(out, x, scale, shape,
-                [scale](int k) { return factorial(k) * std::pow(scale, static_cast<double>(k)); });
+    gamma_cdf_e(
+        out, x, scale, shape, [scale](int k) { return factorial(k) * std::pow(scale, static_cast<double>(k)); },
+        [x](int k) { return std::pow(x, static_cast<double>(k)); });
 }
 
 long double relGammaTerms::denominator(double scale, int k)
@@ -140,9 +144,40 @@ long double relGammaTerms::denominator(double scale, int k)
     return kept[static_cast<std::size_t>(k)];
 }
 
+namespace {
+
+// The powers x^k of the Erlang sum at the last x this thread met: every gamma
+// law evaluated at one time point shares them (the same pow of the same
+// arguments, so the same double).
+struct TimePowers {
+    std::uint64_t x_bits = 0;
+    bool valid = false;
+    std::vector<double> kept;
+
+    double of(double x, int k)
+    {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        if (!valid || b != x_bits) {
+            kept.clear();
+            x_bits = b;
+            valid = true;
+        }
+        while (kept.size() <= static_cast<std::size_t>(k))
+            kept.push_back(std::pow(x, static_cast<double>(kept.size())));
+        return kept[static_cast<std::size_t>(k)];
+    }
+};
+
+thread_local TimePowers time_powers;
+
+}  // namespace
+
 void rel_cdf_gamma_e(double &out, double x, double scale, double shape, relGammaTerms &terms)
 {
-    gamma_cdf_e(out, x, scale, shape, [scale, &terms](int k) { return terms.denominator(scale, k); });
+    gamma_cdf_e(
+        out, x, scale, shape, [scale, &terms](int k) { return terms.denominator(scale, k); },
+        [x](int k) { return time_powers.of(x, k); });
 }
 
 void rel_cdf_rayleigh_e(double &out, double x, double scale)
