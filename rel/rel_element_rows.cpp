@@ -137,6 +137,14 @@ void relElementRows::add_point()
     }
 }
 
+void relElementRows::write_rows(Node &n)
+{
+    if (n.rows.empty()) return;
+    n.e->out_file.write(n.rows.data(), static_cast<std::streamsize>(n.rows.size()));
+    n.e->out_file.flush();
+    n.rows.clear();
+}
+
 void relElementRows::format_pending()
 {
     if (points < first_pending) return;  // no point since the last flush
@@ -159,6 +167,8 @@ void relElementRows::format_pending()
                 append_row(n, value, point, s, t);
             }
             n.pending.clear();
+            // Each file is written by the thread that formats its rows.
+            write_rows(n);
         }
     };
     std::vector<std::future<void>> helpers;
@@ -171,12 +181,7 @@ void relElementRows::flush()
 {
     if (threads > 1) format_pending();
     first_pending = points + 1;
-    for (Node &n : nodes) {
-        if (n.rows.empty()) continue;
-        n.e->out_file.write(n.rows.data(), static_cast<std::streamsize>(n.rows.size()));
-        n.e->out_file.flush();
-        n.rows.clear();
-    }
+    for (Node &n : nodes) write_rows(n);
     kept = 0;
 }
 

@@ -46,8 +46,9 @@ public:
     /// group (>= 0) compute the same values, so when they hold the same point
     /// with the same separator they share one row text, formatted once.
     /// threads > 1: the rows of a batch are formatted at flush, on up to that
-    /// many threads (each node's rows, in order, by one thread), and written
-    /// in the same order; the files are the same as with one thread.
+    /// many threads (each node's rows, in order, by one thread, which also
+    /// writes them to the node's file); the files are the same as with one
+    /// thread.
     relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {},
                    int threads = 1);
     ~relElementRows();
@@ -88,6 +89,7 @@ private:
     void flatten(relBaseLight &node);
     void append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &time);
     void format_pending();
+    static void write_rows(Node &n);
 
     relCalcFailCallback rows_callback;
     std::vector<Node> nodes;  // pre-order
