@@ -135,7 +135,7 @@ void rel_cdf_gamma_e(double &out, double x, double scale, double shape)
         [x](int k) { return std::pow(x, static_cast<double>(k)); });
 }
 
-long double relGammaTerms::denominator(double scale, int k)
+long double relGammaTerms::extend(double scale, int k)
 {
     while (kept.size() <= static_cast<std::size_t>(k)) {
         const int j = static_cast<int>(kept.size());

@@ -24,9 +24,13 @@ void rel_cdf_rayleigh_e(double &out, double x, double scale);
 class relGammaTerms {
 public:
     /// factorial(k) * pow(scale, k) for this scale (the scale of the first call).
-    long double denominator(double scale, int k);
+    long double denominator(double scale, int k)
+    {
+        return static_cast<std::size_t>(k) < kept.size() ? kept[static_cast<std::size_t>(k)] : extend(scale, k);
+    }
 
 private:
+    long double extend(double scale, int k);
     std::vector<long double> kept;
 };
 /// rel_cdf_gamma_e with the denominators kept in terms (one law per object).

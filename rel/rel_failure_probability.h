@@ -4,6 +4,8 @@
 // both perform the same floating-point operations in the same order:
 // count folding, the combination of a group's children, and an element's
 // probability before folding (spare parts or the bare distribution).
+#include <cmath>
+
 #include "rel_base_light.h"
 
 namespace rel {
@@ -11,7 +13,29 @@ namespace rel {
 /// A node standing for n copies of itself: "and" copies must all fail (Q^n),
 /// "or" copies fail with the first (1 - (1 - Q)^n). The factors are multiplied
 /// one by one; the loop ends early once the product can no longer change.
-double fold_count(double q, int n, bool count_and);
+inline double fold_count(double q, int n, bool count_and)
+{
+    if (n > 1024) return count_and ? std::pow(q, n) : 1 - std::pow(1 - q, n);  // a loop this long could take hours
+    if (count_and) {
+        if (n <= 0) return 1;
+        double r = q;
+        for (int i = 1; i < n; ++i) {
+            const double next = r * q;
+            if (next == r) break;
+            r = next;
+        }
+        return r;
+    }
+    if (n <= 0) return 0;
+    const double p = 1 - q;
+    double r = p;
+    for (int i = 1; i < n; ++i) {
+        const double next = r * p;
+        if (next == r) break;
+        r = next;
+    }
+    return 1 - r;
+}
 
 /// Q of an "and" group (is_and) or an "or" group before count folding, from
 /// its children's Q in child order: "and" the product of the Q (1 without

@@ -121,15 +121,17 @@ int relFastTree::kind_of(const relBaseLight &e)
 void relFastTree::evaluate_kind(Kind &k, double t)
 {
     const relBaseLight &e = *k.sample;
-    std::exception_ptr bare_error;
+    // An error is kept only where one was raised: the kind's failure
+    // probability without spare parts is its law's, and so is its error.
     if (!k.spare_parts || k.need_bare) {
         k.bare = 0;
         try {
             e.distr.cdf_e(k.bare, t, k.gamma);
             k.bare_failed = false;
+            if (!k.spare_parts && k.q_error) k.q_error = nullptr;
         } catch (const relException &) {
             k.bare_failed = true;
-            bare_error = std::current_exception();
+            if (!k.spare_parts) k.q_error = std::current_exception();
         }
     }
     if (k.spare_parts) {
@@ -138,7 +140,7 @@ void relFastTree::evaluate_kind(Kind &k, double t)
             try {
                 element_unfolded_e(e, k.q, t);
                 k.q_failed = false;
-                k.q_error = nullptr;
+                if (k.q_error) k.q_error = nullptr;
             } catch (const relException &) {
                 k.q_failed = true;
                 k.q_error = std::current_exception();
@@ -147,7 +149,6 @@ void relFastTree::evaluate_kind(Kind &k, double t)
         }
     } else {
         k.q_failed = k.bare_failed;
-        k.q_error = bare_error;
         if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
         k.all_failed = !k.bare_failed && k.bare == 1;
     }
