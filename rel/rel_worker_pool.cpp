@@ -10,81 +10,77 @@ namespace {
 // Waits until pred() holds: spinning for up to about 50 microseconds, then
 // sleeping on the atomic until it changes from what pred() last saw.
 template <typename T, typename Pred>
-void wait_for(const std::atomic<T> &a, Pred pred) {
-  const auto spin_until =
-      std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-  for (int i = 0; !pred(a.load(std::memory_order_acquire)); ++i) {
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > spin_until) {
-      for (T seen = a.load(std::memory_order_acquire); !pred(seen);
-           seen = a.load(std::memory_order_acquire))
-        a.wait(seen, std::memory_order_acquire);
-      return;
-    }
+void wait_for(const std::atomic<T> &a, Pred pred)
+{
+    const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    for (int i = 0; !pred(a.load(std::memory_order_acquire)); ++i) {
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > spin_until) {
+            for (T seen = a.load(std::memory_order_acquire); !pred(seen); seen = a.load(std::memory_order_acquire))
+                a.wait(seen, std::memory_order_acquire);
+            return;
+        }
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
-  }
-}
-
-} // namespace
-
-relWorkerPool::relWorkerPool(int n)
-    : workers(std::max(1, n)), errors(static_cast<std::size_t>(workers)) {
-  for (int w = 1; w < workers; ++w)
-    helpers.emplace_back([this, w] { serve(w); });
-}
-
-relWorkerPool::~relWorkerPool() {
-  closing = true;
-  round.fetch_add(1, std::memory_order_release);
-  round.notify_all();
-  for (std::thread &t : helpers)
-    t.join();
-}
-
-int relWorkerPool::threads_for(int n) {
-  return n > 0 ? n
-               : static_cast<int>(
-                     std::max(1u, std::thread::hardware_concurrency()));
-}
-
-void relWorkerPool::serve(int w) {
-  unsigned seen = 0;
-  for (;;) {
-    wait_for(round, [seen](unsigned r) { return r != seen; });
-    seen = round.load(std::memory_order_acquire);
-    if (closing)
-      return;
-    try {
-      (*job)(w);
-    } catch (...) {
-      errors[static_cast<std::size_t>(w)] = std::current_exception();
     }
-    if (running.fetch_sub(1, std::memory_order_acq_rel) == 1)
-      running.notify_one();
-  }
 }
 
-void relWorkerPool::run(const std::function<void(int)> &work) {
-  std::fill(errors.begin(), errors.end(), nullptr);
-  if (workers > 1) {
-    job = &work;
-    running.store(workers - 1, std::memory_order_relaxed);
+}  // namespace
+
+relWorkerPool::relWorkerPool(int n) : workers(std::max(1, n)), errors(static_cast<std::size_t>(workers))
+{
+    for (int w = 1; w < workers; ++w) helpers.emplace_back([this, w] { serve(w); });
+}
+
+relWorkerPool::~relWorkerPool()
+{
+    closing = true;
     round.fetch_add(1, std::memory_order_release);
     round.notify_all();
-  }
-  try {
-    work(0);
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
-  if (workers > 1) {
-    wait_for(running, [](int r) { return r == 0; });
-    job = nullptr;
-  }
-  for (const std::exception_ptr &e : errors)
-    if (e)
-      std::rethrow_exception(e);
+    for (std::thread &t : helpers) t.join();
 }
 
-} // namespace rel
+int relWorkerPool::threads_for(int n)
+{
+    return n > 0 ? n : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void relWorkerPool::serve(int w)
+{
+    unsigned seen = 0;
+    for (;;) {
+        wait_for(round, [seen](unsigned r) { return r != seen; });
+        seen = round.load(std::memory_order_acquire);
+        if (closing) return;
+        try {
+            (*job)(w);
+        } catch (...) {
+            errors[static_cast<std::size_t>(w)] = std::current_exception();
+        }
+        if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) running.notify_one();
+    }
+}
+
+void relWorkerPool::run(const std::function<void(int)> &work)
+{
+    std::fill(errors.begin(), errors.end(), nullptr);
+    if (workers > 1) {
+        job = &work;
+        running.store(workers - 1, std::memory_order_relaxed);
+        round.fetch_add(1, std::memory_order_release);
+        round.notify_all();
+    }
+    try {
+        work(0);
+    } catch (...) {
+        errors[0] = std::current_exception();
+    }
+    if (workers > 1) {
+        wait_for(running, [](int r) { return r == 0; });
+        job = nullptr;
+    }
+    for (const std::exception_ptr &e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
+}  // namespace rel

@@ -17,32 +17,32 @@ namespace rel {
 
 class relWorkerPool {
 public:
-  /// workers: the team's size, at least 1 (1 runs every job on the caller).
-  explicit relWorkerPool(int workers);
-  ~relWorkerPool();
-  relWorkerPool(const relWorkerPool &) = delete;
-  relWorkerPool &operator=(const relWorkerPool &) = delete;
+    /// workers: the team's size, at least 1 (1 runs every job on the caller).
+    explicit relWorkerPool(int workers);
+    ~relWorkerPool();
+    relWorkerPool(const relWorkerPool &) = delete;
+    relWorkerPool &operator=(const relWorkerPool &) = delete;
 
-  int size() const { return workers; }
-  /// Runs job(w) for every w in 0 .. size()-1, job(0) on the calling thread,
-  /// and returns when all have returned. When jobs throw, the exception of
-  /// the lowest-numbered worker that threw is rethrown here.
-  void run(const std::function<void(int)> &job);
+    int size() const { return workers; }
+    /// Runs job(w) for every w in 0 .. size()-1, job(0) on the calling thread,
+    /// and returns when all have returned. When jobs throw, the exception of
+    /// the lowest-numbered worker that threw is rethrown here.
+    void run(const std::function<void(int)> &job);
 
-  /// The number of threads a setting asks for: n itself when positive,
-  /// otherwise every core of the machine.
-  static int threads_for(int n);
+    /// The number of threads a setting asks for: n itself when positive,
+    /// otherwise every core of the machine.
+    static int threads_for(int n);
 
 private:
-  void serve(int w);
+    void serve(int w);
 
-  int workers;
-  const std::function<void(int)> *job = nullptr;
-  std::atomic<unsigned> round{0}; // rounds started
-  std::atomic<int> running{0};    // helpers still in the current round
-  bool closing = false;
-  std::vector<std::exception_ptr> errors;
-  std::vector<std::thread> helpers;
+    int workers;
+    const std::function<void(int)> *job = nullptr;
+    std::atomic<unsigned> round{0};  // rounds started
+    std::atomic<int> running{0};     // helpers still in the current round
+    bool closing = false;
+    std::vector<std::exception_ptr> errors;
+    std::vector<std::thread> helpers;
 };
 
-} // namespace rel
+}  // namespace rel
