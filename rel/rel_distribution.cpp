@@ -150,18 +150,16 @@ namespace {
 // law evaluated at one time point shares them (the same pow of the same
 // arguments, so the same double).
 struct TimePowers {
-    std::uint64_t x_bits = 0;
-    bool valid = false;
+    std::uint64_t x_bits = 0;  // the x of the kept powers (none kept yet: any)
     std::vector<double> kept;
 
     double of(double x, int k)
     {
         std::uint64_t b;
         std::memcpy(&b, &x, sizeof b);
-        if (!valid || b != x_bits) {
+        if (b != x_bits) {
             kept.clear();
             x_bits = b;
-            valid = true;
         }
         while (kept.size() <= static_cast<std::size_t>(k))
             kept.push_back(std::pow(x, static_cast<double>(kept.size())));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 
 #include "rel_number_format.h"
+#include "rel_worker_pool.h"
 
 namespace rel {
 
@@ -65,8 +65,8 @@ void write_element_row(relBaseLight &node)
 }
 
 relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups,
-                               int thread_count)
-    : rows_callback(callback), threads(std::max(1, thread_count))
+                               relWorkerPool *worker_pool)
+    : rows_callback(callback), pool(worker_pool)
 {
     flatten(root);
     if (share_groups.size() == nodes.size()) {
@@ -126,7 +126,7 @@ void relElementRows::add_point()
             continue;
         }
         if (!e.out_file.is_open()) continue;
-        if (threads > 1) {
+        if (pool) {
             n.pending.emplace_back(points, e.value);
             kept += sizeof(relValue);
             continue;
@@ -153,13 +153,14 @@ void relElementRows::format_pending()
     for (std::vector<SharedRow> &rows_of_group : shared_pending) rows_of_group.assign(batch, SharedRow{});
     // The nodes of one share group go to one thread, so that each shared row
     // is formatted once; every thread formats whole nodes, point after point.
-    const std::size_t n_threads = static_cast<std::size_t>(threads);
-    const auto work = [this, n_threads](std::size_t w) {
+    const std::size_t workers = static_cast<std::size_t>(pool->size());
+    pool->run([this, workers](int worker) {
+        const std::size_t w = static_cast<std::size_t>(worker);
         TimeText t;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             Node &n = nodes[i];
             const std::size_t owner = n.group >= 0 ? static_cast<std::size_t>(n.group) : shared.size() + i;
-            if (owner % n_threads != w || n.pending.empty()) continue;
+            if (owner % workers != w || n.pending.empty()) continue;
             for (const auto &[point, value] : n.pending) {
                 SharedRow *s = n.group >= 0
                                    ? &shared_pending[static_cast<std::size_t>(n.group)][static_cast<std::size_t>(point - first_pending)]
@@ -170,16 +171,12 @@ void relElementRows::format_pending()
             // Each file is written by the thread that formats its rows.
             write_rows(n);
         }
-    };
-    std::vector<std::future<void>> helpers;
-    for (std::size_t w = 1; w < n_threads; ++w) helpers.push_back(std::async(std::launch::async, work, w));
-    work(0);
-    for (std::future<void> &h : helpers) h.get();
+    });
 }
 
 void relElementRows::flush()
 {
-    if (threads > 1) format_pending();
+    if (pool) format_pending();
     first_pending = points + 1;
     for (Node &n : nodes) write_rows(n);
     kept = 0;

@@ -16,6 +16,8 @@
 
 namespace rel {
 
+class relWorkerPool;
+
 /// The part of a row after the time: p, q, the failure density and the
 /// failure rate, and the line end. It depends on Q, the previous Q and the
 /// time step alone, so it stays the same from point to point once Q has
@@ -45,12 +47,12 @@ public:
     /// share_groups (optional, one entry per node in pre-order): nodes of one
     /// group (>= 0) compute the same values, so when they hold the same point
     /// with the same separator they share one row text, formatted once.
-    /// threads > 1: the rows of a batch are formatted at flush, on up to that
-    /// many threads (each node's rows, in order, by one thread, which also
-    /// writes them to the node's file); the files are the same as with one
-    /// thread.
+    /// pool (optional, more than one thread): the rows of a batch are
+    /// formatted at flush, on the pool's threads (each node's rows, in order,
+    /// by one thread, which also writes them to the node's file); the files
+    /// are the same as with one thread.
     relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {},
-                   int threads = 1);
+                   relWorkerPool *pool = nullptr);
     ~relElementRows();
     relElementRows(const relElementRows &) = delete;
     relElementRows &operator=(const relElementRows &) = delete;
@@ -96,7 +98,7 @@ private:
     std::vector<SharedRow> shared;
     long long points = 0;
     std::size_t kept = 0;
-    int threads = 1;
+    relWorkerPool *pool = nullptr;
     TimeText time;
     // Deferred formatting: per share group, the shared row of every point of the batch.
     long long first_pending = 1;  // the number of the batch's first point

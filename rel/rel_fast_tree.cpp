@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <future>
 
 #include "rel_exception.h"
 #include "rel_failure_probability.h"
@@ -63,6 +62,8 @@ struct relFastTree::Search {
     bool first_stop = false;   // the first point ends the search whatever came before
     long long tlim_limit = 0;  // the step limits of the two searches
     long long tolim_limit = 0;
+
+    bool searching() const { return tlim_on || tolim_on; }
 };
 
 namespace {
@@ -102,12 +103,8 @@ void relFastTree::flatten(relBaseLight *node, int parent)
 int relFastTree::kind_of(const relBaseLight &e)
 {
     const bool spta = uses_spare_parts(e);
-    const KindKey key{static_cast<int>(e.distr.type),
-                      bits(e.distr.med),
-                      bits(e.distr.dev),
-                      e.count,
-                      spta ? -1 : static_cast<int>(e.count_and),
-                      spta ? e.exp_or_spta : 0};
+    const KindKey key{static_cast<int>(e.distr.type), bits(e.distr.med), bits(e.distr.dev), e.count,
+                      spta ? -1 : static_cast<int>(e.count_and), spta ? e.exp_or_spta : 0};
     const auto [it, added] = kind_index.emplace(key, static_cast<int>(kinds.size()));
     if (added) {
         Kind k;
@@ -154,14 +151,8 @@ void relFastTree::evaluate_kind(Kind &k, double t)
     }
 }
 
-relFastTree::NodeValue relFastTree::kind_result(int kind) const
-{
-    const Kind &k = kinds[static_cast<std::size_t>(kind)];
-    return NodeValue{k.q, k.q_failed, k.all_failed};
-}
-
-template <typename KindAt>
-void relFastTree::combine(const std::vector<int> &node_list, KindAt kind_at, std::vector<NodeValue> &out) const
+void relFastTree::combine(const std::vector<int> &node_list, const std::vector<Kind> &of_kinds,
+                          std::vector<NodeValue> &out) const
 {
     // Children follow their parent in pre-order: walking backwards meets every
     // child before its group.
@@ -169,7 +160,8 @@ void relFastTree::combine(const std::vector<int> &node_list, KindAt kind_at, std
         const Node &n = nodes[static_cast<std::size_t>(*it)];
         NodeValue &v = out[static_cast<std::size_t>(*it)];
         if (n.kind >= 0) {
-            v = kind_at(n.kind);
+            const Kind &k = of_kinds[static_cast<std::size_t>(n.kind)];
+            v = NodeValue{k.q, k.q_failed, k.all_failed};
             continue;
         }
         const relBaseLight &g = *n.e;
@@ -190,8 +182,7 @@ void relFastTree::combine(const std::vector<int> &node_list, KindAt kind_at, std
 void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
 {
     for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
-    combine(
-        node_list, [this](int k) { return kind_result(k); }, values);
+    combine(node_list, kinds, values);
 }
 
 void relFastTree::prepare_point_lists()
@@ -223,8 +214,7 @@ void relFastTree::calc_point_e(double t)
             k.q_error = p.error;
         }
         ++ahead_next;
-        combine(
-            all_nodes, [this](int k) { return kind_result(k); }, values);
+        combine(all_nodes, kinds, values);
     } else {
         evaluate(t, all_kinds, all_nodes);
     }
@@ -236,13 +226,12 @@ void relFastTree::calc_point_e(double t)
             const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
             if (k.q_failed && k.q_error) std::rethrow_exception(k.q_error);
         }
-        throw relException();  // not reached: a failed group has a failed element
-                               // below it
+        throw relException();  // not reached: a failed group has a failed element below it
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].e->value.store(t, values[i].q);
 }
 
-void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
+void relFastTree::evaluate_ahead(const std::vector<double> &times, relWorkerPool &pool)
 {
     prepare_point_lists();
     ahead_times = times;
@@ -251,10 +240,13 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
     ahead.assign(kinds.size() * points, KindPoint{});
     // Every kind is evaluated apart from the others, from its own sample
     // element: each thread takes a run of kinds and touches only them and
-    // their entries.
-    // A point's results are read once all the thread's kinds are evaluated
-    // there: read at once, each would wait for its own evaluation to retire.
-    const auto work = [this, points](std::size_t first, std::size_t end) {
+    // their entries. A point's results are read once all the thread's kinds
+    // are evaluated there: read at once, each would wait for its own
+    // evaluation to retire.
+    const std::size_t workers = static_cast<std::size_t>(pool.size());
+    pool.run([&](int w) {
+        const std::size_t first = kinds.size() * static_cast<std::size_t>(w) / workers;
+        const std::size_t end = kinds.size() * static_cast<std::size_t>(w + 1) / workers;
         for (std::size_t i = 0; i < points; ++i) {
             for (std::size_t j = first; j < end; ++j) evaluate_kind(kinds[j], ahead_times[i]);
             for (std::size_t j = first; j < end; ++j) {
@@ -262,16 +254,7 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, int threads)
                 ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
             }
         }
-    };
-    // No more threads than kinds: a thread without a kind would only cost its
-    // start.
-    const std::size_t n =
-        std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(1, threads)), kinds.size()));
-    std::vector<std::future<void>> helpers;
-    const auto first = [this, n](std::size_t w) { return kinds.size() * w / n; };
-    for (std::size_t w = 1; w < n; ++w) helpers.push_back(std::async(std::launch::async, work, first(w), first(w + 1)));
-    work(0, first(1));
-    for (std::future<void> &h : helpers) h.get();
+    });
 }
 
 bool relFastTree::evaluated_ahead(double t) const
@@ -388,15 +371,6 @@ void relFastTree::step_search(Search &s, const NodeValue &n, const BareValue *ba
     }
 }
 
-namespace {
-
-bool searching(const auto &s)
-{
-    return s.tlim_on || s.tolim_on;
-}
-
-}  // namespace
-
 void relFastTree::search(double t0, double dt)
 {
     std::vector<int> active = start_searches();
@@ -419,9 +393,9 @@ void relFastTree::search(double t0, double dt)
                 bare = BareValue{k.bare, k.bare_failed};
             }
             step_search(s, values[static_cast<std::size_t>(i)], n.kind >= 0 ? &bare : nullptr, t, dt, step);
-            if (!searching(s)) changed = true;
+            if (!s.searching()) changed = true;
         }
-        if (changed) std::erase_if(active, [this](int i) { return !searching(searches[static_cast<std::size_t>(i)]); });
+        if (changed) std::erase_if(active, [this](int i) { return !searches[static_cast<std::size_t>(i)].searching(); });
         t = t + dt;
     }
 }
@@ -482,13 +456,7 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
             const std::size_t to = block * static_cast<std::size_t>(w + 1) / workers;
             for (std::size_t p = from; p < to; ++p) {
                 for (int id : needed_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], times[p]);
-                combine(
-                    needed,
-                    [&own_kinds](int k) {
-                        const Kind &x = own_kinds[static_cast<std::size_t>(k)];
-                        return NodeValue{x.q, x.q_failed, x.all_failed};
-                    },
-                    own_values);
+                combine(needed, own_kinds, own_values);
                 Seen *out = &seen[p * searchers];
                 for (std::size_t a = 0; a < searchers; ++a) {
                     const std::size_t i = static_cast<std::size_t>(active[a]);
@@ -509,14 +477,13 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
                 for (std::size_t a = from; a < to; ++a) {
                     const std::size_t i = static_cast<std::size_t>(active[a]);
                     Search &s = searches[i];
-                    if (!searching(s)) continue;
+                    if (!s.searching()) continue;
                     step_search(s, in[a].node, nodes[i].kind >= 0 ? &in[a].bare : nullptr, times[p], dt,
                                 first_step + static_cast<long long>(p));
                 }
             }
         });
-        changed =
-            std::erase_if(active, [this](int i) { return !searching(searches[static_cast<std::size_t>(i)]); }) > 0;
+        changed = std::erase_if(active, [this](int i) { return !searches[static_cast<std::size_t>(i)].searching(); }) > 0;
     }
 }
 

@@ -19,6 +19,8 @@
 
 namespace rel {
 
+class relWorkerPool;
+
 class relFastTree {
 public:
     explicit relFastTree(relBaseLight &root);
@@ -26,8 +28,7 @@ public:
     relFastTree(const relFastTree &) = delete;
     relFastTree &operator=(const relFastTree &) = delete;
 
-    /// False when the tree holds a node of unknown kind; the node operations are
-    /// used then.
+    /// False when the tree holds a node of unknown kind; the node operations are used then.
     bool usable() const { return ok; }
 
     /// Stores Q(t) in the value of every node, as root.calc_fail_e(t, false)
@@ -35,10 +36,10 @@ public:
     /// evaluation fails it throws the error the node operations would, and no
     /// node changes.
     void calc_point_e(double t);
-    /// Evaluates the element kinds at the given times, in that order, on up to
-    /// `threads` threads; calc_point_e at these times, in this order, takes
-    /// them from there. The results are the same, bit for bit, as without.
-    void evaluate_ahead(const std::vector<double> &times, int threads);
+    /// Evaluates the element kinds at the given times, in that order, on the
+    /// pool's threads; calc_point_e at these times, in this order, takes them
+    /// from there. The results are the same, bit for bit, as without.
+    void evaluate_ahead(const std::vector<double> &times, relWorkerPool &pool);
     /// True when the next point calc_point_e meets from evaluate_ahead is t.
     bool evaluated_ahead(double t) const;
     /// As root.calc_Tost_To(t0, dt), with the same standard output. With
@@ -49,8 +50,7 @@ public:
     /// keeps the order of work of the node operations' walk.
     void calc_To(double t0, double dt, int threads = 1);
     /// One entry per node in pre-order: nodes with the same entry (>= 0)
-    /// compute the same failure probabilities (elements of one kind); -1 for
-    /// groups.
+    /// compute the same failure probabilities (elements of one kind); -1 for groups.
     std::vector<int> share_groups() const;
 
 private:
@@ -81,11 +81,10 @@ private:
     void prepare_point_lists();
     void evaluate_kind(Kind &k, double t);
     void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
-    /// Combines the nodes of the list (in pre-order) into out; kind_at(k)
-    /// gives kind k's result as a NodeValue.
-    template <typename KindAt>
-    void combine(const std::vector<int> &node_list, KindAt kind_at, std::vector<NodeValue> &out) const;
-    NodeValue kind_result(int kind) const;
+    /// Combines the nodes of the list (in pre-order) into out, the elements'
+    /// results taken from of_kinds.
+    void combine(const std::vector<int> &node_list, const std::vector<Kind> &of_kinds,
+                 std::vector<NodeValue> &out) const;
     std::vector<int> start_searches();
     void find_needed(std::vector<int> &needed, std::vector<int> &needed_kinds);
     void step_search(Search &s, const NodeValue &n, const BareValue *bare, double t, double dt, long long step) const;
@@ -94,8 +93,7 @@ private:
     void apply_To(double t0, double dt, int threads);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
 
-    // distribution kind, med and dev bits, count, count_and (-1 with spare
-    // parts), spare parts
+    // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts
     using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int>;
 
     bool ok = true;

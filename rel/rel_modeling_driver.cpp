@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "rel_element_rows.h"
@@ -60,14 +59,14 @@ struct Grid {
 // failed point raises the node operations' error and changes no node.
 class GridWalk {
 public:
-    GridWalk(relBaseLight &root, relEvaluation evaluation, int threads = 1)
-        : root(root), threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    GridWalk(relBaseLight &root, relEvaluation evaluation, int threads = 1) : root(root)
     {
         if (evaluation != relEvaluation::fast) return;
         auto tree = std::make_unique<relFastTree>(root);
         if (!tree->usable()) return;
+        if (const int n = relWorkerPool::threads_for(threads); n > 1) pool = std::make_unique<relWorkerPool>(n);
         rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups(),
-                                                this->threads);
+                                                pool.get());
         fast = std::move(tree);
     }
     ~GridWalk() { flush(); }
@@ -94,11 +93,11 @@ public:
             return;
         }
         if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
-        if (grid && threads > 1 && !fast->evaluated_ahead(t)) {
+        if (grid && pool && !fast->evaluated_ahead(t)) {
             std::vector<double> times;
             for (double u = t; grid->holds(u) && times.size() < points_per_batch;)
                 if (times.push_back(u); !grid->advance(u)) break;
-            fast->evaluate_ahead(times, threads);
+            fast->evaluate_ahead(times, *pool);
         }
         fast->calc_point_e(t);
         rows->add_point();
@@ -116,7 +115,7 @@ public:
 
 private:
     relBaseLight &root;
-    int threads;
+    std::unique_ptr<relWorkerPool> pool;  // with more than one thread
     const Grid *grid = nullptr;
     std::unique_ptr<relFastTree> fast;
     std::unique_ptr<relElementRows> rows;

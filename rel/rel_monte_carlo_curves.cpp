@@ -1,33 +1,11 @@
 #include "rel_monte_carlo_curves.h"
 
-#include <cstdlib>
-#include <limits>
+#include <cmath>
 #include <sstream>
 
+#include "rel_report_reading.h"
+
 namespace rel {
-
-namespace {
-
-double cell_value(const std::string &cell)
-{
-    char *end = nullptr;
-    const double v = std::strtod(cell.c_str(), &end);
-    return end == cell.c_str() ? std::numeric_limits<double>::quiet_NaN() : v;
-}
-
-std::vector<std::string> split_tabs(const std::string &line)
-{
-    std::vector<std::string> cells;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', from);
-        cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-        if (tab == std::string::npos) return cells;
-        from = tab + 1;
-    }
-}
-
-}  // namespace
 
 std::vector<PlotSeries> monte_carlo_curves(const std::string &report_text, MonteCarloCurve which)
 {
@@ -37,17 +15,18 @@ std::vector<PlotSeries> monte_carlo_curves(const std::string &report_text, Monte
     std::istringstream in(report_text);
     std::string line;
     bool in_table = false;
+    const auto value = [](const std::string &cell) { return report_number(cell).value_or(std::nan("")); };
     while (std::getline(in, line)) {
         if (!in_table) {
             in_table = line == "t\tR\tR_low\tR_high\tA\tA_low\tA_high";
             continue;
         }
-        const std::vector<std::string> cells = split_tabs(line);
+        const std::vector<std::string> cells = split_report_line(line, "\t");
         if (cells.size() < 7) break;
-        const double t = cell_value(cells[0]);
+        const double t = value(cells[0]);
         for (std::size_t k = 0; k < 3; ++k) {
             curves[k].x.push_back(t);
-            curves[k].y.push_back(cell_value(cells[first + k]));
+            curves[k].y.push_back(value(cells[first + k]));
         }
     }
     if (curves[0].x.empty()) return {};
