@@ -64,9 +64,8 @@ void write_element_row(relBaseLight &node)
     out.flush();
 }
 
-relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups,
-                               relWorkerPool *worker_pool)
-    : rows_callback(callback), pool(worker_pool)
+relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups)
+    : rows_callback(callback)
 {
     flatten(root);
     if (share_groups.size() == nodes.size()) {
@@ -74,6 +73,15 @@ relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback,
         const int groups = share_groups.empty() ? 0 : *std::max_element(share_groups.begin(), share_groups.end()) + 1;
         shared.resize(static_cast<std::size_t>(std::max(groups, 0)));
     }
+    units.resize(shared.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].group >= 0) {
+            units[static_cast<std::size_t>(nodes[i].group)].push_back(i);
+        } else {
+            units.push_back({i});
+        }
+    }
+    std::erase_if(units, [](const std::vector<std::size_t> &u) { return u.empty(); });
 }
 
 relElementRows::~relElementRows() { flush(); }
@@ -82,6 +90,7 @@ void relElementRows::flatten(relBaseLight &node)
 {
     Node n;
     n.e = &node;
+    n.value = node.value;
     nodes.push_back(std::move(n));
     for (relBaseLight *child : node.children) flatten(*child);
 }
@@ -115,6 +124,17 @@ void relElementRows::append_row(Node &n, const relValue &v, long long point, Sha
     append_element_row(n.rows, v, sep, t.of(v.time), n.tail);
 }
 
+bool relElementRows::rows_only() const
+{
+    return std::all_of(nodes.begin(), nodes.end(),
+                       [this](const Node &n) { return !n.e->OnCalcFail || n.e->OnCalcFail == rows_callback; });
+}
+
+bool relElementRows::wants_rows(const Node &n) const
+{
+    return n.e->OnCalcFail == rows_callback && n.e->out_file.is_open();
+}
+
 void relElementRows::add_point()
 {
     ++points;
@@ -126,15 +146,49 @@ void relElementRows::add_point()
             continue;
         }
         if (!e.out_file.is_open()) continue;
-        if (pool) {
-            n.pending.emplace_back(points, e.value);
-            kept += sizeof(relValue);
-            continue;
-        }
         const std::size_t before = n.rows.size();
         append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
         kept += n.rows.size() - before;
     }
+}
+
+void relElementRows::add_points(const relPointBatch &batch, relWorkerPool &pool)
+{
+    std::vector<std::size_t> taken;
+    for (std::size_t p = 0; p < batch.points; ++p)
+        if (batch.taken[p]) taken.push_back(p);
+    if (taken.empty()) return;
+    const long long first = points + 1;
+    points += static_cast<long long>(taken.size());
+    shared_batch.resize(shared.size());
+    for (std::vector<SharedRow> &rows_of_group : shared_batch) {
+        rows_of_group.resize(taken.size());
+        for (SharedRow &r : rows_of_group) r.point = -1;
+    }
+    std::vector<char> wanted(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) wanted[i] = wants_rows(nodes[i]);
+    // Units go to whichever thread is free: a unit's rows are the same
+    // whichever thread makes them.
+    pool.share(units.size(), 4, [&](int, std::size_t from, std::size_t to) {
+        TimeText t;
+        for (std::size_t u = from; u < to; ++u) {
+            for (std::size_t i : units[u]) {
+                Node &n = nodes[i];
+                relValue v = n.value;
+                for (std::size_t k = 0; k < taken.size(); ++k) {
+                    const std::size_t p = taken[k];
+                    v.store(batch.times[p], batch.q[p * batch.nodes + i]);
+                    if (!wanted[i]) continue;
+                    SharedRow *s = n.group >= 0 ? &shared_batch[static_cast<std::size_t>(n.group)][k] : nullptr;
+                    append_row(n, v, first + static_cast<long long>(k), s, t);
+                }
+                n.value = v;
+                n.e->value = v;
+                // Each file is written by the thread that formats its rows.
+                write_rows(n);
+            }
+        }
+    });
 }
 
 void relElementRows::write_rows(Node &n)
@@ -145,39 +199,8 @@ void relElementRows::write_rows(Node &n)
     n.rows.clear();
 }
 
-void relElementRows::format_pending()
-{
-    if (points < first_pending) return;  // no point since the last flush
-    const std::size_t batch = static_cast<std::size_t>(points - first_pending + 1);
-    shared_pending.resize(shared.size());
-    for (std::vector<SharedRow> &rows_of_group : shared_pending) rows_of_group.assign(batch, SharedRow{});
-    // The nodes of one share group go to one thread, so that each shared row
-    // is formatted once; every thread formats whole nodes, point after point.
-    const std::size_t workers = static_cast<std::size_t>(pool->size());
-    pool->run([this, workers](int worker) {
-        const std::size_t w = static_cast<std::size_t>(worker);
-        TimeText t;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            Node &n = nodes[i];
-            const std::size_t owner = n.group >= 0 ? static_cast<std::size_t>(n.group) : shared.size() + i;
-            if (owner % workers != w || n.pending.empty()) continue;
-            for (const auto &[point, value] : n.pending) {
-                SharedRow *s = n.group >= 0
-                                   ? &shared_pending[static_cast<std::size_t>(n.group)][static_cast<std::size_t>(point - first_pending)]
-                                   : nullptr;
-                append_row(n, value, point, s, t);
-            }
-            n.pending.clear();
-            // Each file is written by the thread that formats its rows.
-            write_rows(n);
-        }
-    });
-}
-
 void relElementRows::flush()
 {
-    if (pool) format_pending();
-    first_pending = points + 1;
     for (Node &n : nodes) write_rows(n);
     kept = 0;
 }

@@ -37,28 +37,45 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
 /// Writes the row of the node's value to its element file, when that is open.
 void write_element_row(relBaseLight &node);
 
-/// The rows of a whole tree, kept and written in batches: at every grid point
-/// the caller stores each node's value and calls add_point, which keeps the
-/// rows of the nodes whose per-point callback is the row callback and calls
-/// every other callback (in pre-order, after all nodes hold the point).
+/// Grid points evaluated together, to be reported at once: node i's (pre-
+/// order) Q at point p is q[p * nodes + i]; only the points marked taken are
+/// reported (the others failed, or lie past the end of the pass).
+struct relPointBatch {
+    const double *times = nullptr;
+    const char *taken = nullptr;
+    const double *q = nullptr;
+    std::size_t points = 0;
+    std::size_t nodes = 0;
+};
+
+/// The rows of a whole tree, kept and written in batches. Point by point: the
+/// caller stores each node's value and calls add_point, which keeps the rows
+/// of the nodes whose per-point callback is the row callback and calls every
+/// other callback (in pre-order, after all nodes hold the point). Or, on a
+/// pool of threads, a batch of points at once (add_points).
 class relElementRows {
 public:
     /// rows_callback: the per-point callback whose work these rows are.
     /// share_groups (optional, one entry per node in pre-order): nodes of one
     /// group (>= 0) compute the same values, so when they hold the same point
     /// with the same separator they share one row text, formatted once.
-    /// pool (optional, more than one thread): the rows of a batch are
-    /// formatted at flush, on the pool's threads (each node's rows, in order,
-    /// by one thread, which also writes them to the node's file); the files
-    /// are the same as with one thread.
-    relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {},
-                   relWorkerPool *pool = nullptr);
+    relElementRows(relBaseLight &root, relCalcFailCallback rows_callback, std::vector<int> share_groups = {});
     ~relElementRows();
     relElementRows(const relElementRows &) = delete;
     relElementRows &operator=(const relElementRows &) = delete;
 
+    /// True when every node's per-point callback is the row callback or none:
+    /// the rows are then all there is to report, and add_points may serve.
+    bool rows_only() const;
     /// Reports the point every node now holds.
     void add_point();
+    /// Reports the taken points of a batch, stores the last of them in every
+    /// node's value, as storing them point by point and calling add_point
+    /// would, and writes the rows. Every node's value must be as it was when
+    /// these rows were made or last reported a batch. Only when rows_only();
+    /// the nodes are shared out between the pool's threads (the nodes of a
+    /// share group go together), each writing the files of its nodes.
+    void add_points(const relPointBatch &batch, relWorkerPool &pool);
     /// Writes the rows kept so far to the element files.
     void flush();
     /// Bytes of rows kept, not yet written.
@@ -70,7 +87,7 @@ private:
         int group = -1;
         std::string rows;
         relRowTail tail;
-        std::vector<std::pair<long long, relValue>> pending;  // points not yet formatted, with their number
+        relValue value;  // the last point reported by add_points
     };
     struct SharedRow {
         long long point = -1;  // the point the row belongs to
@@ -89,8 +106,8 @@ private:
     };
 
     void flatten(relBaseLight &node);
+    bool wants_rows(const Node &n) const;
     void append_row(Node &n, const relValue &v, long long point, SharedRow *s, TimeText &time);
-    void format_pending();
     static void write_rows(Node &n);
 
     relCalcFailCallback rows_callback;
@@ -98,11 +115,11 @@ private:
     std::vector<SharedRow> shared;
     long long points = 0;
     std::size_t kept = 0;
-    relWorkerPool *pool = nullptr;
     TimeText time;
-    // Deferred formatting: per share group, the shared row of every point of the batch.
-    long long first_pending = 1;  // the number of the batch's first point
-    std::vector<std::vector<SharedRow>> shared_pending;
+    // The nodes that add_points hands to one thread: a share group's, or a node alone.
+    std::vector<std::vector<std::size_t>> units;
+    // add_points: per share group, the shared row of every taken point of the batch.
+    std::vector<std::vector<SharedRow>> shared_batch;
 };
 
 }  // namespace rel

@@ -202,33 +202,22 @@ void relFastTree::prepare_point_lists()
 void relFastTree::calc_point_e(double t)
 {
     prepare_point_lists();
-    if (evaluated_ahead(t)) {
-        // Evaluated ahead (evaluate_ahead): the same values, computed earlier.
-        const std::size_t points = ahead_times.size();
-        for (std::size_t j = 0; j < kinds.size(); ++j) {
-            const KindPoint &p = ahead[j * points + ahead_next];
-            Kind &k = kinds[j];
-            k.q = p.q;
-            k.q_failed = p.failed;
-            k.all_failed = p.all_failed;
-            k.q_error = p.error;
-        }
-        ++ahead_next;
-        combine(all_nodes, kinds, values);
-    } else {
-        evaluate(t, all_kinds, all_nodes);
-    }
-    if (values.front().failed) {
-        // The node operations meet the first failing element of the pre-order
-        // walk first: its error is the one they raise.
-        for (const Node &n : nodes) {
-            if (n.kind < 0) continue;
-            const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-            if (k.q_failed && k.q_error) std::rethrow_exception(k.q_error);
-        }
-        throw relException();  // not reached: a failed group has a failed element below it
-    }
+    evaluate(t, all_kinds, all_nodes);
+    if (values.front().failed) std::rethrow_exception(first_error(kinds));
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].e->value.store(t, values[i].q);
+}
+
+std::exception_ptr relFastTree::first_error(const std::vector<Kind> &of_kinds) const
+{
+    // The node operations meet the first failing element of the pre-order
+    // walk first: its error is the one they raise.
+    for (const Node &n : nodes) {
+        if (n.kind < 0) continue;
+        const Kind &k = of_kinds[static_cast<std::size_t>(n.kind)];
+        if (k.q_failed && k.q_error) return k.q_error;
+    }
+    // not reached: a failed group has a failed element below it
+    return std::make_exception_ptr(relException());
 }
 
 void relFastTree::evaluate_ahead(const std::vector<double> &times, relWorkerPool &pool)
@@ -237,24 +226,47 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, relWorkerPool
     ahead_times = times;
     ahead_next = 0;
     const std::size_t points = times.size();
-    ahead.assign(kinds.size() * points, KindPoint{});
-    // Every kind is evaluated apart from the others, from its own sample
-    // element: each thread takes a run of kinds and touches only them and
-    // their entries. A point's results are read once all the thread's kinds
-    // are evaluated there: read at once, each would wait for its own
-    // evaluation to retire.
-    const std::size_t workers = static_cast<std::size_t>(pool.size());
-    pool.run([&](int w) {
-        const std::size_t first = kinds.size() * static_cast<std::size_t>(w) / workers;
-        const std::size_t end = kinds.size() * static_cast<std::size_t>(w + 1) / workers;
-        for (std::size_t i = 0; i < points; ++i) {
-            for (std::size_t j = first; j < end; ++j) evaluate_kind(kinds[j], ahead_times[i]);
-            for (std::size_t j = first; j < end; ++j) {
-                const Kind &k = kinds[j];
-                ahead[j * points + i] = KindPoint{k.q, k.q_failed, k.all_failed, k.q_error};
-            }
+    ahead_reported = 0;
+    ahead_q.resize(points * nodes.size());
+    ahead_taken.assign(points, 0);
+    ahead_errors.assign(points, nullptr);
+    give_workers_own_copies(static_cast<std::size_t>(pool.size()));
+    // The points go to the threads in runs, evaluated and combined as
+    // calc_point_e would, with kinds and node results of each thread's own.
+    pool.share(points, 8, [&](int w, std::size_t from, std::size_t to) {
+        std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
+        std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
+        for (std::size_t p = from; p < to; ++p) {
+            for (int id : all_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], ahead_times[p]);
+            combine(all_nodes, own_kinds, own_values);
+            if (own_values.front().failed) ahead_errors[p] = first_error(own_kinds);
+            double *q = &ahead_q[p * nodes.size()];
+            for (std::size_t i = 0; i < nodes.size(); ++i) q[i] = own_values[i].q;
         }
     });
+}
+
+void relFastTree::give_workers_own_copies(std::size_t workers)
+{
+    if (worker_kinds.size() == workers) return;
+    worker_kinds.assign(workers, kinds);
+    worker_values.assign(workers, values);
+}
+
+void relFastTree::take_point_e(double t)
+{
+    const std::size_t p = ahead_next++;
+    if (ahead_errors[p]) std::rethrow_exception(ahead_errors[p]);
+    ahead_taken[p] = 1;
+    nodes.front().e->value.store(t, ahead_q[p * nodes.size()]);
+}
+
+relPointBatch relFastTree::taken_points()
+{
+    const std::size_t from = ahead_reported;
+    ahead_reported = ahead_next;
+    return relPointBatch{ahead_times.data() + from, ahead_taken.data() + from, ahead_q.data() + from * nodes.size(),
+                         ahead_next - from, nodes.size()};
 }
 
 bool relFastTree::evaluated_ahead(double t) const
@@ -401,10 +413,10 @@ void relFastTree::search(double t0, double dt)
 }
 
 // The searches on several threads, block of points after block of points.
-// Each block is worked in two rounds: first the points, each thread a run of
-// them (the needed kinds evaluated and the needed groups combined there);
-// then the searches, each thread a run of them, stepped through the whole
-// block. Every value is computed by the same operations as in search(), so
+// Each block is worked in two rounds: first the points, the threads taking
+// them in runs (the needed kinds evaluated and the needed groups combined
+// there); then the searches, the threads taking them in runs, each stepped
+// through the whole block. Every value is computed by the same operations as in search(), so
 // the figures are the same; only the order of the work changes.
 void relFastTree::search_in_blocks(double t0, double dt, int threads)
 {
@@ -412,9 +424,7 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
     std::vector<int> needed, needed_kinds;
     relWorkerPool pool(threads);
     const std::size_t workers = static_cast<std::size_t>(pool.size());
-    // Each thread evaluates with kinds and node results of its own.
-    std::vector<std::vector<Kind>> worker_kinds(workers, kinds);
-    std::vector<std::vector<NodeValue>> worker_values(workers, values);
+    give_workers_own_copies(workers);
     // What the searches read, point after point: the results of the searching
     // nodes (and their own laws', for elements) at the block's points.
     struct Seen {
@@ -448,12 +458,10 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
             t = t + dt;
         }
         const std::size_t searchers = active.size();
-        // The points of the block, each thread a run of them.
-        pool.run([&](int w) {
+        // The points of the block, in runs, to whichever thread is free.
+        pool.share(block, block / (8 * workers), [&](int w, std::size_t from, std::size_t to) {
             std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
             std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
-            const std::size_t from = block * static_cast<std::size_t>(w) / workers;
-            const std::size_t to = block * static_cast<std::size_t>(w + 1) / workers;
             for (std::size_t p = from; p < to; ++p) {
                 for (int id : needed_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], times[p]);
                 combine(needed, own_kinds, own_values);
@@ -468,10 +476,8 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
                 }
             }
         });
-        // The searches through the block, each thread a run of them.
-        pool.run([&](int w) {
-            const std::size_t from = searchers * static_cast<std::size_t>(w) / workers;
-            const std::size_t to = searchers * static_cast<std::size_t>(w + 1) / workers;
+        // The searches through the block, in runs, to whichever thread is free.
+        pool.share(searchers, searchers / (8 * workers), [&](int, std::size_t from, std::size_t to) {
             for (std::size_t p = 0; p < block; ++p) {
                 const Seen *in = &seen[p * searchers];
                 for (std::size_t a = from; a < to; ++a) {

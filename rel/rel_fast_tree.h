@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rel_base_light.h"
+#include "rel_element_rows.h"
 
 namespace rel {
 
@@ -36,17 +37,24 @@ public:
     /// evaluation fails it throws the error the node operations would, and no
     /// node changes.
     void calc_point_e(double t);
-    /// Evaluates the element kinds at the given times, in that order, on the
-    /// pool's threads; calc_point_e at these times, in this order, takes them
-    /// from there. The results are the same, bit for bit, as without.
+    /// Evaluates the tree at the given times on the pool's threads, which
+    /// take the points in runs (the element kinds evaluated and the groups
+    /// combined there, with kinds and node results of their own). The
+    /// results are the same, bit for bit, as calc_point_e's.
     void evaluate_ahead(const std::vector<double> &times, relWorkerPool &pool);
-    /// True when the next point calc_point_e meets from evaluate_ahead is t.
+    /// True when the next point evaluated ahead, not yet taken, is t.
     bool evaluated_ahead(double t) const;
+    /// Takes that point: as calc_point_e(t), but only the root's value is
+    /// stored; every node's result there is handed out by taken_points.
+    void take_point_e(double t);
+    /// The points taken since the last call, with every node's result there
+    /// (valid until the next evaluate_ahead).
+    relPointBatch taken_points();
     /// As root.calc_Tost_To(t0, dt), with the same standard output. With
     /// more than one thread the searches run in blocks of steps: the points
-    /// of a block are evaluated on all threads (each its share of the
-    /// points), then the searches step through them (each thread its share
-    /// of the searches). The figures are the same, bit for bit; one thread
+    /// of a block are evaluated on all threads (which take them in runs),
+    /// then the searches step through them (the threads take the searches in
+    /// runs). The figures are the same, bit for bit; one thread
     /// keeps the order of work of the node operations' walk.
     void calc_To(double t0, double dt, int threads = 1);
     /// One entry per node in pre-order: nodes with the same entry (>= 0)
@@ -68,19 +76,17 @@ private:
         double q = 0;
         bool failed = false;
     };
-    /// One kind at one time point evaluated ahead.
-    struct KindPoint {
-        double q = 0;
-        bool failed = false;
-        bool all_failed = false;
-        std::exception_ptr error;
-    };
 
     void flatten(relBaseLight *node, int parent);
     int kind_of(const relBaseLight &e);
     void prepare_point_lists();
     void evaluate_kind(Kind &k, double t);
     void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
+    /// The error the node operations raise at a point where the root failed:
+    /// that of the first failing element of the pre-order walk.
+    std::exception_ptr first_error(const std::vector<Kind> &of_kinds) const;
+    /// Copies of the kinds and node results for each of the workers, made once.
+    void give_workers_own_copies(std::size_t workers);
     /// Combines the nodes of the list (in pre-order) into out, the elements'
     /// results taken from of_kinds.
     void combine(const std::vector<int> &node_list, const std::vector<Kind> &of_kinds,
@@ -105,8 +111,14 @@ private:
     std::vector<int> search_owner;          // the node whose search stands for each node
     std::vector<int> all_nodes, all_kinds;  // the lists of a grid point
     std::vector<double> ahead_times;        // points evaluated ahead
-    std::size_t ahead_next = 0;             // the next of them calc_point_e meets
-    std::vector<KindPoint> ahead;           // per kind, per point
+    std::size_t ahead_next = 0;             // the next of them take_point_e takes
+    std::size_t ahead_reported = 0;         // the first of them taken_points has not handed out
+    std::vector<double> ahead_q;            // per point, per node
+    std::vector<char> ahead_taken;          // per point
+    std::vector<std::exception_ptr> ahead_errors;  // per point: the error where the root failed
+    // Each thread of a pool evaluates with kinds and node results of its own.
+    std::vector<std::vector<Kind>> worker_kinds;
+    std::vector<std::vector<NodeValue>> worker_values;
 };
 
 }  // namespace rel

@@ -56,7 +56,10 @@ struct Grid {
 // the flattened tree with the rows written in batches, or through the node
 // operations (root.calc_fail_e, rows written by the callback) for the
 // reference evaluation and for a tree that cannot be flattened. Either way a
-// failed point raises the node operations' error and changes no node.
+// failed point raises the node operations' error and changes no node. With
+// more than one thread, on a grid, the flattened tree evaluates a batch of
+// coming points at once and the rows of the points taken from it are made at
+// flush (the nodes' values too; the root's is stored at every point).
 class GridWalk {
 public:
     GridWalk(relBaseLight &root, relEvaluation evaluation, int threads = 1) : root(root)
@@ -64,9 +67,9 @@ public:
         if (evaluation != relEvaluation::fast) return;
         auto tree = std::make_unique<relFastTree>(root);
         if (!tree->usable()) return;
-        if (const int n = relWorkerPool::threads_for(threads); n > 1) pool = std::make_unique<relWorkerPool>(n);
-        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups(),
-                                                pool.get());
+        rows = std::make_unique<relElementRows>(root, &relModelingLight::OverOnCalcFail, tree->share_groups());
+        if (const int n = relWorkerPool::threads_for(threads); n > 1 && rows->rows_only())
+            pool = std::make_unique<relWorkerPool>(n);
         fast = std::move(tree);
     }
     ~GridWalk() { flush(); }
@@ -81,8 +84,7 @@ public:
         }
     }
 
-    /// Points are on this grid from now on: with more than one thread the
-    /// element kinds of the coming points are evaluated ahead, in parallel.
+    /// Points are on this grid from now on.
     void follow(const Grid &g) { grid = &g; }
 
     /// As root.calc_fail_e(t, false).
@@ -92,13 +94,18 @@ public:
             root.calc_fail_e(t, false);
             return;
         }
-        if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
-        if (grid && pool && !fast->evaluated_ahead(t)) {
-            std::vector<double> times;
-            for (double u = t; grid->holds(u) && times.size() < points_per_batch;)
-                if (times.push_back(u); !grid->advance(u)) break;
-            fast->evaluate_ahead(times, *pool);
+        if (grid && pool) {
+            if (!fast->evaluated_ahead(t)) {
+                flush();
+                std::vector<double> times;
+                for (double u = t; grid->holds(u) && times.size() < points_per_batch;)
+                    if (times.push_back(u); !grid->advance(u)) break;
+                fast->evaluate_ahead(times, *pool);
+            }
+            fast->take_point_e(t);
+            return;
         }
+        if (++points % points_per_batch == 0 || rows->bytes_kept() > bytes_per_batch) flush();
         fast->calc_point_e(t);
         rows->add_point();
     }
@@ -107,6 +114,7 @@ public:
     void flush()
     {
         if (!fast) return;
+        if (pool) rows->add_points(fast->taken_points(), *pool);
         rows->flush();
         std::fwrite(progress_lines.data(), 1, progress_lines.size(), stdout);
         progress_lines.clear();

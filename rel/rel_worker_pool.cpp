@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace rel {
 
@@ -81,6 +82,33 @@ void relWorkerPool::run(const std::function<void(int)> &work)
     }
     for (const std::exception_ptr &e : errors)
         if (e) std::rethrow_exception(e);
+}
+
+void relWorkerPool::share(std::size_t count, std::size_t piece,
+                          const std::function<void(int, std::size_t, std::size_t)> &job)
+{
+    piece = std::max<std::size_t>(piece, 1);
+    // Each worker starts on a run of its own, the same from round to round
+    // (so that the same work, and its data, tends to stay on one core), and
+    // then helps the others through what is left of theirs.
+    struct alignas(64) Run {
+        std::atomic<std::size_t> next{0};
+        std::size_t end = 0;
+    };
+    const std::size_t n = static_cast<std::size_t>(workers);
+    std::unique_ptr<Run[]> runs(new Run[n]);
+    for (std::size_t w = 0; w < n; ++w) {
+        runs[w].next.store(count * w / n, std::memory_order_relaxed);
+        runs[w].end = count * (w + 1) / n;
+    }
+    run([&](int w) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Run &r = runs[(static_cast<std::size_t>(w) + k) % n];
+            for (std::size_t from = r.next.fetch_add(piece, std::memory_order_relaxed); from < r.end;
+                 from = r.next.fetch_add(piece, std::memory_order_relaxed))
+                job(w, from, std::min(r.end, from + piece));
+        }
+    });
 }
 
 }  // namespace rel

@@ -8,6 +8,7 @@
 // one calculation the wait is short, and the kernel's wake-up would cost
 // more than the wait.
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -28,6 +29,14 @@ public:
     /// and returns when all have returned. When jobs throw, the exception of
     /// the lowest-numbered worker that threw is rethrown here.
     void run(const std::function<void(int)> &job);
+
+    /// Runs job(w, from, to) over pieces [from, to) of 0 .. count, each at
+    /// most `piece` long, and returns when all are done. Worker w (its number
+    /// passed) starts on the w-th share of the range, piece after piece, and
+    /// then takes what is left of the others' shares: the work goes to the
+    /// threads as fast as each gets through it, so a core slowed down by
+    /// other work does less of it. Exceptions as for run().
+    void share(std::size_t count, std::size_t piece, const std::function<void(int, std::size_t, std::size_t)> &job);
 
     /// The number of threads a setting asks for: n itself when positive,
     /// otherwise every core of the machine.

@@ -1,7 +1,9 @@
-// The pool of threads of the To pass: every worker runs every round, round
-// after round, and a job's exception reaches the caller without a thread
-// left waiting.
+// The pool of threads of the To pass and the grid pass: every worker runs
+// every round, round after round, a job's exception reaches the caller
+// without a thread left waiting, and shared-out work is done once, the free
+// threads taking over from a slow one.
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -64,4 +66,49 @@ TEST(WorkerPool, ThreadsForASetting)
 {
     EXPECT_EQ(rel::relWorkerPool::threads_for(3), 3);
     EXPECT_GE(rel::relWorkerPool::threads_for(0), 1);  // every core
+}
+
+TEST(WorkerPool, SharedWorkIsDoneOnceInPiecesOfAtMostTheSize)
+{
+    struct Case {
+        int workers;
+        std::size_t count, piece;
+    };
+    for (const Case c : {Case{1, 10, 3}, Case{2, 0, 4}, Case{2, 1, 4}, Case{3, 100, 7}, Case{4, 3, 1}, Case{2, 50, 0}}) {
+        rel::relWorkerPool pool(c.workers);
+        std::vector<std::atomic<int>> done(c.count);
+        std::atomic<bool> bad_piece{false};
+        pool.share(c.count, c.piece, [&](int w, std::size_t from, std::size_t to) {
+            if (w < 0 || w >= c.workers || from >= to || to > c.count || to - from > std::max<std::size_t>(c.piece, 1))
+                bad_piece = true;
+            for (std::size_t i = from; i < to; ++i) ++done[i];
+        });
+        EXPECT_FALSE(bad_piece) << c.workers << " " << c.count << " " << c.piece;
+        for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(done[i].load(), 1) << i;
+    }
+}
+
+TEST(WorkerPool, FreeWorkersTakeOverTheShareOfAStalledOne)
+{
+    // Worker 1 stalls on its first piece until every other piece is done:
+    // worker 0 must have done the rest of worker 1's share as well.
+    rel::relWorkerPool pool(2);
+    constexpr std::size_t count = 40;
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stalled{false};
+    std::vector<int> by(count, -1);
+    pool.share(count, 2, [&](int w, std::size_t from, std::size_t to) {
+        if (w == 1 && !stalled.exchange(true)) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (done.load() < count - (to - from) && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::yield();
+        }
+        for (std::size_t i = from; i < to; ++i) by[i] = w;
+        done += to - from;
+    });
+    EXPECT_EQ(done.load(), count);
+    int by_1 = 0;
+    for (int w : by) by_1 += w == 1;
+    // If worker 1 never got a piece (worker 0 ran through all of them first), it stalled on none.
+    EXPECT_LE(by_1, 2);
 }
