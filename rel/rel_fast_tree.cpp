@@ -449,7 +449,8 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
             // sharing out.
             block = std::clamp<std::size_t>((std::size_t{1} << 16) / std::max<std::size_t>(needed.size(), 1), 16,
                                             std::size_t{1} << 16);
-            seen.assign(active.size() * block, Seen{});
+            // Round one writes every entry the searches read before they read it.
+            seen.resize(active.size() * block);
             changed = false;
         }
         times.clear();
