@@ -15,6 +15,12 @@ namespace rel {
 
 void rel_f_exp_e(double &out, double x)
 {
+    // e^x is below a ten-thousandth of the smallest double here: exp gives 0,
+    // by way of its slow underflow handling.
+    if (x < -1024.0) {
+        out = 0;
+        return;
+    }
     // Below this argument exp cannot overflow, and an underflow is no error:
     // skip the costly clearing and testing of the error state.
     if (x <= 709.0 || x != x) {

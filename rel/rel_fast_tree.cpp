@@ -39,6 +39,10 @@ struct relFastTree::Node {
     std::vector<int> children;
     int spare_parts_seen = 0;  // exp_or_spta when the tree was built
     bool needed = false;
+    // A group's type and count, kept here for combine (they do not change during a calculation).
+    bool is_and = false;
+    bool count_and = false;
+    int count = 1;
 };
 
 // One node's Tlim search and its Tolim search (see calc_Tost_To and
@@ -94,6 +98,9 @@ void relFastTree::flatten(relBaseLight *node, int parent)
     n.parent = parent;
     n.kind = node->is_element() ? kind_of(*node) : -1;
     n.spare_parts_seen = node->exp_or_spta;
+    n.is_and = node->type == rel_type_and;
+    n.count_and = node->count_and;
+    n.count = node->count;
     nodes.push_back(std::move(n));
     if (parent >= 0) nodes[static_cast<std::size_t>(parent)].children.push_back(me);
     for (relBaseLight *child : node->children) flatten(child, me);
@@ -164,10 +171,9 @@ void relFastTree::combine(const std::vector<int> &node_list, const std::vector<K
             v = NodeValue{k.q, k.q_failed, k.all_failed};
             continue;
         }
-        const relBaseLight &g = *n.e;
         bool failed = false;
         bool all_failed = true;
-        const double q = combine_group(g.type == rel_type_and, n.children, [&](int c) {
+        const double q = combine_group(n.is_and, n.children, [&](int c) {
             const NodeValue &child = out[static_cast<std::size_t>(c)];
             failed = failed || child.failed;
             all_failed = all_failed && child.all_failed;
@@ -175,7 +181,7 @@ void relFastTree::combine(const std::vector<int> &node_list, const std::vector<K
         });
         v.failed = failed;
         v.all_failed = all_failed;
-        if (!failed) v.q = fold_count(q, g.count, g.count_and);
+        if (!failed) v.q = fold_count(q, n.count, n.count_and);
     }
 }
 
