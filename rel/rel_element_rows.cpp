@@ -34,12 +34,15 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
         tail.separator != sep) {
         const double omega = (q - v.prev_fail_probability) / step;
         const double lambda = omega * (1 / (1 - q));
-        tail.text.clear();
+        // The cells written straight into the text, which is cut to length after.
+        tail.text.resize(4 * (general6_max_length + sep.size()) + 1);
+        char *p = tail.text.data();
         for (double cell : {1 - q, q, omega, lambda}) {
-            append_general6(tail.text, cell);
-            tail.text += sep;
+            p = write_general6(p, cell);
+            p = std::copy(sep.begin(), sep.end(), p);
         }
-        tail.text += '\n';
+        *p++ = '\n';
+        tail.text.resize(static_cast<std::size_t>(p - tail.text.data()));
         tail.valid = true;
         tail.q = bits(q);
         tail.prev_q = bits(v.prev_fail_probability);
