@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <exception>
 
 #include "rel_exception.h"
@@ -39,10 +40,6 @@ struct relFastTree::Node {
     std::vector<int> children;
     int spare_parts_seen = 0;  // exp_or_spta when the tree was built
     bool needed = false;
-    // A group's type and count, kept here for combine (they do not change during a calculation).
-    bool is_and = false;
-    bool count_and = false;
-    int count = 1;
 };
 
 // One node's Tlim search and its Tolim search (see calc_Tost_To and
@@ -98,9 +95,6 @@ void relFastTree::flatten(relBaseLight *node, int parent)
     n.parent = parent;
     n.kind = node->is_element() ? kind_of(*node) : -1;
     n.spare_parts_seen = node->exp_or_spta;
-    n.is_and = node->type == rel_type_and;
-    n.count_and = node->count_and;
-    n.count = node->count;
     nodes.push_back(std::move(n));
     if (parent >= 0) nodes[static_cast<std::size_t>(parent)].children.push_back(me);
     for (relBaseLight *child : node->children) flatten(child, me);
@@ -158,14 +152,38 @@ void relFastTree::evaluate_kind(Kind &k, double t)
     }
 }
 
-void relFastTree::combine(const std::vector<int> &node_list, const std::vector<Kind> &of_kinds,
-                          std::vector<NodeValue> &out) const
+relFastTree::Plan relFastTree::make_plan(const std::vector<int> &node_list) const
+{
+    Plan plan;
+    std::vector<int> entry_of(nodes.size(), -1);
+    for (std::size_t e = 0; e < node_list.size(); ++e)
+        entry_of[static_cast<std::size_t>(node_list[e])] = static_cast<int>(e);
+    plan.entries.reserve(node_list.size());
+    for (int id : node_list) {
+        const Node &n = nodes[static_cast<std::size_t>(id)];
+        Plan::Entry entry;
+        entry.kind = n.kind;
+        if (n.kind < 0) {
+            // The group's type and count do not change during a calculation.
+            entry.is_and = n.e->type == rel_type_and;
+            entry.count = n.e->count;
+            entry.count_and = n.e->count_and;
+            entry.first_child = static_cast<int>(plan.child_entries.size());
+            entry.children = static_cast<int>(n.children.size());
+            for (int c : n.children) plan.child_entries.push_back(entry_of[static_cast<std::size_t>(c)]);
+        }
+        plan.entries.push_back(entry);
+    }
+    return plan;
+}
+
+void relFastTree::combine(const Plan &plan, const std::vector<Kind> &of_kinds, NodeValue *out) const
 {
     // Children follow their parent in pre-order: walking backwards meets every
     // child before its group.
-    for (auto it = node_list.rbegin(); it != node_list.rend(); ++it) {
-        const Node &n = nodes[static_cast<std::size_t>(*it)];
-        NodeValue &v = out[static_cast<std::size_t>(*it)];
+    for (std::size_t e = plan.entries.size(); e-- > 0;) {
+        const Plan::Entry &n = plan.entries[e];
+        NodeValue &v = out[e];
         if (n.kind >= 0) {
             const Kind &k = of_kinds[static_cast<std::size_t>(n.kind)];
             v = NodeValue{k.q, k.q_failed, k.all_failed};
@@ -173,7 +191,9 @@ void relFastTree::combine(const std::vector<int> &node_list, const std::vector<K
         }
         bool failed = false;
         bool all_failed = true;
-        const double q = combine_group(n.is_and, n.children, [&](int c) {
+        const std::span<const int> children(plan.child_entries.data() + n.first_child,
+                                            static_cast<std::size_t>(n.children));
+        const double q = combine_group(n.is_and, children, [&](int c) {
             const NodeValue &child = out[static_cast<std::size_t>(c)];
             failed = failed || child.failed;
             all_failed = all_failed && child.all_failed;
@@ -185,17 +205,19 @@ void relFastTree::combine(const std::vector<int> &node_list, const std::vector<K
     }
 }
 
-void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list)
+void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const Plan &plan)
 {
     for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
-    combine(node_list, kinds, values);
+    values.resize(plan.size());
+    combine(plan, kinds, values.data());
 }
 
 void relFastTree::prepare_point_lists()
 {
     if (all_nodes.size() != nodes.size()) {
-        all_nodes.clear();
-        for (std::size_t i = 0; i < nodes.size(); ++i) all_nodes.push_back(static_cast<int>(i));
+        std::vector<int> every_node;
+        for (std::size_t i = 0; i < nodes.size(); ++i) every_node.push_back(static_cast<int>(i));
+        all_nodes = make_plan(every_node);
         all_kinds.clear();
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             kinds[i].need_q = true;
@@ -242,9 +264,10 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, relWorkerPool
     pool.share(points, 8, [&](int w, std::size_t from, std::size_t to) {
         std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
         std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
+        own_values.resize(all_nodes.size());
         for (std::size_t p = from; p < to; ++p) {
             for (int id : all_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], ahead_times[p]);
-            combine(all_nodes, own_kinds, own_values);
+            combine(all_nodes, own_kinds, own_values.data());
             if (own_values.front().failed) ahead_errors[p] = first_error(own_kinds);
             double *q = &ahead_q[p * nodes.size()];
             for (std::size_t i = 0; i < nodes.size(); ++i) q[i] = own_values[i].q;
@@ -324,10 +347,11 @@ std::vector<int> relFastTree::start_searches()
 // Only the nodes still searching, and the subtrees their results need, are
 // evaluated: the nodes in pre-order and their kinds, with what each kind
 // must give (need_q, need_bare).
-void relFastTree::find_needed(std::vector<int> &needed, std::vector<int> &needed_kinds)
+void relFastTree::find_needed(const std::vector<int> &active, Plan &plan, std::vector<int> &needed_kinds,
+                              std::vector<int> &active_entries)
 {
     for (Kind &k : kinds) k.need_q = k.need_bare = false;
-    needed.clear();
+    std::vector<int> needed;
     needed_kinds.clear();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Node &n = nodes[i];
@@ -341,6 +365,11 @@ void relFastTree::find_needed(std::vector<int> &needed, std::vector<int> &needed
         k.need_q = true;
         if (s.tolim_on) k.need_bare = true;
     }
+    plan = make_plan(needed);
+    // The list is in pre-order, ascending: a node's entry is its place there.
+    active_entries.clear();
+    for (int i : active)
+        active_entries.push_back(static_cast<int>(std::lower_bound(needed.begin(), needed.end(), i) - needed.begin()));
 }
 
 // One step of a node's two searches at t: n is the node's result there, bare
@@ -392,25 +421,28 @@ void relFastTree::step_search(Search &s, const NodeValue &n, const BareValue *ba
 void relFastTree::search(double t0, double dt)
 {
     std::vector<int> active = start_searches();
-    std::vector<int> needed, needed_kinds;
+    Plan needed;
+    std::vector<int> needed_kinds, active_entries;
     // The lists change only when a search ends.
     bool changed = true;
     double t = t0;
     for (long long step = 0; !active.empty(); ++step) {
         if (changed) {
-            find_needed(needed, needed_kinds);
+            find_needed(active, needed, needed_kinds, active_entries);
             changed = false;
         }
         evaluate(t, needed_kinds, needed);
-        for (int i : active) {
-            Search &s = searches[static_cast<std::size_t>(i)];
-            const Node &n = nodes[static_cast<std::size_t>(i)];
+        for (std::size_t a = 0; a < active.size(); ++a) {
+            const std::size_t i = static_cast<std::size_t>(active[a]);
+            Search &s = searches[i];
+            const Node &n = nodes[i];
             BareValue bare;
             if (n.kind >= 0) {
                 const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
                 bare = BareValue{k.bare, k.bare_failed};
             }
-            step_search(s, values[static_cast<std::size_t>(i)], n.kind >= 0 ? &bare : nullptr, t, dt, step);
+            step_search(s, values[static_cast<std::size_t>(active_entries[a])], n.kind >= 0 ? &bare : nullptr, t, dt,
+                        step);
             if (!s.searching()) changed = true;
         }
         if (changed) std::erase_if(active, [this](int i) { return !searches[static_cast<std::size_t>(i)].searching(); });
@@ -427,7 +459,8 @@ void relFastTree::search(double t0, double dt)
 void relFastTree::search_in_blocks(double t0, double dt, int threads)
 {
     std::vector<int> active = start_searches();
-    std::vector<int> needed, needed_kinds;
+    Plan needed;
+    std::vector<int> needed_kinds, active_entries;
     relWorkerPool pool(threads);
     const std::size_t workers = static_cast<std::size_t>(pool.size());
     give_workers_own_copies(workers);
@@ -438,18 +471,21 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
         BareValue bare;
     };
     std::vector<Seen> seen;
+    std::vector<int> active_kinds;  // the kind of each searching node, -1 for a group
     std::vector<double> times;
     std::size_t block = 0;
     bool changed = true;
     double t = t0;
     for (long long first_step = 0; !active.empty(); first_step += static_cast<long long>(block)) {
         if (changed) {
-            find_needed(needed, needed_kinds);
+            find_needed(active, needed, needed_kinds, active_entries);
             for (std::vector<Kind> &own : worker_kinds)
                 for (std::size_t j = 0; j < kinds.size(); ++j) {
                     own[j].need_q = kinds[j].need_q;
                     own[j].need_bare = kinds[j].need_bare;
                 }
+            active_kinds.clear();
+            for (int i : active) active_kinds.push_back(nodes[static_cast<std::size_t>(i)].kind);
             // A block holds about 64 Ki node results: few points while many
             // nodes search, many once few are left, so that a block is worth
             // sharing out.
@@ -469,14 +505,14 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
         pool.share(block, block / (8 * workers), [&](int w, std::size_t from, std::size_t to) {
             std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
             std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
+            own_values.resize(needed.size());
             for (std::size_t p = from; p < to; ++p) {
                 for (int id : needed_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], times[p]);
-                combine(needed, own_kinds, own_values);
+                combine(needed, own_kinds, own_values.data());
                 Seen *out = &seen[p * searchers];
                 for (std::size_t a = 0; a < searchers; ++a) {
-                    const std::size_t i = static_cast<std::size_t>(active[a]);
-                    out[a].node = own_values[i];
-                    if (const int kind = nodes[i].kind; kind >= 0) {
+                    out[a].node = own_values[static_cast<std::size_t>(active_entries[a])];
+                    if (const int kind = active_kinds[a]; kind >= 0) {
                         const Kind &k = own_kinds[static_cast<std::size_t>(kind)];
                         out[a].bare = BareValue{k.bare, k.bare_failed};
                     }
@@ -488,10 +524,9 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
             for (std::size_t p = 0; p < block; ++p) {
                 const Seen *in = &seen[p * searchers];
                 for (std::size_t a = from; a < to; ++a) {
-                    const std::size_t i = static_cast<std::size_t>(active[a]);
-                    Search &s = searches[i];
+                    Search &s = searches[static_cast<std::size_t>(active[a])];
                     if (!s.searching()) continue;
-                    step_search(s, in[a].node, nodes[i].kind >= 0 ? &in[a].bare : nullptr, times[p], dt,
+                    step_search(s, in[a].node, active_kinds[a] >= 0 ? &in[a].bare : nullptr, times[p], dt,
                                 first_step + static_cast<long long>(p));
                 }
             }

@@ -65,6 +65,21 @@ private:
     struct Kind;
     struct Node;
     struct Search;
+    /// A list of nodes in pre-order laid out for combine: entry by entry, a
+    /// group's type and count and its children as entries of the same list.
+    struct Plan {
+        struct Entry {
+            int kind = -1;  // -1 for a group
+            int first_child = 0;
+            int children = 0;
+            int count = 1;
+            bool is_and = false;
+            bool count_and = false;
+        };
+        std::vector<Entry> entries;
+        std::vector<int> child_entries;
+        std::size_t size() const { return entries.size(); }
+    };
     /// A node's result at one point.
     struct NodeValue {
         double q = 0;
@@ -81,18 +96,23 @@ private:
     int kind_of(const relBaseLight &e);
     void prepare_point_lists();
     void evaluate_kind(Kind &k, double t);
-    void evaluate(double t, const std::vector<int> &kind_list, const std::vector<int> &node_list);
+    void evaluate(double t, const std::vector<int> &kind_list, const Plan &plan);
     /// The error the node operations raise at a point where the root failed:
     /// that of the first failing element of the pre-order walk.
     std::exception_ptr first_error(const std::vector<Kind> &of_kinds) const;
     /// Copies of the kinds and node results for each of the workers, made once.
     void give_workers_own_copies(std::size_t workers);
-    /// Combines the nodes of the list (in pre-order) into out, the elements'
-    /// results taken from of_kinds.
-    void combine(const std::vector<int> &node_list, const std::vector<Kind> &of_kinds,
-                 std::vector<NodeValue> &out) const;
+    /// The plan of a list of nodes in pre-order, every child of a listed
+    /// group listed too.
+    Plan make_plan(const std::vector<int> &node_list) const;
+    /// Combines the plan's nodes into out (one result per entry), the
+    /// elements' results taken from of_kinds.
+    void combine(const Plan &plan, const std::vector<Kind> &of_kinds, NodeValue *out) const;
     std::vector<int> start_searches();
-    void find_needed(std::vector<int> &needed, std::vector<int> &needed_kinds);
+    /// The plan of the nodes still searching and the subtrees they need,
+    /// their kinds, and the entry of each of the active searches' nodes.
+    void find_needed(const std::vector<int> &active, Plan &plan, std::vector<int> &needed_kinds,
+                     std::vector<int> &active_entries);
     void step_search(Search &s, const NodeValue &n, const BareValue *bare, double t, double dt, long long step) const;
     void search(double t0, double dt);
     void search_in_blocks(double t0, double dt, int threads);
@@ -104,12 +124,13 @@ private:
 
     bool ok = true;
     std::vector<Node> nodes;        // pre-order
-    std::vector<NodeValue> values;  // per node, the point last combined
+    std::vector<NodeValue> values;  // per plan entry, the point last combined
     std::vector<Kind> kinds;
     std::map<KindKey, int> kind_index;
     std::vector<Search> searches;
     std::vector<int> search_owner;          // the node whose search stands for each node
-    std::vector<int> all_nodes, all_kinds;  // the lists of a grid point
+    Plan all_nodes;                         // a grid point's plan: every node, entry i node i
+    std::vector<int> all_kinds;             // and its kinds
     std::vector<double> ahead_times;        // points evaluated ahead
     std::size_t ahead_next = 0;             // the next of them take_point_e takes
     std::size_t ahead_reported = 0;         // the first of them taken_points has not handed out
