@@ -92,7 +92,8 @@ done
 
 # The long-tailed model: the engine as it was before the work on speed (built
 # from that commit of the history), this engine with one thread and with every
-# core. The three take turns, three runs each; the median time and the largest
+# core. The three take turns, five runs each (the machine's speed drifts: the
+# median of five is the steadier figure); the median time and the largest
 # peak memory are shown, the ratio against the engine before, and whether each
 # wrote the very files the engine before wrote.
 if [ "${KESTOR_BENCH_LONG_TAILED:-1}" != 0 ]; then
@@ -120,7 +121,7 @@ if [ "${KESTOR_BENCH_LONG_TAILED:-1}" != 0 ]; then
   done
   nodes=$(grep -c '<element' "$work/t1/m.xml")
   declare -A times mem
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     for l in "${labels[@]}"; do
       find "$work/$l" -name 'm.xml.*' -delete
       case $l in
@@ -133,7 +134,7 @@ if [ "${KESTOR_BENCH_LONG_TAILED:-1}" != 0 ]; then
     done
   done
   rm -f "$work"/*/time.txt "$work"/*/stdout.txt "$work"/*/stderr.txt
-  median() { printf '%s\n' $1 | sort -n | sed -n 2p; }
+  median() { printf '%s\n' $1 | sort -n | sed -n 3p; }
   ref=${labels[0]}
   echo
   printf '%-12s %-6s %-5s %-10s %10s %10s %8s %s\n' model nodes grid threads seconds MiB ratio files
