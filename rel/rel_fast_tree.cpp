@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <exception>
+#include <span>
 
 #include "rel_exception.h"
 #include "rel_failure_probability.h"
@@ -30,6 +30,8 @@ struct relFastTree::Kind {
     bool all_failed = false;
     std::exception_ptr q_error;  // the evaluation's error when q_failed
     relGammaTerms gamma;         // what the distribution keeps between points
+
+    BareValue bare_value() const { return BareValue{bare, bare_failed}; }
 };
 
 struct relFastTree::Node {
@@ -116,7 +118,7 @@ int relFastTree::kind_of(const relBaseLight &e)
     return it->second;
 }
 
-void relFastTree::evaluate_kind(Kind &k, double t)
+void relFastTree::evaluate_kind(Kind &k, double t) const
 {
     const relBaseLight &e = *k.sample;
     // An error is kept only where one was raised: the kind's failure
@@ -205,11 +207,12 @@ void relFastTree::combine(const Plan &plan, const std::vector<Kind> &of_kinds, N
     }
 }
 
-void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const Plan &plan)
+void relFastTree::evaluate(double t, const std::vector<int> &kind_list, const Plan &plan, std::vector<Kind> &of_kinds,
+                           std::vector<NodeValue> &out) const
 {
-    for (int id : kind_list) evaluate_kind(kinds[static_cast<std::size_t>(id)], t);
-    values.resize(plan.size());
-    combine(plan, kinds, values.data());
+    for (int id : kind_list) evaluate_kind(of_kinds[static_cast<std::size_t>(id)], t);
+    out.resize(plan.size());
+    combine(plan, of_kinds, out.data());
 }
 
 void relFastTree::prepare_point_lists()
@@ -230,7 +233,7 @@ void relFastTree::prepare_point_lists()
 void relFastTree::calc_point_e(double t)
 {
     prepare_point_lists();
-    evaluate(t, all_kinds, all_nodes);
+    evaluate(t, all_kinds, all_nodes, kinds, values);
     if (values.front().failed) std::rethrow_exception(first_error(kinds));
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].e->value.store(t, values[i].q);
 }
@@ -264,10 +267,8 @@ void relFastTree::evaluate_ahead(const std::vector<double> &times, relWorkerPool
     pool.share(points, 8, [&](int w, std::size_t from, std::size_t to) {
         std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
         std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
-        own_values.resize(all_nodes.size());
         for (std::size_t p = from; p < to; ++p) {
-            for (int id : all_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], ahead_times[p]);
-            combine(all_nodes, own_kinds, own_values.data());
+            evaluate(ahead_times[p], all_kinds, all_nodes, own_kinds, own_values);
             if (own_values.front().failed) ahead_errors[p] = first_error(own_kinds);
             double *q = &ahead_q[p * nodes.size()];
             for (std::size_t i = 0; i < nodes.size(); ++i) q[i] = own_values[i].q;
@@ -431,16 +432,12 @@ void relFastTree::search(double t0, double dt)
             find_needed(active, needed, needed_kinds, active_entries);
             changed = false;
         }
-        evaluate(t, needed_kinds, needed);
+        evaluate(t, needed_kinds, needed, kinds, values);
         for (std::size_t a = 0; a < active.size(); ++a) {
             const std::size_t i = static_cast<std::size_t>(active[a]);
             Search &s = searches[i];
             const Node &n = nodes[i];
-            BareValue bare;
-            if (n.kind >= 0) {
-                const Kind &k = kinds[static_cast<std::size_t>(n.kind)];
-                bare = BareValue{k.bare, k.bare_failed};
-            }
+            const BareValue bare = n.kind >= 0 ? kinds[static_cast<std::size_t>(n.kind)].bare_value() : BareValue{};
             step_search(s, values[static_cast<std::size_t>(active_entries[a])], n.kind >= 0 ? &bare : nullptr, t, dt,
                         step);
             if (!s.searching()) changed = true;
@@ -454,8 +451,8 @@ void relFastTree::search(double t0, double dt)
 // Each block is worked in two rounds: first the points, the threads taking
 // them in runs (the needed kinds evaluated and the needed groups combined
 // there); then the searches, the threads taking them in runs, each stepped
-// through the whole block. Every value is computed by the same operations as in search(), so
-// the figures are the same; only the order of the work changes.
+// through the whole block. Every value is computed by the same operations as
+// in search(), so the figures are the same; only the order of the work changes.
 void relFastTree::search_in_blocks(double t0, double dt, int threads)
 {
     std::vector<int> active = start_searches();
@@ -505,17 +502,13 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
         pool.share(block, block / (8 * workers), [&](int w, std::size_t from, std::size_t to) {
             std::vector<Kind> &own_kinds = worker_kinds[static_cast<std::size_t>(w)];
             std::vector<NodeValue> &own_values = worker_values[static_cast<std::size_t>(w)];
-            own_values.resize(needed.size());
             for (std::size_t p = from; p < to; ++p) {
-                for (int id : needed_kinds) evaluate_kind(own_kinds[static_cast<std::size_t>(id)], times[p]);
-                combine(needed, own_kinds, own_values.data());
+                evaluate(times[p], needed_kinds, needed, own_kinds, own_values);
                 Seen *out = &seen[p * searchers];
                 for (std::size_t a = 0; a < searchers; ++a) {
                     out[a].node = own_values[static_cast<std::size_t>(active_entries[a])];
-                    if (const int kind = active_kinds[a]; kind >= 0) {
-                        const Kind &k = own_kinds[static_cast<std::size_t>(kind)];
-                        out[a].bare = BareValue{k.bare, k.bare_failed};
-                    }
+                    if (const int kind = active_kinds[a]; kind >= 0)
+                        out[a].bare = own_kinds[static_cast<std::size_t>(kind)].bare_value();
                 }
             }
         });

@@ -95,8 +95,11 @@ private:
     void flatten(relBaseLight *node, int parent);
     int kind_of(const relBaseLight &e);
     void prepare_point_lists();
-    void evaluate_kind(Kind &k, double t);
-    void evaluate(double t, const std::vector<int> &kind_list, const Plan &plan);
+    void evaluate_kind(Kind &k, double t) const;
+    /// Evaluates the kinds of the list in of_kinds at t and combines the
+    /// plan's nodes from them into out.
+    void evaluate(double t, const std::vector<int> &kind_list, const Plan &plan, std::vector<Kind> &of_kinds,
+                  std::vector<NodeValue> &out) const;
     /// The error the node operations raise at a point where the root failed:
     /// that of the first failing element of the pre-order walk.
     std::exception_ptr first_error(const std::vector<Kind> &of_kinds) const;
