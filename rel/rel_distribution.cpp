@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rel_exception.h"
+#include "rel_small_probability.h"
 
 namespace rel {
 
@@ -79,6 +80,7 @@ void one_minus_exp(double &out, double arg)
 {
     rel_f_exp_e(out, arg);
     out = 1 - out;
+    if (needs_precise_form(out)) out = -std::expm1(arg);
 }
 }  // namespace
 
@@ -100,7 +102,10 @@ void rel_cdf_weib_e(double &out, double x, double scale, double shape)
 void rel_cdf_normal_e(double &out, double x, double mean, double sigma)
 {
     if (sigma <= 0) throw relException(1, "rel_cdf_normal_e: variance <= 0");
-    out = (std::erf((x - mean) / (sigma * 1.4142135623730951)) + 1) * 0.5;
+    const double z = (x - mean) / (sigma * 1.4142135623730951);
+    out = (std::erf(z) + 1) * 0.5;
+    // The lower tail from its own function: erf(z) + 1 keeps nothing of it below about 1e-16.
+    if (needs_precise_form(out)) out = 0.5 * std::erfc(-z);
 }
 
 namespace {
@@ -130,6 +135,13 @@ void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator 
         ++k;
     } while (static_cast<double>(k) <= shape - 1 && k <= max_factorial_arg + 1);
     out = 1 - s * e;
+    // The law is that of the m-th event of a Poisson stream of rate 1 / scale,
+    // m the number of terms of the whole sum: its small values are the
+    // stream's tail P(N >= m) from the tail's own series.
+    if (needs_precise_form(out) && std::isfinite(s)) {
+        const long long last = shape >= 1 ? static_cast<long long>(std::fmin(std::floor(shape - 1), max_factorial_arg + 1)) : 0;
+        out = poisson_at_least(ratio, last + 1);
+    }
 }
 
 }  // namespace
@@ -228,12 +240,14 @@ void calc_kaf_spta(double &out, double rate, int count, int spta, int min_spta, 
     const double b = std::pow(rho + 1, m + 1);
     if (std::isfinite(a) && std::isfinite(b)) {
         out = 1 - a / (b * (static_cast<double>(spta) - m) + a);
+        if (needs_precise_form(out)) out = b * (static_cast<double>(spta) - m) / (b * (static_cast<double>(spta) - m) + a);
         return;
     }
     // The powers overflow for large stocks: the same fraction divided through
     // by a, 1 / ((b / a) (spta - m) + 1) with b / a = ((rho + 1) / rho)^(m+1) / rho.
     const double ratio = std::pow((rho + 1) / rho, m + 1) / rho;
     out = 1 - 1 / (ratio * (static_cast<double>(spta) - m) + 1);
+    if (needs_precise_form(out)) out = ratio * (static_cast<double>(spta) - m) / (ratio * (static_cast<double>(spta) - m) + 1);
 }
 
 void relDistrElement::cdf_e(double &out, double x) const
@@ -278,6 +292,8 @@ void relDistrElement::cdf_spta_e(double &out, int count, int spta, double x) con
         if (!std::isfinite(s) || (j > n * q && s == before)) break;
     }
     out = 1 - s;
+    // Fewer than spta of the n units left: the binomial tail from its own series.
+    if (needs_precise_form(out) && std::isfinite(s)) out = binomial_at_least(n, q, spta);
 }
 
 void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x) const
@@ -290,6 +306,7 @@ void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x)
     }
     if (spta == 0) {
         out = 1 - e;
+        if (needs_precise_form(out)) out = -std::expm1((-static_cast<double>(count) * (1 / med)) * x);
         return;
     }
     const double a = count * (1 / med) * x;
@@ -308,6 +325,8 @@ void relDistrElement::cdf_exp_spta_e(double &out, int count, int spta, double x)
         if (j > a && s == before) break;
     }
     out = 1 - s * e;
+    // At least spta failures of the Poisson stream: its tail from its own series.
+    if (needs_precise_form(out)) out = poisson_at_least(a, spta);
 }
 
 }  // namespace rel

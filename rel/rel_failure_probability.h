@@ -7,15 +7,21 @@
 #include <cmath>
 
 #include "rel_base_light.h"
+#include "rel_small_probability.h"
 
 namespace rel {
 
 /// A node standing for n copies of itself: "and" copies must all fail (Q^n),
 /// "or" copies fail with the first (1 - (1 - Q)^n). The factors are multiplied
 /// one by one; the loop ends early once the product can no longer change.
+/// Small "or" results are taken from the form that keeps their digits.
 inline double fold_count(double q, int n, bool count_and)
 {
-    if (n > 1024) return count_and ? std::pow(q, n) : 1 - std::pow(1 - q, n);  // a loop this long could take hours
+    if (n > 1024) {  // a loop this long could take hours
+        if (count_and) return std::pow(q, n);
+        const double r = 1 - std::pow(1 - q, n);
+        return needs_precise_form(r) ? any_of_n_failed(q, n) : r;
+    }
     if (count_and) {
         if (n <= 0) return 1;
         double r = q;
@@ -34,23 +40,30 @@ inline double fold_count(double q, int n, bool count_and)
         if (next == r) break;
         r = next;
     }
-    return 1 - r;
+    return needs_precise_form(1 - r) ? any_of_n_failed(q, n) : 1 - r;
 }
 
 /// Q of an "and" group (is_and) or an "or" group before count folding, from
 /// its children's Q in child order: "and" the product of the Q (1 without
 /// children), "or" 1 - the product of the 1 - Q (0 without children).
 /// child_q(child) gives a child's Q; it is called once per child, in order.
+/// A small "or" result is the one kept alongside with relative precision.
 template <typename Children, typename ChildQ>
 double combine_group(bool is_and, const Children &children, ChildQ child_q)
 {
     if (children.empty()) return is_and ? 1 : 0;
     double product = 1;
+    if (is_and) {
+        for (const auto &child : children) product *= child_q(child);
+        return product;
+    }
+    double either = 0;
     for (const auto &child : children) {
         const double q = child_q(child);
-        product *= is_and ? q : 1 - q;
+        product *= 1 - q;
+        either = either_failed(either, q);
     }
-    return is_and ? product : 1 - product;
+    return needs_precise_form(1 - product) ? either : 1 - product;
 }
 
 /// Spare parts count only for "or" units of an element served by a maintenance system.

@@ -9,6 +9,7 @@
 #include "rel_exception.h"
 #include "rel_progress.h"
 #include "rel_search.h"
+#include "rel_small_probability.h"
 
 namespace rel {
 
@@ -39,6 +40,7 @@ double spare_parts_need(const relBaseLight &node, double t)
             // the exponential left its raw value in e
         }
         k = 1 - e;
+        if (needs_precise_form(k)) k = -std::expm1(-(1 / m->supply) * m->interval);
     }
     const int n = node.get_count_all();
     return (m->interval / (t / n)) / k;

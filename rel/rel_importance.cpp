@@ -50,6 +50,7 @@ struct Entry {
     std::vector<int> children;
     double q = 0;
     double others = 1;    // product of the siblings' q ("and" parent) or 1 - q ("or" parent)
+    double some_other = 0;  // "or" parent: 1 - others, the chance that a sibling has failed, with relative precision
     bool affine = false;  // Q = a + b · q holds for every value of q
     double a = 0;
     double b = 0;
@@ -63,13 +64,23 @@ void flatten(relBaseLight *node, int parent, std::vector<Entry> &out)
     for (relBaseLight *child : node->children) flatten(child, me, out);
 }
 
+// 1 - others of a child of an "or" group, keeping the digits of small values.
+double sibling_failed(const Entry &child)
+{
+    const double r = 1 - child.others;
+    return needs_precise_form(r) ? child.some_other : r;
+}
+
 // The parent's q when this child's q is x, the siblings as they are.
 double parent_q(const Entry &child, const Entry &parent, double x)
 {
     const relBaseLight &g = *parent.e;
     double raw = 0;  // a node of unknown kind folds what it started from
     if (g.type == rel_type_and) raw = x * child.others;
-    if (g.type == rel_type_or) raw = 1 - (1 - x) * child.others;
+    if (g.type == rel_type_or) {
+        raw = 1 - (1 - x) * child.others;
+        if (needs_precise_form(raw)) raw = either_failed(child.some_other, x);
+    }
     return fold_count(raw, g.count, g.count_and);
 }
 
@@ -100,6 +111,19 @@ void set_sibling_products(std::vector<Entry> &tree, const Entry &g)
     for (auto it = g.children.rbegin(); it != g.children.rend(); ++it) {
         tree[static_cast<std::size_t>(*it)].others *= after;
         after *= factor(*it);
+    }
+    if (is_and) return;
+    // The same for "or" groups as chances that a sibling before or after has failed.
+    double before_failed = 0;
+    for (int c : g.children) {
+        tree[static_cast<std::size_t>(c)].some_other = before_failed;
+        before_failed = either_failed(before_failed, tree[static_cast<std::size_t>(c)].q);
+    }
+    double after_failed = 0;
+    for (auto it = g.children.rbegin(); it != g.children.rend(); ++it) {
+        Entry &child = tree[static_cast<std::size_t>(*it)];
+        child.some_other = either_failed(child.some_other, after_failed);
+        after_failed = either_failed(after_failed, child.q);
     }
 }
 
@@ -154,7 +178,7 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
             // The step is x · a or 1 - (1 - x) · b: its slope is the siblings' product.
             n.affine = true;
             n.b = p.b * n.others;
-            n.a = g.type == rel_type_and ? p.a : p.a + p.b * (1 - n.others);
+            n.a = g.type == rel_type_and ? p.a : p.a + p.b * sibling_failed(n);
             r.q0 = n.a;
             r.q1 = n.a + n.b;
             r.birnbaum = n.b;
