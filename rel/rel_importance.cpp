@@ -11,6 +11,7 @@
 // the nearest ancestor whose A and B are known.
 #include "rel_importance.h"
 
+#include <functional>
 #include <limits>
 
 #include "rel_failure_probability.h"
@@ -71,8 +72,8 @@ double sibling_failed(const Entry &child)
     return needs_precise_form(r) ? child.some_other : r;
 }
 
-// The parent's q when this child's q is x, the siblings as they are.
-double parent_q(const Entry &child, const Entry &parent, double x)
+// The parent's q before its count is folded when this child's q is x, the siblings as they are.
+double parent_raw_q(const Entry &child, const Entry &parent, double x)
 {
     const relBaseLight &g = *parent.e;
     double raw = 0;  // a node of unknown kind folds what it started from
@@ -81,7 +82,14 @@ double parent_q(const Entry &child, const Entry &parent, double x)
         raw = 1 - (1 - x) * child.others;
         if (needs_precise_form(raw)) raw = either_failed(child.some_other, x);
     }
-    return fold_count(raw, g.count, g.count_and);
+    return raw;
+}
+
+// The parent's q when this child's q is x, the siblings as they are.
+double parent_q(const Entry &child, const Entry &parent, double x)
+{
+    const relBaseLight &g = *parent.e;
+    return fold_count(parent_raw_q(child, parent, x), g.count, g.count_and);
 }
 
 // Q when the node's q is x.
@@ -95,6 +103,63 @@ double system_q_with(const std::vector<Entry> &tree, int node, double x)
     }
     const Entry &n = tree[static_cast<std::size_t>(node)];
     return n.a + n.b * x;
+}
+
+// A node's q with its descendant's q at 0 (lo) and at 1 (hi), and the growth
+// hi - lo as a product of positive factors: the difference of the two values
+// keeps only absolute precision where they are close.
+struct Span {
+    double lo = 0, hi = 1, growth = 1;
+};
+
+// The parent's span from the child's.
+Span span_up(const Entry &child, const Entry &parent, const Span &s)
+{
+    const relBaseLight &g = *parent.e;
+    const double lo = parent_raw_q(child, parent, s.lo);
+    const double hi = parent_raw_q(child, parent, s.hi);
+    Span up{fold_count(lo, g.count, g.count_and), fold_count(hi, g.count, g.count_and), 0};
+    if ((g.type != rel_type_and && g.type != rel_type_or) || g.count <= 0) return up;
+    // Both combinations are affine in the child's q, the siblings' product their slope.
+    const double raw_growth = s.growth * child.others;
+    const int n = g.count;
+    if (n == 1) {
+        up.growth = raw_growth;
+    } else if (n > 1024) {
+        up.growth = up.hi - up.lo;
+    } else {
+        // hi^n - lo^n = (hi - lo) (sum of hi^k lo^(n-1-k)); (1 - lo)^n - (1 - hi)^n likewise.
+        const double u = g.count_and ? hi : 1 - lo;
+        const double v = g.count_and ? lo : 1 - hi;
+        // The sum of m terms: s(m + 1) = v s(m) + u^m, s(1) = 1.
+        double sum = 1;
+        double u_power = 1;
+        for (int m = 1; m < n; ++m) {
+            u_power *= u;
+            sum = v * sum + u_power;
+        }
+        up.growth = raw_growth * sum;
+    }
+    return up;
+}
+
+// The growth of Q between the node's q = 0 and = 1, stepped up to the nearest affine ancestor.
+double system_growth(const std::vector<Entry> &tree, int node)
+{
+    Span s;
+    while (!tree[static_cast<std::size_t>(node)].affine) {
+        const Entry &n = tree[static_cast<std::size_t>(node)];
+        s = span_up(n, tree[static_cast<std::size_t>(n.parent)], s);
+        node = n.parent;
+    }
+    return tree[static_cast<std::size_t>(node)].b * s.growth;
+}
+
+// hi - lo, or the growth computed as a product where the difference has lost digits.
+double difference_or_growth(double hi, double lo, const std::function<double()> &growth)
+{
+    const double d = hi - lo;
+    return d < hi * small_probability_limit ? growth() : d;
 }
 
 // The siblings' products of every child of g, without division (a q of 0 or 1 is common).
@@ -189,7 +254,7 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
         if (p.affine) {
             r.q0 = p.a + p.b * h0;
             r.q1 = p.a + p.b * h1;
-            r.birnbaum = p.b * (h1 - h0);
+            r.birnbaum = p.b * difference_or_growth(h1, h0, [&] { return span_up(n, p, Span{}).growth; });
             // A fold that ignores its input keeps the chain affine (slope 0).
             n.affine = !known || g.count <= 0;
             n.a = r.q0;
@@ -197,7 +262,7 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
         } else {
             r.q0 = system_q_with(tree, n.parent, h0);
             r.q1 = system_q_with(tree, n.parent, h1);
-            r.birnbaum = r.q1 - r.q0;
+            r.birnbaum = difference_or_growth(r.q1, r.q0, [&] { return system_growth(tree, static_cast<int>(i)); });
         }
     }
     return result;
