@@ -2,6 +2,8 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <cstdlib>
 #include <string>
@@ -282,6 +284,111 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreReportedAndSkipped)
     EXPECT_EQ(q.out, "Found unknown option\n");
     EXPECT_EQ(q.settings.model_file, "model.xml");
     EXPECT_EQ(q.outcome, ParseOutcome::run);
+}
+
+// Every abbreviation of the original long options: a prefix that begins one
+// of them alone names it, as it did before options were added, even where an
+// added option begins the same way (e: et and export-mef; m: model, mc-runs
+// and mc-seed); a prefix several of them share is refused. Values after "="
+// and, for a required value, as the next word.
+TEST(CommandLine, AbbreviationsOfTheOriginalOptionsKeepTheirMeaning)
+{
+    const std::vector<std::string> originals = {"help",   "calc",  "auto",     "operation", "model",    "dt",      "et",
+                                                "st",     "report", "write",   "inspectk",  "inspectl", "inspectb"};
+    struct Case {
+        const char *name;
+        const char *value;  // null: none
+        std::function<bool(const Parsed &)> applied;
+    };
+    const Case cases[] = {
+        {"help", nullptr, [](const Parsed &p) { return p.outcome == ParseOutcome::help; }},
+        {"calc", "nr", [](const Parsed &p) { return p.settings.no_restore; }},
+        {"auto", "3", [](const Parsed &p) { return p.settings.auto_level == 3; }},
+        {"operation", "2", [](const Parsed &p) { return p.settings.operation == 2; }},
+        {"model", "plant.xml", [](const Parsed &p) { return p.settings.model_file == "plant.xml"; }},
+        {"dt", "0.5", [](const Parsed &p) { return p.settings.delta_time == 0.5; }},
+        {"et", "40", [](const Parsed &p) { return p.settings.end_time == 40; }},
+        {"st", "10", [](const Parsed &p) { return p.settings.start_time == 10; }},
+        {"report", "s;", [](const Parsed &p) { return p.settings.separator == ";"; }},
+        {"write", nullptr, [](const Parsed &p) { return p.settings.write_model; }},
+        {"inspectk", "2.45", [](const Parsed &p) { return p.settings.seq_ratio == 2.45; }},
+        {"inspectl", "0.05", [](const Parsed &p) { return p.settings.seq_alpha == 0.05; }},
+        {"inspectb", "0.1", [](const Parsed &p) { return p.settings.seq_beta == 0.1; }},
+    };
+    ASSERT_EQ(std::size(cases), originals.size());
+    const bool required[] = {false, true, false, false, true, true, true, true, true, false, true, true, true};
+    int named = 0;
+    int refused = 0;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const std::string name = cases[c].name;
+        for (std::size_t length = 1; length <= name.size(); ++length) {
+            const std::string prefix = name.substr(0, length);
+            int sharing = 0;
+            for (const std::string &o : originals) sharing += o.rfind(prefix, 0) == 0;
+            std::vector<std::vector<std::string>> forms;
+            if (!cases[c].value) {
+                forms.push_back({"--" + prefix});
+            } else {
+                forms.push_back({"--" + prefix + "=" + cases[c].value});
+                if (required[c]) forms.push_back({"--" + prefix, cases[c].value});
+            }
+            for (const auto &form : forms) {
+                SCOPED_TRACE(form[0] + (form.size() > 1 ? " " + form[1] : ""));
+                std::vector<const char *> args;
+                for (const std::string &w : form) args.push_back(w.c_str());
+                const Parsed p = parse(args);
+                if (sharing == 1) {
+                    ++named;
+                    EXPECT_TRUE(cases[c].applied(p));
+                    EXPECT_EQ(p.out.find("Found unknown option"), std::string::npos) << p.out;
+                } else {
+                    ++refused;
+                    EXPECT_FALSE(cases[c].applied(p));
+                    EXPECT_EQ(p.out, "Found unknown option\n");
+                }
+            }
+        }
+    }
+    // "inspect" and its prefixes begin the three inspect options: refused in both forms.
+    EXPECT_EQ(refused, 3 * 7 * 2);
+    EXPECT_GT(named, 50);
+}
+
+// Options added later: by their full names, or by an abbreviation that no
+// original option begins; an abbreviation that several added ones share is
+// refused, and values after an abbreviation are taken as usual.
+TEST(CommandLine, AddedOptionsByFullNameOrAnAbbreviationOfTheirOwn)
+{
+    EXPECT_EQ(parse({"--threads=3"}).settings.threads, 3);
+    EXPECT_EQ(parse({"--t=2"}).settings.threads, 2);
+    EXPECT_EQ(parse({"--export-mef=tree.xml"}).settings.export_mef, "tree.xml");
+    EXPECT_EQ(parse({"--ex", "tree.xml"}).settings.export_mef, "tree.xml");
+    EXPECT_EQ(parse({"--mc-r=7"}).settings.mc_runs, 7);
+    EXPECT_EQ(parse({"--mc-seed=9"}).settings.mc_seed, 9u);
+    EXPECT_TRUE(parse({"--p"}).settings.plot);
+    EXPECT_EQ(parse({"--v"}).outcome, ParseOutcome::version);
+    EXPECT_EQ(parse({"--e=40"}).settings.export_mef, "");
+    EXPECT_EQ(parse({"--m=plant.xml"}).settings.mc_runs, 10000);
+    for (const std::vector<const char *> &args :
+         {std::vector<const char *>{"--mc=5"}, {"--mc-", "5"}, {"--imp=x.xml"}, {"--import=x.xml"}}) {
+        SCOPED_TRACE(args[0]);
+        const Parsed p = parse(args);
+        EXPECT_EQ(p.out, "Found unknown option\n");
+        EXPECT_EQ(p.settings.mc_runs, 10000);
+        EXPECT_EQ(p.settings.import_mef, "");
+        EXPECT_FALSE(p.settings.importance);
+    }
+    // The words are read as before: a value in the next word is not an
+    // option, "--" ends the options, and other words are stepped over.
+    const Parsed p = parse({"--m", "--e=7", "extra", "--e", "30", "--", "--s=5"});
+    EXPECT_EQ(p.settings.model_file, "--e=7");
+    EXPECT_EQ(p.settings.end_time, 30);
+    EXPECT_EQ(p.settings.start_time, 0);
+    EXPECT_EQ(p.out, "");
+    const Parsed q = parse({"-m", "--d=3", "-e50", "--d=2"});
+    EXPECT_EQ(q.settings.model_file, "--d=3");
+    EXPECT_EQ(q.settings.end_time, 50);
+    EXPECT_EQ(q.settings.delta_time, 2);
 }
 
 TEST(CommandLine, HelpStopsParsing)
