@@ -89,6 +89,15 @@ void reopen_closed_standard_streams()
 
 }  // namespace
 
+rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &s)
+{
+    rel::relMonteCarloSettings mc;
+    mc.experiments = s.mc_runs;
+    mc.seed = s.mc_seed;
+    mc.threads = s.threads;
+    return mc;
+}
+
 int run_model(const RunSettings &s)
 {
     rel::relModelingLight model;
@@ -159,7 +168,7 @@ int run_model(const RunSettings &s)
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
-    if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
+    if (s.monte_carlo) rel::run_monte_carlo_e(model, monte_carlo_settings(s));
 
     if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
 

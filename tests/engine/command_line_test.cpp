@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "rel_exception.h"
 #include "run_settings.h"
 #include "test_support.h"
@@ -554,6 +555,27 @@ TEST(CommandLine, Threads)
             EXPECT_NE(std::string(e.what()).find("--threads"), std::string::npos) << e.what();
         }
     }
+}
+
+// The Monte Carlo experiments run on the threads of --threads (0: every
+// core), as every other pass does.
+TEST(CommandLine, ThreadsReachTheMonteCarloExperiments)
+{
+    const struct {
+        std::vector<const char *> args;
+        int threads;
+    } cases[] = {
+        {{"--calc=mc"}, 0},
+        {{"--threads=1", "--calc=mc"}, 1},
+        {{"--calc=mc", "--threads", "3", "--mc-runs=40", "--mc-seed=7"}, 3},
+    };
+    for (const auto &c : cases) {
+        const rel::relMonteCarloSettings mc = kestor::monte_carlo_settings(parse(c.args).settings);
+        EXPECT_EQ(mc.threads, c.threads) << c.args[0];
+    }
+    const rel::relMonteCarloSettings mc = kestor::monte_carlo_settings(parse(cases[2].args).settings);
+    EXPECT_EQ(mc.experiments, 40);
+    EXPECT_EQ(mc.seed, 7u);
 }
 
 TEST(CommandLine, PlotIsALongOptionThatNeedsASeparatorNumbersCannotHold)
