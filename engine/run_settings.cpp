@@ -12,6 +12,7 @@
 #include <getopt.h>
 
 #include "rel_exception.h"
+#include "rel_parameter_check.h"
 #include "version_info.h"
 #include "rel_report_files.h"
 
@@ -173,6 +174,19 @@ std::vector<double> to_times(const char *text)
         start = comma + 1;
     }
     return times;
+}
+
+// What is wrong with a refused time interval, with its values.
+std::string interval_fault(const RunSettings &s)
+{
+    std::string fault;
+    if (s.start_time >= s.end_time)
+        fault = "the start time " + rel::shortest_number_text(s.start_time) + " is not before the end time " +
+                rel::shortest_number_text(s.end_time);
+    if (s.delta_time >= s.end_time)
+        fault += (fault.empty() ? "" : "; ") + std::string("the time step ") + rel::shortest_number_text(s.delta_time) +
+                 " is not shorter than the end time " + rel::shortest_number_text(s.end_time);
+    return fault;
 }
 
 void apply_calc(const char *text, RunSettings &s)
@@ -389,7 +403,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         }
     }
-    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
+    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34, interval_fault(s));
     // The plots are drawn from the element files, whose rows must split back
     // into their numbers.
     if (s.plot && s.separator.empty())

@@ -430,6 +430,33 @@ TEST(CommandLine, BadTimeIntervalRaisesCode34)
     for (const auto &c : cases) EXPECT_EQ(interval_error_code(c.args), c.code) << c.args[0] << " " << c.args.back();
 }
 
+// The refused interval's detail names the values at fault under the fixed
+// text of code 34.
+TEST(CommandLine, BadTimeIntervalNamesItsValues)
+{
+    const struct {
+        std::vector<const char *> args;
+        const char *detail;
+    } cases[] = {
+        {{"--et=100", "--dt=200"}, "the time step 200 is not shorter than the end time 100"},
+        {{"--dt=100"}, "the time step 100 is not shorter than the end time 100"},
+        {{"--st=50", "--et=50"}, "the start time 50 is not before the end time 50"},
+        {{"--st=2.5", "--et=0.5", "--dt=0.25"}, "the start time 2.5 is not before the end time 0.5"},
+        {{"--st=7", "--et=-3"},
+         "the start time 7 is not before the end time -3; the time step 1 is not shorter than the end time -3"},
+    };
+    for (const auto &c : cases) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << c.detail << ": accepted";
+        } catch (const rel::relException &e) {
+            EXPECT_EQ(e.getcode(), 34);
+            EXPECT_STREQ(e.what(), "Fail setting time interval");
+            EXPECT_EQ(e.getmessage(), c.detail);
+        }
+    }
+}
+
 TEST(CommandLine, ValuesThatAreNotNumbersStopBeforeTheRun)
 {
     const std::vector<std::vector<const char *>> cases = {
@@ -464,6 +491,70 @@ TEST(EngineProgram, BadIntervalFailsBeforeTheModel)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Fail setting time interval"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+}
+
+// Every refusal names what is wrong: the fixed text of its code first, then
+// a line with the values at fault (options refused as they are read have
+// only that line). Nothing runs: no "Model file:" line where the command
+// line alone is at fault.
+TEST(EngineProgram, RefusalsNameTheValuesAtFault)
+{
+    const char *const header = "<?xml version=\"1.0\"?>\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *model;  // written to m.xml when given
+        const char *err;
+    } cases[] = {
+        {{"--et=100", "--dt=200"}, nullptr,
+         "Fail setting time interval\nthe time step 200 is not shorter than the end time 100\n"},
+        {{"--st=50", "--et=50"}, nullptr, "Fail setting time interval\nthe start time 50 is not before the end time 50\n"},
+        {{"--et=0"}, nullptr,
+         "Fail setting time interval\nthe start time 0 is not before the end time 0; the time step 1 is not shorter "
+         "than the end time 0\n"},
+        {{"--st=-10", "--et=1"}, nullptr, "Fail setting time interval\nthe time step 1 is not shorter than the end time 1\n"},
+        {{"--dt=0"}, nullptr, "Fail setting time interval\n--dt=0: delta time must be greater than 0\n"},
+        {{"--dt=-0.5", "--et=3"}, nullptr, "Fail setting time interval\n--dt=-0.5: delta time must be greater than 0\n"},
+        {{"--et=5000", "--dt=0.00001"}, nullptr,
+         "Fail setting time interval\nthe time grid from 0 to 5000 by 1e-05 has more than 100000000 points\n"},
+        {{"--write", "--calc=nmns", "--operation=2"}, nullptr,
+         "Run refused\n--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model file would "
+         "receive figures calculated on a simplified model (given: --calc nm ns, --operation=2)\n"},
+        {{"-w", "--calc=nr"}, nullptr,
+         "Run refused\n--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model file would "
+         "receive figures calculated on a simplified model (given: --calc nr)\n"},
+        {{"--import-mef=t.mef"}, nullptr,
+         "Fail save model from file\n--import-mef needs the new model file named by --model (--import-mef=t.mef)\n"},
+        {{"--import-mef=t.mef", "--export-mef=x.mef", "-m", "new.xml"}, nullptr,
+         "Fail save model from file\n--import-mef and --export-mef cannot be used in one run (--import-mef=t.mef, "
+         "--export-mef=x.mef)\n"},
+        {{"--et=abc"}, nullptr, "Option --et: \"abc\" is not a number\n"},
+        {{"--mc-runs=0"}, nullptr, "Option --mc-runs: \"0\" is not in 1 ... 2147483647\n"},
+        {{"--threads=0"}, nullptr, "Option --threads: \"0\" is not a number of threads from 1 to 1024\n"},
+        {{"--model=m.xml"}, "<maint/>\n", "Model not definede\nm.xml has no <element> node at its top level\n"},
+        {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"Element\" label=\"Cap\"/></element>\n",
+         "Unknown type element\nType element unknown, attribute: type=element|or|and (found type=\"Element\" in "
+         "element \"Cap\")\n"},
+        {{"--model=m.xml"},
+         "<element type=\"or\" label=\"S\"><element type=\"element\" label=\"Pump\"><fail distr=\"lognormal\" "
+         "med=\"1\"/></element></element>\n",
+         "Unknown distribution\nFail distribution unknown, attribute: distr=weibull|normal (found distr=\"lognormal\" "
+         "in element \"Pump\")\n"},
+        {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"element\" label=\"Pump\"/></element>\n",
+         "Unknown distribution\nNode <fail> not found. (element \"Pump\")\n"},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        std::string what;
+        for (const std::string &a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        if (c.model) kestor_test::write_file(dir.file("m.xml"), std::string(header) + c.model);
+        const auto r = run_program(KESTOR_ENGINE, c.args, dir.path().string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        if (!c.model) {
+            EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST(EngineProgram, MissingModelFileFailsToLoad)
