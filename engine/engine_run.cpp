@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -87,7 +88,28 @@ void reopen_closed_standard_streams()
     }
 }
 
+// The options of a run that simplify the model, as "--calc nr nm, --operation=2".
+std::string simplifications(const RunSettings &s)
+{
+    std::string calc;
+    for (const auto &[flag, code] : {std::pair{s.no_restore, "nr"}, std::pair{s.no_maint, "nm"},
+                                     std::pair{s.no_spta, "ns"}, std::pair{s.no_count, "nc"}})
+        if (flag) calc += std::string(" ") + code;
+    std::string given = calc.empty() ? "" : "--calc" + calc;
+    if (s.operation != -1) given += (given.empty() ? "" : ", ") + std::string("--operation=") + std::to_string(s.operation);
+    return given;
+}
+
 }  // namespace
+
+rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &s)
+{
+    rel::relMonteCarloSettings mc;
+    mc.experiments = s.mc_runs;
+    mc.seed = s.mc_seed;
+    mc.threads = s.threads;
+    return mc;
+}
 
 int run_model(const RunSettings &s)
 {
@@ -159,7 +181,7 @@ int run_model(const RunSettings &s)
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
-    if (s.monte_carlo) rel::run_monte_carlo_e(model, {.experiments = s.mc_runs, .seed = s.mc_seed});
+    if (s.monte_carlo) rel::run_monte_carlo_e(model, monte_carlo_settings(s));
 
     if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
 
@@ -179,13 +201,18 @@ int run_engine(int argc, char **argv)
         RunSettings settings;
         if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
         if (!(settings.delta_time > 0))
-            throw rel::relException(34, "delta time must be greater than 0");
+            throw rel::relException(34, "--dt=" + rel::shortest_number_text(settings.delta_time) +
+                                            ": delta time must be greater than 0");
         if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
-            throw rel::relException(34, "the time grid has more than 100000000 points");
+            throw rel::relException(34, "the time grid from " + rel::shortest_number_text(settings.start_time) + " to " +
+                                            rel::shortest_number_text(settings.end_time) + " by " +
+                                            rel::shortest_number_text(settings.delta_time) +
+                                            " has more than 100000000 points");
         if (settings.write_model && (settings.no_restore || settings.no_maint || settings.no_spta || settings.no_count ||
                                      settings.operation != -1))
             throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
-                                        "file would receive figures calculated on a simplified model");
+                                        "file would receive figures calculated on a simplified model (given: " +
+                                            simplifications(settings) + ")");
         if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
         raise_open_file_limit();
         settings.evaluation = evaluation_from_environment();

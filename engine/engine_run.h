@@ -14,6 +14,10 @@ constexpr int exit_failure = 2;
 /// standard error and turned into exit_failure.
 int run_engine(int argc, char **argv);
 
+/// The Monte Carlo experiments' settings of a run: its --mc-runs, --mc-seed
+/// and --threads.
+rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &settings);
+
 /// The run flow for parsed settings; library errors propagate.
 int run_model(const RunSettings &settings);
 

@@ -23,7 +23,7 @@ int run_mef_export(const RunSettings &s)
 
 int run_mef_import(const RunSettings &s)
 {
-    if (!s.model_given) throw rel::relException(36, "--import-mef needs the new model file named by --model");
+    if (!s.model_given) throw rel::relException(36, "--import-mef needs the new model file named by --model (--import-mef=" + s.import_mef + ")");
     const std::string out = rel::xml_file_name(s.model_file);
     struct stat st {};
     if (::lstat(out.c_str(), &st) == 0)
@@ -37,7 +37,8 @@ int run_mef_import(const RunSettings &s)
 int run_mef_exchange(const RunSettings &s)
 {
     if (!s.import_mef.empty() && !s.export_mef.empty())
-        throw rel::relException(36, "--import-mef and --export-mef cannot be used in one run");
+        throw rel::relException(36, "--import-mef and --export-mef cannot be used in one run (--import-mef=" + s.import_mef +
+                                        ", --export-mef=" + s.export_mef + ")");
     return s.import_mef.empty() ? run_mef_export(s) : run_mef_import(s);
 }
 

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string_view>
 
 #include <getopt.h>
 
 #include "rel_exception.h"
+#include "rel_parameter_check.h"
 #include "version_info.h"
 #include "rel_report_files.h"
 
@@ -173,6 +176,19 @@ std::vector<double> to_times(const char *text)
     return times;
 }
 
+// What is wrong with a refused time interval, with its values.
+std::string interval_fault(const RunSettings &s)
+{
+    std::string fault;
+    if (s.start_time >= s.end_time)
+        fault = "the start time " + rel::shortest_number_text(s.start_time) + " is not before the end time " +
+                rel::shortest_number_text(s.end_time);
+    if (s.delta_time >= s.end_time)
+        fault += (fault.empty() ? "" : "; ") + std::string("the time step ") + rel::shortest_number_text(s.delta_time) +
+                 " is not shorter than the end time " + rel::shortest_number_text(s.end_time);
+    return fault;
+}
+
 void apply_calc(const char *text, RunSettings &s)
 {
     s.no_restore = std::strstr(text, "nr") != nullptr;
@@ -180,6 +196,118 @@ void apply_calc(const char *text, RunSettings &s)
     s.no_spta = std::strstr(text, "ns") != nullptr;
     s.no_count = std::strstr(text, "nc") != nullptr;
     s.monte_carlo = std::strstr(text, "mc") != nullptr;
+}
+
+
+const char *const short_options = "oahwdsm:e:r:c:i:";
+
+// The options of the first command line, help ... inspectb, lead the table.
+const option long_options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"calc", required_argument, nullptr, 'c'},
+    {"auto", optional_argument, nullptr, 'a'},
+    {"operation", optional_argument, nullptr, 'o'},
+    {"model", required_argument, nullptr, 'm'},
+    {"dt", required_argument, nullptr, 'd'},
+    {"et", required_argument, nullptr, 'e'},
+    {"st", required_argument, nullptr, 's'},
+    {"report", required_argument, nullptr, 'r'},
+    {"write", no_argument, nullptr, 'w'},
+    {"inspectk", required_argument, nullptr, 'i'},
+    {"inspectl", required_argument, nullptr, 'l'},
+    {"inspectb", required_argument, nullptr, 'b'},
+    // Options added later.
+    {"version", no_argument, nullptr, opt_version},
+    {"export-mef", required_argument, nullptr, opt_export_mef},
+    {"import-mef", required_argument, nullptr, opt_import_mef},
+    {"mc-runs", required_argument, nullptr, option_mc_runs},
+    {"mc-seed", required_argument, nullptr, option_mc_seed},
+    {"threads", required_argument, nullptr, option_threads},
+    {"plot", no_argument, nullptr, option_plot},
+    {"importance", optional_argument, nullptr, opt_importance},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr std::size_t original_options = 13;
+
+bool begins_with(const char *name, std::string_view prefix)
+{
+    return std::string_view(name).substr(0, prefix.size()) == prefix;
+}
+
+// The option a long-option word names under getopt_long's rules (its full
+// name, else the one option its abbreviation begins), except that an
+// abbreviation begun by exactly one original option names that one whatever
+// options were added later: "--e=40" is --et although --export-mef also
+// begins with "e". Null when the word names no option or several.
+// `original` tells whether the abbreviation was settled by that rule.
+const option *option_named(std::string_view name, bool &original)
+{
+    original = false;
+    for (const option *o = long_options; o->name; ++o)
+        if (name == o->name) return o;
+    const option *found = nullptr;
+    int matches = 0;
+    for (std::size_t i = 0; i < original_options; ++i) {
+        if (begins_with(long_options[i].name, name)) {
+            found = &long_options[i];
+            ++matches;
+        }
+    }
+    if (matches == 1) {
+        original = true;
+        return found;
+    }
+    if (matches > 1) return nullptr;
+    for (const option *o = long_options + original_options; o->name; ++o) {
+        if (begins_with(o->name, name)) {
+            found = o;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+// Spells out, in a copy of argv, every long option abbreviated as the
+// original command line knew it, so that getopt_long meets it by its full
+// name; everything else it judges as it always has. The words are walked as
+// getopt_long walks them: a value may be the next word, "--" ends the
+// options, and other words are stepped over (or end the options under
+// POSIXLY_CORRECT).
+std::vector<char *> spell_out_abbreviations(int argc, char **argv, std::deque<std::string> &storage)
+{
+    std::vector<char *> words(argv, argv + argc);
+    words.push_back(nullptr);
+    const bool in_order = std::getenv("POSIXLY_CORRECT") != nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--") break;
+        if (word.size() < 2 || word[0] != '-') {
+            if (in_order) break;
+            continue;
+        }
+        if (word[1] != '-') {  // short options, the value of the last one perhaps in the next word
+            for (std::size_t k = 1; k < word.size(); ++k) {
+                const char *p = word[k] == ':' ? nullptr : std::strchr(short_options, word[k]);
+                if (p && p[1] == ':') {
+                    if (k + 1 == word.size()) ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string_view name = word.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+        bool original = false;
+        const option *o = option_named(name, original);
+        if (!o) continue;
+        if (original) {
+            storage.push_back("--" + std::string(o->name) +
+                              std::string(equals == std::string_view::npos ? std::string_view() : word.substr(equals)));
+            words[static_cast<std::size_t>(i)] = storage.back().data();
+        }
+        if (o->has_arg == required_argument && equals == std::string_view::npos) ++i;
+    }
+    return words;
 }
 
 }  // namespace
@@ -193,33 +321,11 @@ void print_help()
 
 ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
 {
-    static const option long_options[] = {
-        {"help", no_argument, nullptr, 'h'},
-        {"calc", required_argument, nullptr, 'c'},
-        {"auto", optional_argument, nullptr, 'a'},
-        {"operation", optional_argument, nullptr, 'o'},
-        {"model", required_argument, nullptr, 'm'},
-        {"dt", required_argument, nullptr, 'd'},
-        {"et", required_argument, nullptr, 'e'},
-        {"st", required_argument, nullptr, 's'},
-        {"report", required_argument, nullptr, 'r'},
-        {"write", no_argument, nullptr, 'w'},
-        {"inspectk", required_argument, nullptr, 'i'},
-        {"inspectl", required_argument, nullptr, 'l'},
-        {"inspectb", required_argument, nullptr, 'b'},
-        {"version", no_argument, nullptr, opt_version},
-        {"export-mef", required_argument, nullptr, opt_export_mef},
-        {"import-mef", required_argument, nullptr, opt_import_mef},
-        {"mc-runs", required_argument, nullptr, option_mc_runs},
-        {"mc-seed", required_argument, nullptr, option_mc_seed},
-        {"threads", required_argument, nullptr, option_threads},
-        {"plot", no_argument, nullptr, option_plot},
-        {"importance", optional_argument, nullptr, opt_importance},
-        {nullptr, 0, nullptr, 0},
-    };
+    std::deque<std::string> spelled;  // the words spelled out, alive while getopt_long reads them
+    std::vector<char *> words = spell_out_abbreviations(argc, argv, spelled);
     optind = 0;  // full re-initialisation, so the parser can run more than once per process
     for (;;) {
-        const int c = getopt_long(argc, argv, "oahwdsm:e:r:c:i:", long_options, nullptr);
+        const int c = getopt_long(argc, words.data(), short_options, long_options, nullptr);
         if (c == -1) break;
         switch (c) {
         case 'h':
@@ -297,7 +403,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         }
     }
-    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34);
+    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34, interval_fault(s));
     // The plots are drawn from the element files, whose rows must split back
     // into their numbers.
     if (s.plot && s.separator.empty())

@@ -35,21 +35,24 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
     }
     if (e->type == rel_type_unknown) {
         print_xml_diagnostic(node);
-        throw relException(32, "Type element unknown, attribute: type=element|or|and");
+        throw relException(32, "Type element unknown, attribute: type=element|or|and (found type=\"" +
+                                   std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
     }
     if (e->type == rel_type_element) {
         if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
         pugi::xml_node fail = node.child("fail");
         if (!fail) {
             print_xml_diagnostic(node);
-            throw relException(33, "Node <fail> not found.");
+            throw relException(33, "Node <fail> not found. (element \"" + e->label + "\")");
         }
         e->distr.type = string_to_rel_type_probability(fail.attribute("distr").value());
         e->distr.med = xml_attr_real(fail.attribute("med"));
         e->distr.dev = xml_attr_real(fail.attribute("dev"));
         if (e->distr.type == rel_distr_unknown) {
             print_xml_diagnostic(node);
-            throw relException(33, "Fail distribution unknown, attribute: distr=weibull|normal");
+            throw relException(33, "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"" +
+                                       std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
+                                       "\")");
         }
         if (node.attribute("exp_or_spta") && !e->count_and && e->distr.is_exponential_like()) {
             e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));
@@ -79,7 +82,7 @@ void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *ma
     pugi::xml_node node = doc.child("element");
     if (!node) {
         print_xml_diagnostic(doc);
-        throw relException(37);
+        throw relException(37, file_name + " has no <element> node at its top level");
     }
     xml_to_e(maintenances, node, nullptr);
 }

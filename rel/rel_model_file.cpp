@@ -26,7 +26,7 @@ void relModelingLight::load_model_e()
     pugi::xml_node element = document.child("element");
     if (!element) {
         print_xml_diagnostic(document);
-        throw relException(37);
+        throw relException(37, model_file + " has no <element> node at its top level");
     }
     if (pugi::xml_node m = document.child("maint")) maintenances.xml_to(m);
     if (pugi::xml_node o = document.child("operation")) operations.xml_to(o);

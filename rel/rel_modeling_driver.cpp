@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_parameter_check.h"
 #include "rel_progress.h"
 #include "rel_report_files.h"
 #include "rel_search.h"
@@ -242,11 +243,14 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
         delta = delta * 1.1;
         if (std::isnan(delta) || std::isnan(end)) {
             std::printf("Calc. end time t:%06.0f\n", t);
-            throw relException(38);
+            throw relException(38, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
+                                       shortest_number_text(end) + " and step " + shortest_number_text(delta));
         }
         if (std::fabs(end) > largest || std::fabs(delta) > largest) {
             std::printf("Calc. end time t:%06.0f\n", t);
-            throw relException(39);
+            throw relException(39, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
+                                       shortest_number_text(end) + " and step " + shortest_number_text(delta) +
+                                       ", beyond the largest number");
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "rel_monte_carlo_report.h"
 #include "rel_monte_carlo_structure.h"
 #include "rel_monte_carlo_tally.h"
+#include "rel_worker_pool.h"
 
 namespace rel {
 
@@ -61,18 +62,19 @@ private:
 void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
-        throw relException(1, "Monte Carlo: the number of experiments must be 1 ... 2147483647");
+        throw relException(1, "Monte Carlo: the number of experiments must be 1 ... 2147483647 (found " +
+                                  std::to_string(settings.experiments) + ")");
     if (!(model.grid_end > model.start_time))
         throw relException(34, "Monte Carlo: the grid ends (" + std::to_string(model.grid_end) + ") before it starts (" +
                                    std::to_string(model.start_time) + ")");
     if (model.grid_points > max_grid_points)
-        throw relException(34, "Monte Carlo: the time grid has more than 100000000 points");
+        throw relException(34, "Monte Carlo: the time grid has more than 100000000 points (" +
+                                   std::to_string(model.grid_points) + ")");
     const relMcStructure structure(model.root);
     const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
 
     const long long n = settings.experiments;
-    long long threads = settings.threads > 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min(threads, n);
+    const long long threads = std::min<long long>(relWorkerPool::threads_for(settings.threads), n);
 
     relMcTally total(grid.points.size(), structure.elements.size());
     std::mutex total_mutex;
@@ -84,8 +86,9 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     // thread takes which does not change any result.
     const long long chunk = std::clamp(n / (threads * 64), 1LL, 64LL);
 
-    auto work = [&]() {
+    auto work = [&](int number) {
         try {
+            if (settings.thread_started) settings.thread_started(number);
             relMcHistory history(structure, grid, settings.seed);
             relMcTally mine(grid.points.size(), structure.elements.size());
             for (;;) {
@@ -105,8 +108,8 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
         }
     };
     std::vector<std::thread> pool;
-    for (long long i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
+    for (long long i = 1; i < threads; ++i) pool.emplace_back(work, static_cast<int>(i));
+    work(0);
     for (std::thread &t : pool) t.join();
     progress.end();
     if (error) std::rethrow_exception(error);

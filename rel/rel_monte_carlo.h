@@ -4,6 +4,7 @@
 // simulated in parallel, written to "<model file>.mc.txt" (see
 // docs/monte-carlo.md for what is simulated and what the report holds).
 #include <cstdint>
+#include <functional>
 
 #include "rel_modeling_light.h"
 
@@ -17,6 +18,10 @@ struct relMonteCarloSettings {
     std::uint64_t seed = default_seed;
     int threads = 0;        ///< 0: one per core
     bool progress = true;   ///< progress lines on standard output
+    /// Called once on every thread that takes part, before it simulates, with
+    /// its number (0: the calling thread); may be empty. Lets a caller see
+    /// which threads did the work.
+    std::function<void(int)> thread_started;
 };
 
 /// Simulates the model as the last calculation left it (its simplified tree,

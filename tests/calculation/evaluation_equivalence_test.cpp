@@ -2,15 +2,18 @@
 // models both must give the same standard output, the same report files and
 // the same rewritten model, byte for byte.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "model_generator.h"
+#include "rel_modeling_light.h"
 #include "test_support.h"
 
 using kestor_test::read_file;
@@ -41,7 +44,68 @@ Outcome run_engine(const std::string &dir, const std::string &model, const std::
     return o;
 }
 
-void expect_same(const std::string &what, const std::string &model, const std::vector<std::string> &args)
+// How a run is to end. Every case below is meant to be calculated; a case
+// meant to be refused would say so and be held only to the two evaluations
+// agreeing.
+enum class Expect { calculated, refused };
+
+bool has_arg(const std::vector<std::string> &args, const std::string &prefix)
+{
+    return std::any_of(args.begin(), args.end(), [&](const std::string &a) { return a.rfind(prefix, 0) == 0; });
+}
+
+void collect_indexes(const rel::relBaseLight &node, std::set<int> &out)
+{
+    out.insert(node.index);
+    for (const rel::relBaseLight *c : node.children) collect_indexes(*c, out);
+}
+
+// A calculated run ended with status 0 (1 where --write rewrote the model)
+// and left the main report and the element files: every node's, or, where
+// the options take nodes out of the tree (--calc=nr, --operation), the
+// root's, and none of a node the model does not have.
+void expect_calculated(const std::string &what, const std::string &dir, const std::string &model,
+                       const std::vector<std::string> &args, const Outcome &o)
+{
+    const bool writes = has_arg(args, "--write") || has_arg(args, "-w");
+    if (writes) {
+        EXPECT_TRUE(o.run.status == 0 || o.run.status == 1) << what << ": status " << o.run.status << "\n" << o.run.err;
+    } else {
+        EXPECT_EQ(o.run.status, 0) << what << "\n" << o.run.err;
+    }
+    EXPECT_EQ(o.run.err, "") << what;
+    EXPECT_TRUE(o.files.count("m.xml.txt")) << what << ": no main report";
+
+    // The nodes as the engine numbers them when it loads the file.
+    const std::string copy = dir + "/nodes";
+    std::filesystem::create_directories(copy);
+    kestor_test::write_file(copy + "/m.xml", model);
+    rel::relModelingLight loaded;
+    loaded.model_file = copy + "/m.xml";
+    loaded.load_model_e();
+    std::set<int> nodes;
+    collect_indexes(loaded.root, nodes);
+    const bool pruned = has_arg(args, "--operation") ||
+                        std::any_of(args.begin(), args.end(), [](const std::string &a) {
+                            return a.rfind("--calc=", 0) == 0 && a.find("nr") != std::string::npos;
+                        });
+    const std::set<int> required = pruned ? std::set<int>{loaded.root.index} : nodes;
+    for (int index : required)
+        EXPECT_TRUE(o.files.count("m.xml." + std::to_string(index) + ".txt")) << what << ": no element file " << index;
+    int element_files = 0;
+    for (const auto &[name, text] : o.files) {
+        int index = -1;
+        char tail = 0;
+        if (std::sscanf(name.c_str(), "m.xml.%d.tx%c", &index, &tail) == 2 && tail == 't') {
+            ++element_files;
+            EXPECT_TRUE(nodes.count(index)) << what << ": " << name << " is no node's";
+        }
+    }
+    EXPECT_GE(element_files, static_cast<int>(required.size())) << what;
+}
+
+void expect_same(const std::string &what, const std::string &model, const std::vector<std::string> &args,
+                 Expect expect = Expect::calculated)
 {
     ScratchDir dir;
     // The fast evaluation on several threads, whatever the machine: one
@@ -51,6 +115,13 @@ void expect_same(const std::string &what, const std::string &model, const std::v
     fast_args.push_back("--threads=3");
     const Outcome ref = run_engine(dir.file("literal"), model, args, true);
     const Outcome fast = run_engine(dir.file("fast"), model, fast_args, false);
+    if (expect == Expect::calculated) {
+        expect_calculated(what + " (reference)", dir.file("check"), model, args, ref);
+        expect_calculated(what + " (fast)", dir.file("check"), model, args, fast);
+    } else {
+        EXPECT_NE(ref.run.status, 0) << what;
+        EXPECT_NE(ref.run.status, 1) << what;
+    }
     EXPECT_EQ(ref.run.status, fast.run.status) << what;
     EXPECT_EQ(ref.run.out, fast.run.out) << what;
     EXPECT_EQ(ref.run.err, fast.run.err) << what;
@@ -108,6 +179,8 @@ TEST(EvaluationEquivalence, AnyNumberOfThreads)
             const Outcome a = run_engine(dir.file("one"), model, one, false);
             const Outcome b = run_engine(dir.file("three"), model, three, false);
             const std::string what = "seed " + std::to_string(seed) + " " + args[0];
+            expect_calculated(what + " (one thread)", dir.file("check"), model, one, a);
+            expect_calculated(what + " (three threads)", dir.file("check"), model, three, b);
             EXPECT_EQ(a.run.status, b.run.status) << what;
             EXPECT_EQ(a.run.out, b.run.out) << what;
             EXPECT_EQ(a.run.err, b.run.err) << what;

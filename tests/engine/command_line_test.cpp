@@ -2,11 +2,14 @@
 // text and the time-interval check, and a few runs of the real program.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine_run.h"
 #include "rel_exception.h"
 #include "run_settings.h"
 #include "test_support.h"
@@ -284,6 +287,111 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreReportedAndSkipped)
     EXPECT_EQ(q.outcome, ParseOutcome::run);
 }
 
+// Every abbreviation of the original long options: a prefix that begins one
+// of them alone names it, as it did before options were added, even where an
+// added option begins the same way (e: et and export-mef; m: model, mc-runs
+// and mc-seed); a prefix several of them share is refused. Values after "="
+// and, for a required value, as the next word.
+TEST(CommandLine, AbbreviationsOfTheOriginalOptionsKeepTheirMeaning)
+{
+    const std::vector<std::string> originals = {"help",   "calc",  "auto",     "operation", "model",    "dt",      "et",
+                                                "st",     "report", "write",   "inspectk",  "inspectl", "inspectb"};
+    struct Case {
+        const char *name;
+        const char *value;  // null: none
+        std::function<bool(const Parsed &)> applied;
+    };
+    const Case cases[] = {
+        {"help", nullptr, [](const Parsed &p) { return p.outcome == ParseOutcome::help; }},
+        {"calc", "nr", [](const Parsed &p) { return p.settings.no_restore; }},
+        {"auto", "3", [](const Parsed &p) { return p.settings.auto_level == 3; }},
+        {"operation", "2", [](const Parsed &p) { return p.settings.operation == 2; }},
+        {"model", "plant.xml", [](const Parsed &p) { return p.settings.model_file == "plant.xml"; }},
+        {"dt", "0.5", [](const Parsed &p) { return p.settings.delta_time == 0.5; }},
+        {"et", "40", [](const Parsed &p) { return p.settings.end_time == 40; }},
+        {"st", "10", [](const Parsed &p) { return p.settings.start_time == 10; }},
+        {"report", "s;", [](const Parsed &p) { return p.settings.separator == ";"; }},
+        {"write", nullptr, [](const Parsed &p) { return p.settings.write_model; }},
+        {"inspectk", "2.45", [](const Parsed &p) { return p.settings.seq_ratio == 2.45; }},
+        {"inspectl", "0.05", [](const Parsed &p) { return p.settings.seq_alpha == 0.05; }},
+        {"inspectb", "0.1", [](const Parsed &p) { return p.settings.seq_beta == 0.1; }},
+    };
+    ASSERT_EQ(std::size(cases), originals.size());
+    const bool required[] = {false, true, false, false, true, true, true, true, true, false, true, true, true};
+    int named = 0;
+    int refused = 0;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const std::string name = cases[c].name;
+        for (std::size_t length = 1; length <= name.size(); ++length) {
+            const std::string prefix = name.substr(0, length);
+            int sharing = 0;
+            for (const std::string &o : originals) sharing += o.rfind(prefix, 0) == 0;
+            std::vector<std::vector<std::string>> forms;
+            if (!cases[c].value) {
+                forms.push_back({"--" + prefix});
+            } else {
+                forms.push_back({"--" + prefix + "=" + cases[c].value});
+                if (required[c]) forms.push_back({"--" + prefix, cases[c].value});
+            }
+            for (const auto &form : forms) {
+                SCOPED_TRACE(form[0] + (form.size() > 1 ? " " + form[1] : ""));
+                std::vector<const char *> args;
+                for (const std::string &w : form) args.push_back(w.c_str());
+                const Parsed p = parse(args);
+                if (sharing == 1) {
+                    ++named;
+                    EXPECT_TRUE(cases[c].applied(p));
+                    EXPECT_EQ(p.out.find("Found unknown option"), std::string::npos) << p.out;
+                } else {
+                    ++refused;
+                    EXPECT_FALSE(cases[c].applied(p));
+                    EXPECT_EQ(p.out, "Found unknown option\n");
+                }
+            }
+        }
+    }
+    // "inspect" and its prefixes begin the three inspect options: refused in both forms.
+    EXPECT_EQ(refused, 3 * 7 * 2);
+    EXPECT_GT(named, 50);
+}
+
+// Options added later: by their full names, or by an abbreviation that no
+// original option begins; an abbreviation that several added ones share is
+// refused, and values after an abbreviation are taken as usual.
+TEST(CommandLine, AddedOptionsByFullNameOrAnAbbreviationOfTheirOwn)
+{
+    EXPECT_EQ(parse({"--threads=3"}).settings.threads, 3);
+    EXPECT_EQ(parse({"--t=2"}).settings.threads, 2);
+    EXPECT_EQ(parse({"--export-mef=tree.xml"}).settings.export_mef, "tree.xml");
+    EXPECT_EQ(parse({"--ex", "tree.xml"}).settings.export_mef, "tree.xml");
+    EXPECT_EQ(parse({"--mc-r=7"}).settings.mc_runs, 7);
+    EXPECT_EQ(parse({"--mc-seed=9"}).settings.mc_seed, 9u);
+    EXPECT_TRUE(parse({"--p"}).settings.plot);
+    EXPECT_EQ(parse({"--v"}).outcome, ParseOutcome::version);
+    EXPECT_EQ(parse({"--e=40"}).settings.export_mef, "");
+    EXPECT_EQ(parse({"--m=plant.xml"}).settings.mc_runs, 10000);
+    for (const std::vector<const char *> &args :
+         {std::vector<const char *>{"--mc=5"}, {"--mc-", "5"}, {"--imp=x.xml"}, {"--import=x.xml"}}) {
+        SCOPED_TRACE(args[0]);
+        const Parsed p = parse(args);
+        EXPECT_EQ(p.out, "Found unknown option\n");
+        EXPECT_EQ(p.settings.mc_runs, 10000);
+        EXPECT_EQ(p.settings.import_mef, "");
+        EXPECT_FALSE(p.settings.importance);
+    }
+    // The words are read as before: a value in the next word is not an
+    // option, "--" ends the options, and other words are stepped over.
+    const Parsed p = parse({"--m", "--e=7", "extra", "--e", "30", "--", "--s=5"});
+    EXPECT_EQ(p.settings.model_file, "--e=7");
+    EXPECT_EQ(p.settings.end_time, 30);
+    EXPECT_EQ(p.settings.start_time, 0);
+    EXPECT_EQ(p.out, "");
+    const Parsed q = parse({"-m", "--d=3", "-e50", "--d=2"});
+    EXPECT_EQ(q.settings.model_file, "--d=3");
+    EXPECT_EQ(q.settings.end_time, 50);
+    EXPECT_EQ(q.settings.delta_time, 2);
+}
+
 TEST(CommandLine, HelpStopsParsing)
 {
     const Parsed p = parse({"--calc=nr", "-h", "--et=0"});
@@ -322,6 +430,33 @@ TEST(CommandLine, BadTimeIntervalRaisesCode34)
     for (const auto &c : cases) EXPECT_EQ(interval_error_code(c.args), c.code) << c.args[0] << " " << c.args.back();
 }
 
+// The refused interval's detail names the values at fault under the fixed
+// text of code 34.
+TEST(CommandLine, BadTimeIntervalNamesItsValues)
+{
+    const struct {
+        std::vector<const char *> args;
+        const char *detail;
+    } cases[] = {
+        {{"--et=100", "--dt=200"}, "the time step 200 is not shorter than the end time 100"},
+        {{"--dt=100"}, "the time step 100 is not shorter than the end time 100"},
+        {{"--st=50", "--et=50"}, "the start time 50 is not before the end time 50"},
+        {{"--st=2.5", "--et=0.5", "--dt=0.25"}, "the start time 2.5 is not before the end time 0.5"},
+        {{"--st=7", "--et=-3"},
+         "the start time 7 is not before the end time -3; the time step 1 is not shorter than the end time -3"},
+    };
+    for (const auto &c : cases) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << c.detail << ": accepted";
+        } catch (const rel::relException &e) {
+            EXPECT_EQ(e.getcode(), 34);
+            EXPECT_STREQ(e.what(), "Fail setting time interval");
+            EXPECT_EQ(e.getmessage(), c.detail);
+        }
+    }
+}
+
 TEST(CommandLine, ValuesThatAreNotNumbersStopBeforeTheRun)
 {
     const std::vector<std::vector<const char *>> cases = {
@@ -356,6 +491,70 @@ TEST(EngineProgram, BadIntervalFailsBeforeTheModel)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Fail setting time interval"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+}
+
+// Every refusal names what is wrong: the fixed text of its code first, then
+// a line with the values at fault (options refused as they are read have
+// only that line). Nothing runs: no "Model file:" line where the command
+// line alone is at fault.
+TEST(EngineProgram, RefusalsNameTheValuesAtFault)
+{
+    const char *const header = "<?xml version=\"1.0\"?>\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *model;  // written to m.xml when given
+        const char *err;
+    } cases[] = {
+        {{"--et=100", "--dt=200"}, nullptr,
+         "Fail setting time interval\nthe time step 200 is not shorter than the end time 100\n"},
+        {{"--st=50", "--et=50"}, nullptr, "Fail setting time interval\nthe start time 50 is not before the end time 50\n"},
+        {{"--et=0"}, nullptr,
+         "Fail setting time interval\nthe start time 0 is not before the end time 0; the time step 1 is not shorter "
+         "than the end time 0\n"},
+        {{"--st=-10", "--et=1"}, nullptr, "Fail setting time interval\nthe time step 1 is not shorter than the end time 1\n"},
+        {{"--dt=0"}, nullptr, "Fail setting time interval\n--dt=0: delta time must be greater than 0\n"},
+        {{"--dt=-0.5", "--et=3"}, nullptr, "Fail setting time interval\n--dt=-0.5: delta time must be greater than 0\n"},
+        {{"--et=5000", "--dt=0.00001"}, nullptr,
+         "Fail setting time interval\nthe time grid from 0 to 5000 by 1e-05 has more than 100000000 points\n"},
+        {{"--write", "--calc=nmns", "--operation=2"}, nullptr,
+         "Run refused\n--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model file would "
+         "receive figures calculated on a simplified model (given: --calc nm ns, --operation=2)\n"},
+        {{"-w", "--calc=nr"}, nullptr,
+         "Run refused\n--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model file would "
+         "receive figures calculated on a simplified model (given: --calc nr)\n"},
+        {{"--import-mef=t.mef"}, nullptr,
+         "Fail save model from file\n--import-mef needs the new model file named by --model (--import-mef=t.mef)\n"},
+        {{"--import-mef=t.mef", "--export-mef=x.mef", "-m", "new.xml"}, nullptr,
+         "Fail save model from file\n--import-mef and --export-mef cannot be used in one run (--import-mef=t.mef, "
+         "--export-mef=x.mef)\n"},
+        {{"--et=abc"}, nullptr, "Option --et: \"abc\" is not a number\n"},
+        {{"--mc-runs=0"}, nullptr, "Option --mc-runs: \"0\" is not in 1 ... 2147483647\n"},
+        {{"--threads=0"}, nullptr, "Option --threads: \"0\" is not a number of threads from 1 to 1024\n"},
+        {{"--model=m.xml"}, "<maint/>\n", "Model not definede\nm.xml has no <element> node at its top level\n"},
+        {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"Element\" label=\"Cap\"/></element>\n",
+         "Unknown type element\nType element unknown, attribute: type=element|or|and (found type=\"Element\" in "
+         "element \"Cap\")\n"},
+        {{"--model=m.xml"},
+         "<element type=\"or\" label=\"S\"><element type=\"element\" label=\"Pump\"><fail distr=\"lognormal\" "
+         "med=\"1\"/></element></element>\n",
+         "Unknown distribution\nFail distribution unknown, attribute: distr=weibull|normal (found distr=\"lognormal\" "
+         "in element \"Pump\")\n"},
+        {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"element\" label=\"Pump\"/></element>\n",
+         "Unknown distribution\nNode <fail> not found. (element \"Pump\")\n"},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        std::string what;
+        for (const std::string &a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        if (c.model) kestor_test::write_file(dir.file("m.xml"), std::string(header) + c.model);
+        const auto r = run_program(KESTOR_ENGINE, c.args, dir.path().string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        if (!c.model) {
+            EXPECT_EQ(r.out.find("Model file:"), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST(EngineProgram, MissingModelFileFailsToLoad)
@@ -447,6 +646,27 @@ TEST(CommandLine, Threads)
             EXPECT_NE(std::string(e.what()).find("--threads"), std::string::npos) << e.what();
         }
     }
+}
+
+// The Monte Carlo experiments run on the threads of --threads (0: every
+// core), as every other pass does.
+TEST(CommandLine, ThreadsReachTheMonteCarloExperiments)
+{
+    const struct {
+        std::vector<const char *> args;
+        int threads;
+    } cases[] = {
+        {{"--calc=mc"}, 0},
+        {{"--threads=1", "--calc=mc"}, 1},
+        {{"--calc=mc", "--threads", "3", "--mc-runs=40", "--mc-seed=7"}, 3},
+    };
+    for (const auto &c : cases) {
+        const rel::relMonteCarloSettings mc = kestor::monte_carlo_settings(parse(c.args).settings);
+        EXPECT_EQ(mc.threads, c.threads) << c.args[0];
+    }
+    const rel::relMonteCarloSettings mc = kestor::monte_carlo_settings(parse(cases[2].args).settings);
+    EXPECT_EQ(mc.experiments, 40);
+    EXPECT_EQ(mc.seed, 7u);
 }
 
 TEST(CommandLine, PlotIsALongOptionThatNeedsASeparatorNumbersCannotHold)

@@ -286,7 +286,7 @@ TEST_F(CalcTest, FailuresShowTheEngineWordsAndMarkTheReports)
              tick(frame->autosizer_check, false);
              frame->end_time_text->ChangeValue("100");
          },
-         "Fail setting time interval\ndelta time must be greater than 0"},
+         "Fail setting time interval\n--dt=0: delta time must be greater than 0"},
         {"engine missing", [this] { setenv("KESTOR_ENGINE", (dir / "no-engine").c_str(), 1); },
          "The engine kestor could not be started."},
         {"engine ends with another status", [this] { engine_stand_in(3); }, "the engine ended with exit status 3"},

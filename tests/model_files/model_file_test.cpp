@@ -493,7 +493,8 @@ TEST(ModelLoadErrors, NoElementSectionPrintsTheDocumentAndKeepsTheModel)
     model.root.add(new relBaseLight("stay", rel_type_and));
     model.model_file = dir.file("m.xml");
     write_file(model.model_file, "<operation><item index=\"5\"/></operation>\n<maint/>\n");
-    const std::string printed = expect_rel_error([&] { model.load_model_e(); }, 37, "");
+    const std::string printed =
+        expect_rel_error([&] { model.load_model_e(); }, 37, model.model_file + " has no <element> node at its top level");
     EXPECT_NE(printed.find("<operation>\n <item index=\"5\" />\n</operation>"), std::string::npos) << printed;
     ASSERT_EQ(model.operations.size(), 1u);
     EXPECT_EQ(model.operations.Item(0)->label, "kept");
@@ -508,15 +509,20 @@ TEST(ModelLoadErrors, BadNodesPrintTheNodeAndRaise)
         const char *detail;
         const char *printed;
     } cases[] = {
-        {"<element label=\"NoType\"/>", 32, "Type element unknown, attribute: type=element|or|and", "label=\"NoType\""},
-        {"<element type=\"Element\" label=\"Cap\"/>", 32, "Type element unknown, attribute: type=element|or|and",
+        {"<element label=\"NoType\"/>", 32,
+         "Type element unknown, attribute: type=element|or|and (found type=\"\" in element \"NoType\")", "label=\"NoType\""},
+        {"<element type=\"Element\" label=\"Cap\"/>", 32,
+         "Type element unknown, attribute: type=element|or|and (found type=\"Element\" in element \"Cap\")",
          "type=\"Element\""},
-        {"<element type=\"element\" label=\"NoFail\"><maint id=\"1\"/></element>", 33, "Node <fail> not found.",
+        {"<element type=\"element\" label=\"NoFail\"><maint id=\"1\"/></element>", 33,
+         "Node <fail> not found. (element \"NoFail\")",
          "<element type=\"element\" label=\"NoFail\">\n <maint id=\"1\" />\n</element>"},
         {"<element type=\"element\" label=\"Bad\"><fail distr=\"lognormal\" med=\"1\"/></element>", 33,
-         "Fail distribution unknown, attribute: distr=weibull|normal", "distr=\"lognormal\""},
+         "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"lognormal\" in element \"Bad\")",
+         "distr=\"lognormal\""},
         {"<element type=\"element\" label=\"None\"><fail med=\"1\"/></element>", 33,
-         "Fail distribution unknown, attribute: distr=weibull|normal", "label=\"None\""},
+         "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"\" in element \"None\")",
+         "label=\"None\""},
     };
     for (const auto &c : cases) {
         ScratchDir dir;
@@ -595,7 +601,8 @@ TEST(NodeFile, ReadingErrors)
     expect_rel_error([&] { node.xml_to_e(dir.file("missing.xml"), nullptr); }, 35, "File was not found");
     const std::string other = dir.file("other.xml");
     write_file(other, "<maint><item id=\"1\"/></maint>");
-    const std::string printed = expect_rel_error([&] { node.xml_to_e(other, nullptr); }, 37, "");
+    const std::string printed =
+        expect_rel_error([&] { node.xml_to_e(other, nullptr); }, 37, other + " has no <element> node at its top level");
     EXPECT_NE(printed.find("<maint>\n <item id=\"1\" />\n</maint>"), std::string::npos) << printed;
 }
 

@@ -90,6 +90,7 @@ McReport simulate(const std::string &model_xml, const McRun &run)
     settings.seed = run.seed;
     settings.threads = run.threads;
     settings.progress = false;
+    settings.thread_started = run.thread_started;
     rel::run_monte_carlo_e(model, settings);
     return parse_mc_report(read_file(rel::monte_carlo_report_name(model.model_file)));
 }

@@ -29,6 +29,7 @@ struct McRun {
     int threads = 0;
     bool no_maint = false;  ///< as --calc=nm
     std::function<void(rel::relModelingLight &)> adjust;  ///< changes the loaded model
+    std::function<void(int)> thread_started;             ///< as relMonteCarloSettings::thread_started
 };
 
 /// Loads the model text in a scratch folder, simulates it on the grid of run

@@ -2,8 +2,13 @@
 // calculation's P(t) where nothing is repaired, renewal-theory availabilities,
 // the unavailability of a periodically inspected unit, and stock-outs worked
 // out on paper; and the same file whatever the threads.
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <numeric>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -254,6 +259,40 @@ TEST(MonteCarlo, SameSeedSameFileWhateverTheThreads)
     EXPECT_FALSE(one.text == other.text);
     EXPECT_EQ(other.summary.at("Seed")[0], 2);
     EXPECT_EQ(other.summary.at("Experiments")[0], 3001);
+}
+
+// The threads asked for take part and no others, the calling thread among
+// them; never more threads than experiments; none asked for: one per core.
+TEST(MonteCarlo, ExactlyTheThreadsAskedForSimulate)
+{
+    const std::string xml = kestor_test::read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml");
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    const struct {
+        int threads;
+        long long experiments;
+        long long expected;
+    } cases[] = {{1, 300, 1}, {2, 300, 2}, {3, 300, 3}, {5, 2, 2}, {0, 300, std::min(cores, 300LL)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("threads " + std::to_string(c.threads) + ", experiments " + std::to_string(c.experiments));
+        std::mutex mutex;
+        std::set<std::thread::id> ids;
+        std::vector<int> numbers;
+        McRun run;
+        run.experiments = c.experiments;
+        run.threads = c.threads;
+        run.thread_started = [&](int number) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ids.insert(std::this_thread::get_id());
+            numbers.push_back(number);
+        };
+        simulate(xml, run);
+        EXPECT_EQ(static_cast<long long>(ids.size()), c.expected);
+        EXPECT_EQ(ids.count(std::this_thread::get_id()), 1u);
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<int> expected_numbers(static_cast<std::size_t>(c.expected));
+        std::iota(expected_numbers.begin(), expected_numbers.end(), 0);
+        EXPECT_EQ(numbers, expected_numbers);
+    }
 }
 
 TEST(MonteCarlo, ModelsAndSettingsItCannotTake)
