@@ -15,30 +15,29 @@ namespace rel {
 
 std::string xml_report_name(const std::string &model_file) { return model_file + ".report.xml"; }
 
-relXmlReportRows *relXmlReportRows::active = nullptr;
-
-relXmlReportRows::relXmlReportRows(relBaseLight &root) : root(root)
+relXmlReportRows::relXmlReportRows(relBaseLight &root)
 {
-    active = this;
-    root.SetOnCalcFail(&relXmlReportRows::keep);
+    // Every node has its list before the rows come: the batched writer tells
+    // of the rows of different nodes from several threads at once.
+    add_nodes(root);
+    set_row_listener(this);
 }
 
-relXmlReportRows::~relXmlReportRows()
+relXmlReportRows::~relXmlReportRows() { set_row_listener(nullptr); }
+
+void relXmlReportRows::add_nodes(const relBaseLight &node)
 {
-    root.SetOnCalcFail(&relModelingLight::OverOnCalcFail);
-    if (active == this) active = nullptr;
+    by_node[node.index];
+    for (const relBaseLight *child : node.children) add_nodes(*child);
 }
 
-void relXmlReportRows::keep(relBaseLight *node, relValue &value)
+void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
 {
-    relModelingLight::OverOnCalcFail(node, value);
-    // Only the points that reach the element file: not those of a search.
-    if (!active || !node->out_file.is_open()) return;
-    const relValue &v = node->value;
-    // The element file's ω(t) and λ(t) of the same point.
-    const double omega = (v.fail_probability - v.prev_fail_probability) / (v.time - v.prev_time);
-    const double lambda = omega * (1 / (1 - v.fail_probability));
-    active->by_node[node->index].push_back({v.time, v.fail_probability, omega, lambda});
+    const auto it = by_node.find(node.index);
+    if (it == by_node.end()) return;
+    // The element file's figures of the same point.
+    const relRowFigures f = row_figures(v);
+    it->second.push_back({v.time, f.q, f.omega, f.lambda});
 }
 
 const std::vector<relXmlReportRows::Row> &relXmlReportRows::rows(int index) const

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "rel_element_rows.h"
 #include "rel_modeling_light.h"
 
 namespace rel {
@@ -14,13 +15,14 @@ namespace rel {
 /// "<model file>.report.xml".
 std::string xml_report_name(const std::string &model_file);
 
-/// Keeps every node's grid rows while the tree is calculated. While it lives
-/// every node's per-point callback is its own, which writes the element-file
-/// row as before and then keeps the point; one keeper at a time.
-class relXmlReportRows {
+/// Keeps every node's grid rows while the tree is calculated: told of every
+/// row the element files receive (rel_element_rows.h), it keeps the point with
+/// the row's figures; one keeper at a time. The nodes are those of the tree
+/// when it was made.
+class relXmlReportRows : public relRowListener {
 public:
     explicit relXmlReportRows(relBaseLight &root);
-    ~relXmlReportRows();
+    ~relXmlReportRows() override;
     relXmlReportRows(const relXmlReportRows &) = delete;
     relXmlReportRows &operator=(const relXmlReportRows &) = delete;
 
@@ -31,10 +33,10 @@ public:
     /// The rows of the node with that number, in grid order.
     const std::vector<Row> &rows(int index) const;
 
+    void take(const relBaseLight &node, const relValue &v) override;
+
 private:
-    static void keep(relBaseLight *node, relValue &value);
-    static relXmlReportRows *active;
-    relBaseLight &root;
+    void add_nodes(const relBaseLight &node);
     std::unordered_map<int, std::vector<Row>> by_node;
 };
 
