@@ -3,9 +3,11 @@
 // text cell is blank, or whose evaluation fails, has no attribute.
 #include "rel_xml_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "rel_exact_number.h"
 #include "rel_exception.h"
@@ -37,12 +39,15 @@ void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
     if (it == by_node.end()) return;
     // The element file's figures of the same point.
     const relRowFigures f = row_figures(v);
-    it->second.push_back({v.time, f.q, f.omega, f.lambda});
+    constexpr std::size_t block_rows = 1024;
+    Blocks &blocks = it->second;
+    if (blocks.empty() || blocks.back().size() == block_rows) blocks.emplace_back().reserve(block_rows);
+    blocks.back().push_back({v.time, f.q, f.omega, f.lambda});
 }
 
-const std::vector<relXmlReportRows::Row> &relXmlReportRows::rows(int index) const
+const relXmlReportRows::Blocks &relXmlReportRows::rows(int index) const
 {
-    static const std::vector<Row> none;
+    static const Blocks none;
     const auto it = by_node.find(index);
     return it == by_node.end() ? none : it->second;
 }
@@ -118,6 +123,8 @@ public:
         if (v) attr(name, *v);
         return *this;
     }
+    /// Text written as it is.
+    void raw(std::string_view text) { s.write(text.data(), static_cast<std::streamsize>(text.size())); }
     void end() { s << " />\n"; }
     void open_end() { s << ">\n"; }
     void close(int depth, const char *name) { s << std::string(static_cast<std::size_t>(depth), '\t') << "</" << name << ">\n"; }
@@ -217,6 +224,40 @@ void write_maint_rows(Out &out, relBaseLight &node)
     for (relBaseLight *child : node.children) write_maint_rows(out, *child);
 }
 
+// A node's grid rows, byte for byte as start(4, "row"), an attr of each
+// figure and end() would write them, made in a buffer: a large model has
+// millions of them.
+void write_grid_rows(Out &out, const relXmlReportRows::Blocks &rows)
+{
+    constexpr std::size_t chunk = 1 << 20;
+    std::string text;
+    text.reserve(chunk + 256);
+    for (const std::vector<relXmlReportRows::Row> &block : rows) {
+        for (const relXmlReportRows::Row &r : block) {
+            char line[128 + 5 * exact_number_max_length];
+            char *p = line;
+            const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
+            put("\t\t\t\t<row t=\"");
+            p = write_exact_number(p, r.t);
+            put("\" p=\"");
+            p = write_exact_number(p, 1 - r.q);
+            put("\" q=\"");
+            p = write_exact_number(p, r.q);
+            put("\" omega=\"");
+            p = write_exact_number(p, r.omega);
+            put("\" lambda=\"");
+            p = write_exact_number(p, r.lambda);
+            put("\" />\n");
+            text.append(line, p);
+            if (text.size() >= chunk) {
+                out.raw(text);
+                text.clear();
+            }
+        }
+    }
+    out.raw(text);
+}
+
 // A node's element file: its summary, extra points, operations and rows.
 void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
 {
@@ -273,8 +314,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     for (const relOperation *op : node.operations) out.start(3, "operation").attr("id", op->index).attr("label", op->label).end();
 
     out.start(3, "rows").open_end();
-    for (const relXmlReportRows::Row &r : rows.rows(node.index))
-        out.start(4, "row").attr("t", r.t).attr("p", 1 - r.q).attr("q", r.q).attr("omega", r.omega).attr("lambda", r.lambda).end();
+    write_grid_rows(out, rows.rows(node.index));
     out.close(3, "rows");
     out.close(2, "node");
     for (relBaseLight *child : node.children) write_node(out, *child, rows);

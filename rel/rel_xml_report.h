@@ -30,14 +30,17 @@ public:
     struct Row {
         double t, q, omega, lambda;
     };
+    /// Rows kept in blocks of a fixed size, so that keeping millions of them
+    /// never moves those already kept.
+    using Blocks = std::vector<std::vector<Row>>;
     /// The rows of the node with that number, in grid order.
-    const std::vector<Row> &rows(int index) const;
+    const Blocks &rows(int index) const;
 
     void take(const relBaseLight &node, const relValue &v) override;
 
 private:
     void add_nodes(const relBaseLight &node);
-    std::unordered_map<int, std::vector<Row>> by_node;
+    std::unordered_map<int, Blocks> by_node;
 };
 
 /// What the XML results tell about the run besides the model.
