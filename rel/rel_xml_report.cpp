@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -29,27 +30,35 @@ relXmlReportRows::~relXmlReportRows() { set_row_listener(nullptr); }
 
 void relXmlReportRows::add_nodes(const relBaseLight &node)
 {
-    by_node[node.index];
+    if (node.index >= 0) {
+        const auto i = static_cast<std::size_t>(node.index);
+        if (i >= in_tree.size()) {
+            in_tree.resize(i + 1);
+            by_node.resize(i + 1);
+        }
+        in_tree[i] = 1;
+    }
     for (const relBaseLight *child : node.children) add_nodes(*child);
+}
+
+const relXmlReportRows::Track *relXmlReportRows::track(int index) const
+{
+    const auto i = static_cast<std::size_t>(index);
+    return index < 0 || i >= in_tree.size() || !in_tree[i] ? nullptr : &by_node[i];
 }
 
 void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
 {
-    const auto it = by_node.find(node.index);
-    if (it == by_node.end()) return;
-    // The element file's figures of the same point.
-    const relRowFigures f = row_figures(v);
-    constexpr std::size_t block_rows = 1024;
-    Blocks &blocks = it->second;
-    if (blocks.empty() || blocks.back().size() == block_rows) blocks.emplace_back().reserve(block_rows);
-    blocks.back().push_back({v.time, f.q, f.omega, f.lambda});
-}
-
-const relXmlReportRows::Blocks &relXmlReportRows::rows(int index) const
-{
-    static const Blocks none;
-    const auto it = by_node.find(index);
-    return it == by_node.end() ? none : it->second;
+    if (!track(node.index)) return;
+    Track &t = by_node[static_cast<std::size_t>(node.index)];
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (t.rows == 0 || !same(v.prev_time, t.blocks.back().back().t) ||
+        !same(v.prev_fail_probability, t.blocks.back().back().q))
+        t.starts.push_back({t.rows, v.prev_time, v.prev_fail_probability});
+    constexpr std::size_t block_points = 2048;
+    if (t.blocks.empty() || t.blocks.back().size() == block_points) t.blocks.emplace_back().reserve(block_points);
+    t.blocks.back().push_back({v.time, v.fail_probability});
+    ++t.rows;
 }
 
 namespace {
@@ -227,34 +236,33 @@ void write_maint_rows(Out &out, relBaseLight &node)
 // A node's grid rows, byte for byte as start(4, "row"), an attr of each
 // figure and end() would write them, made in a buffer: a large model has
 // millions of them.
-void write_grid_rows(Out &out, const relXmlReportRows::Blocks &rows)
+void write_grid_rows(Out &out, const relXmlReportRows &rows, int index)
 {
     constexpr std::size_t chunk = 1 << 20;
     std::string text;
     text.reserve(chunk + 256);
-    for (const std::vector<relXmlReportRows::Row> &block : rows) {
-        for (const relXmlReportRows::Row &r : block) {
-            char line[128 + 5 * exact_number_max_length];
-            char *p = line;
-            const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
-            put("\t\t\t\t<row t=\"");
-            p = write_exact_number(p, r.t);
-            put("\" p=\"");
-            p = write_exact_number(p, 1 - r.q);
-            put("\" q=\"");
-            p = write_exact_number(p, r.q);
-            put("\" omega=\"");
-            p = write_exact_number(p, r.omega);
-            put("\" lambda=\"");
-            p = write_exact_number(p, r.lambda);
-            put("\" />\n");
-            text.append(line, p);
-            if (text.size() >= chunk) {
-                out.raw(text);
-                text.clear();
-            }
+    rows.for_each_row(index, [&](const relValue &v) {
+        const relRowFigures f = row_figures(v);
+        char line[128 + 5 * exact_number_max_length];
+        char *p = line;
+        const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
+        put("\t\t\t\t<row t=\"");
+        p = write_exact_number(p, v.time);
+        put("\" p=\"");
+        p = write_exact_number(p, f.p);
+        put("\" q=\"");
+        p = write_exact_number(p, f.q);
+        put("\" omega=\"");
+        p = write_exact_number(p, f.omega);
+        put("\" lambda=\"");
+        p = write_exact_number(p, f.lambda);
+        put("\" />\n");
+        text.append(line, p);
+        if (text.size() >= chunk) {
+            out.raw(text);
+            text.clear();
         }
-    }
+    });
     out.raw(text);
 }
 
@@ -314,7 +322,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     for (const relOperation *op : node.operations) out.start(3, "operation").attr("id", op->index).attr("label", op->label).end();
 
     out.start(3, "rows").open_end();
-    write_grid_rows(out, rows.rows(node.index));
+    write_grid_rows(out, rows, node.index);
     out.close(3, "rows");
     out.close(2, "node");
     for (relBaseLight *child : node.children) write_node(out, *child, rows);
