@@ -15,9 +15,9 @@ namespace rel {
 std::string xml_report_name(const std::string &model_file);
 
 /// Keeps every node's grid rows while the tree is calculated: told of every
-/// row the element files receive (rel_element_rows.h), it keeps the point with
-/// the row's figures; one keeper at a time. The nodes are those of the tree
-/// when it was made.
+/// row the element files receive (rel_element_rows.h), it keeps the point the
+/// row was made of; one keeper at a time. The nodes are those of the tree when
+/// it was made.
 class relXmlReportRows : public relRowListener {
 public:
     explicit relXmlReportRows(relBaseLight &root);
