@@ -14,11 +14,15 @@
 # side: seconds, peak MiB, the ratio to the engine before, and whether each
 # wrote the files the engine before wrote.
 #
+# Between the two, the 1,000-node model with the one-year grid with and
+# without the XML report (--report=xl): the calculation alone and the whole run.
+#
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
 #              KESTOR_BENCH_TIMEOUT (seconds per reference run, default 3600),
 #              KESTOR_BENCH_GRIDS (default "year auto"),
 #              KESTOR_BENCH_LONG_TAILED (0 leaves the long-tailed model out),
+#              KESTOR_BENCH_XML (0 leaves the runs with and without --report=xl out),
 #              KESTOR_BENCH_BASELINE (the commit of the engine before, default 46ea83c),
 #              KESTOR_BENCH_DIR (where the runs write; default a fresh folder in
 #              /dev/shm when there is one, so that the disk's write-back does not
@@ -89,6 +93,54 @@ for n in "${sizes[@]}"; do
       "$(awk -v k="$fk" 'BEGIN{printf "%.1f", k/1024}')" "$lk" "$ratio" "$same"
   done
 done
+
+# The XML report (--report=xl) on the 1,000-node model with the one-year grid,
+# beside the same run without it. "calculation": the library benchmark
+# BM_RunYear (the To pass and the grid pass with the element files, every
+# core), without and with the XML report's rows kept, the mean of three. "whole
+# run": the engine, three runs of each in turns, the median and the largest
+# peak memory; with the option it also writes the report itself after the
+# calculation, about three times the bytes of the element files. The ratio is
+# the time with the option over the time without; "files": whether both wrote
+# the same element files and main report.
+if [ "${KESTOR_BENCH_XML:-1}" != 0 ]; then
+  bench_evaluation=$PWD/build-bench/bench/kestor_bench_evaluation
+  read -r calc_text calc_xl < <(TMPDIR=$work "$bench_evaluation" --benchmark_filter='^BM_RunYear/' \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/BM_RunYear\/0/ { a = $3 } /BM_RunYear\/1/ { b = $3 } END { print a, b }')
+  for l in text xl; do
+    mkdir -p "$work/$l"
+    rm -f "$work/$l"/*
+    "$make_model" 2026 1000 "$work/$l/m.xml" 8 40 "$scale"
+  done
+  declare -A xtimes xmem
+  for _ in 1 2 3; do
+    for l in text xl; do
+      find "$work/$l" -name 'm.xml.*' -delete
+      if [ "$l" = xl ]; then
+        r=$(run "$work/$l" fast --et=8760 --dt=1 --report=xl)
+      else
+        r=$(run "$work/$l" fast --et=8760 --dt=1)
+      fi
+      xtimes[$l]+="${r% *} "
+      k=${r#* }
+      [ "${xmem[$l]:-0}" -ge "$k" ] 2>/dev/null || xmem[$l]=$k
+    done
+  done
+  if diff -rq -x time.txt -x m.xml.report.xml "$work/text" "$work/xl" >/dev/null; then same=identical; else same=DIFFERENT; fi
+  rm -rf "$work/text" "$work/xl"
+  median3() { printf '%s\n' $1 | sort -n | sed -n 2p; }
+  run_text=$(median3 "${xtimes[text]}")
+  run_xl=$(median3 "${xtimes[xl]}")
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/(b>0?b:0.01)}'; }
+  mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+  echo
+  printf '%-7s %-6s %-5s %-12s %10s %10s %8s %s\n' report nodes grid measured seconds MiB ratio files
+  printf '%-7s %-6s %-5s %-12s %10.2f %10s %8s %s\n' text 1000 year calculation "$calc_text" - 1.00 -
+  printf '%-7s %-6s %-5s %-12s %10.2f %10s %8s %s\n' xl 1000 year calculation "$calc_xl" - "$(ratio "$calc_xl" "$calc_text")" -
+  printf '%-7s %-6s %-5s %-12s %10s %10s %8s %s\n' text 1000 year "whole run" "$run_text" "$(mib "${xmem[text]}")" 1.00 "(reference)"
+  printf '%-7s %-6s %-5s %-12s %10s %10s %8s %s\n' xl 1000 year "whole run" "$run_xl" "$(mib "${xmem[xl]}")" \
+    "$(ratio "$run_xl" "$run_text")" "$same"
+fi
 
 # The long-tailed model: the engine as it was before the work on speed (built
 # from that commit of the history), this engine with one thread and with every

@@ -23,7 +23,18 @@ bool same_point(const relValue &a, const relValue &b)
            bits(a.prev_time) == bits(b.prev_time) && bits(a.prev_fail_probability) == bits(b.prev_fail_probability);
 }
 
+relRowListener *row_listener = nullptr;
+
 }  // namespace
+
+relRowFigures row_figures(const relValue &v)
+{
+    const double q = v.fail_probability;
+    const double omega = (q - v.prev_fail_probability) / (v.time - v.prev_time);
+    return {1 - q, q, omega, omega * (1 / (1 - q))};
+}
+
+void set_row_listener(relRowListener *listener) { row_listener = listener; }
 
 void append_element_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text,
                         relRowTail &tail)
@@ -32,12 +43,11 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
     const double step = v.time - v.prev_time;
     if (!tail.valid || tail.q != bits(q) || tail.prev_q != bits(v.prev_fail_probability) || tail.step != bits(step) ||
         tail.separator != sep) {
-        const double omega = (q - v.prev_fail_probability) / step;
-        const double lambda = omega * (1 / (1 - q));
+        const relRowFigures f = row_figures(v);
         // The cells written straight into the text, which is cut to length after.
         tail.text.resize(4 * (general6_max_length + sep.size()) + 1);
         char *p = tail.text.data();
-        for (double cell : {1 - q, q, omega, lambda}) {
+        for (double cell : {f.p, f.q, f.omega, f.lambda}) {
             p = write_general6(p, cell);
             p = std::copy(sep.begin(), sep.end(), p);
         }
@@ -65,10 +75,11 @@ void write_element_row(relBaseLight &node)
     append_element_row(row, node.value, node.separator, t_text, tail);
     out.write(row.data(), static_cast<std::streamsize>(row.size()));
     out.flush();
+    if (row_listener) row_listener->take(node, node.value);
 }
 
 relElementRows::relElementRows(relBaseLight &root, relCalcFailCallback callback, std::vector<int> share_groups)
-    : rows_callback(callback)
+    : rows_callback(callback), listener(row_listener)
 {
     flatten(root);
     if (share_groups.size() == nodes.size()) {
@@ -152,6 +163,7 @@ void relElementRows::add_point()
         const std::size_t before = n.rows.size();
         append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
         kept += n.rows.size() - before;
+        if (listener) listener->take(e, e.value);
     }
 }
 
@@ -184,6 +196,7 @@ void relElementRows::add_points(const relPointBatch &batch, relWorkerPool &pool)
                     if (!wanted[i]) continue;
                     SharedRow *s = n.group >= 0 ? &shared_batch[static_cast<std::size_t>(n.group)][k] : nullptr;
                     append_row(n, v, first + static_cast<long long>(k), s, t);
+                    if (listener) listener->take(*n.e, v);
                 }
                 n.value = v;
                 n.e->value = v;

@@ -18,6 +18,28 @@ namespace rel {
 
 class relWorkerPool;
 
+/// The figures of a row besides its time: P(t), Q(t), the failure density
+/// ω(t) = (Q - previous Q) / time step and the failure rate λ(t) = ω / P. The
+/// one place they are computed, for the element files and for every other
+/// consumer of the rows.
+struct relRowFigures {
+    double p, q, omega, lambda;
+};
+relRowFigures row_figures(const relValue &v);
+
+/// A second consumer of the rows: told of every row an element file receives,
+/// through either writer, with the node and the point the row shows.
+class relRowListener {
+public:
+    virtual ~relRowListener() = default;
+    /// Called for each node's rows in grid order, the calls for one node never
+    /// at the same time, though those of different nodes may be (the batched
+    /// writer shares nodes out between threads).
+    virtual void take(const relBaseLight &node, const relValue &v) = 0;
+};
+/// Sets the listener told of the rows made from now on; null for none. One at a time.
+void set_row_listener(relRowListener *listener);
+
 /// The part of a row after the time: p, q, the failure density and the
 /// failure rate, and the line end. It depends on Q, the previous Q and the
 /// time step alone, so it stays the same from point to point once Q has
@@ -34,7 +56,8 @@ struct relRowTail {
 void append_element_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text,
                         relRowTail &tail);
 
-/// Writes the row of the node's value to its element file, when that is open.
+/// Writes the row of the node's value to its element file, when that is open
+/// (and tells the row listener).
 void write_element_row(relBaseLight &node);
 
 /// Grid points evaluated together, to be reported at once: node i's (pre-
@@ -52,7 +75,8 @@ struct relPointBatch {
 /// caller stores each node's value and calls add_point, which keeps the rows
 /// of the nodes whose per-point callback is the row callback and calls every
 /// other callback (in pre-order, after all nodes hold the point). Or, on a
-/// pool of threads, a batch of points at once (add_points).
+/// pool of threads, a batch of points at once (add_points). The row listener
+/// set when the rows were made is told of each row as it is kept.
 class relElementRows {
 public:
     /// rows_callback: the per-point callback whose work these rows are.
@@ -111,6 +135,7 @@ private:
     static void write_rows(Node &n);
 
     relCalcFailCallback rows_callback;
+    relRowListener *listener;  // as set when these rows were made
     std::vector<Node> nodes;  // pre-order
     std::vector<SharedRow> shared;
     long long points = 0;

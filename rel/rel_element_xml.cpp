@@ -9,6 +9,11 @@
 
 namespace rel {
 
+bool spare_parts_in_file(const relBaseLight &node)
+{
+    return node.is_element() && !node.count_and && node.distr.is_exponential_like();
+}
+
 void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node)
 {
     pugi::xml_node m = node.child("maint");
@@ -54,7 +59,7 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
                                        std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
                                        "\")");
         }
-        if (node.attribute("exp_or_spta") && !e->count_and && e->distr.is_exponential_like()) {
+        if (node.attribute("exp_or_spta") && spare_parts_in_file(*e)) {
             e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));
             e->min_spta = xml_attr_int(node.attribute("min_spta"));
         }
@@ -91,7 +96,7 @@ void relBaseLight::to_xml_e(pugi::xml_node &parent_node)
 {
     pugi::xml_node node = parent_node.append_child("element");
     if (type != rel_type_unknown) node.append_attribute("type").set_value(rel_type_to_string(type).c_str());
-    if (is_element() && exp_or_spta != 0 && !count_and && distr.is_exponential_like()) {
+    if (exp_or_spta != 0 && spare_parts_in_file(*this)) {
         node.append_attribute("exp_or_spta").set_value(exp_or_spta);
         node.append_attribute("min_spta").set_value(min_spta);
     }

@@ -11,6 +11,7 @@
 
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_xml_file.h"
 
 namespace rel {
 
@@ -84,7 +85,9 @@ struct Edit {
 void plan_edits(const relBaseLight &node, const std::vector<pugi::xml_node> &elements, const std::string &text,
                 const std::string &file, std::vector<Edit> &edits)
 {
-    if (node.auto_change) {
+    // Only where the file itself carries the counts: elsewhere the loader
+    // ignores them, so the document keeps whatever the user wrote there.
+    if (node.auto_change && node.exp_or_spta != 0 && spare_parts_in_file(node)) {
         if (node.index < 0 || static_cast<std::size_t>(node.index) >= elements.size())
             fail(file, "element [" + std::to_string(node.index) + "] is not in the file");
         const auto name_at = static_cast<std::size_t>(elements[static_cast<std::size_t>(node.index)].offset_debug());
@@ -128,6 +131,8 @@ void write_back_spare_parts_e(const relModelingLight &model, const relFileIdenti
 
     std::vector<Edit> edits;
     plan_edits(model.root, elements, text, file, edits);
+    // Counts filled only where the file does not carry them: it stays as it is.
+    if (edits.empty()) return;
     // Applied from the end backwards, so that earlier offsets stay valid; of
     // two insertions at one place the later planned goes in first and so
     // stands after the earlier one.

@@ -6,6 +6,8 @@
 
 namespace rel {
 
+class relBaseLight;
+
 /// Deepest nesting of "element" nodes the readers accept: every step of the
 /// tree's reading, calculation and reports goes one call deeper per level.
 constexpr int max_element_depth = 1000;
@@ -14,6 +16,12 @@ constexpr int max_element_depth = 1000;
 /// than `allowed` levels anywhere below top. The walk itself is iterative, so
 /// any depth that the parser accepted is measured safely.
 void check_element_depth_e(const pugi::xml_node &top, int allowed);
+
+/// Whether the files carry a node's spare-part counts ("exp_or_spta" and
+/// "min_spta"): only an element with an exponential-like law whose units
+/// combine by "or" has them. They are read when present and written when the
+/// count is not 0; for every other node the files neither read nor write them.
+bool spare_parts_in_file(const relBaseLight &node);
 
 /// The written name: ".xml" appended unless the name already contains ".xml".
 std::string xml_file_name(const std::string &name);

@@ -3,9 +3,12 @@
 // text cell is blank, or whose evaluation fails, has no attribute.
 #include "rel_xml_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "rel_exact_number.h"
 #include "rel_exception.h"
@@ -15,37 +18,47 @@ namespace rel {
 
 std::string xml_report_name(const std::string &model_file) { return model_file + ".report.xml"; }
 
-relXmlReportRows *relXmlReportRows::active = nullptr;
-
-relXmlReportRows::relXmlReportRows(relBaseLight &root) : root(root)
+relXmlReportRows::relXmlReportRows(relBaseLight &root)
 {
-    active = this;
-    root.SetOnCalcFail(&relXmlReportRows::keep);
+    // Every node has its list before the rows come: the batched writer tells
+    // of the rows of different nodes from several threads at once.
+    add_nodes(root);
+    set_row_listener(this);
 }
 
-relXmlReportRows::~relXmlReportRows()
+relXmlReportRows::~relXmlReportRows() { set_row_listener(nullptr); }
+
+void relXmlReportRows::add_nodes(const relBaseLight &node)
 {
-    root.SetOnCalcFail(&relModelingLight::OverOnCalcFail);
-    if (active == this) active = nullptr;
+    if (node.index >= 0) {
+        const auto i = static_cast<std::size_t>(node.index);
+        if (i >= in_tree.size()) {
+            in_tree.resize(i + 1);
+            by_node.resize(i + 1);
+        }
+        in_tree[i] = 1;
+    }
+    for (const relBaseLight *child : node.children) add_nodes(*child);
 }
 
-void relXmlReportRows::keep(relBaseLight *node, relValue &value)
+const relXmlReportRows::Track *relXmlReportRows::track(int index) const
 {
-    relModelingLight::OverOnCalcFail(node, value);
-    // Only the points that reach the element file: not those of a search.
-    if (!active || !node->out_file.is_open()) return;
-    const relValue &v = node->value;
-    // The element file's ω(t) and λ(t) of the same point.
-    const double omega = (v.fail_probability - v.prev_fail_probability) / (v.time - v.prev_time);
-    const double lambda = omega * (1 / (1 - v.fail_probability));
-    active->by_node[node->index].push_back({v.time, v.fail_probability, omega, lambda});
+    const auto i = static_cast<std::size_t>(index);
+    return index < 0 || i >= in_tree.size() || !in_tree[i] ? nullptr : &by_node[i];
 }
 
-const std::vector<relXmlReportRows::Row> &relXmlReportRows::rows(int index) const
+void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
 {
-    static const std::vector<Row> none;
-    const auto it = by_node.find(index);
-    return it == by_node.end() ? none : it->second;
+    if (!track(node.index)) return;
+    Track &t = by_node[static_cast<std::size_t>(node.index)];
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (t.rows == 0 || !same(v.prev_time, t.blocks.back().back().t) ||
+        !same(v.prev_fail_probability, t.blocks.back().back().q))
+        t.starts.push_back({t.rows, v.prev_time, v.prev_fail_probability});
+    constexpr std::size_t block_points = 2048;
+    if (t.blocks.empty() || t.blocks.back().size() == block_points) t.blocks.emplace_back().reserve(block_points);
+    t.blocks.back().push_back({v.time, v.fail_probability});
+    ++t.rows;
 }
 
 namespace {
@@ -119,6 +132,8 @@ public:
         if (v) attr(name, *v);
         return *this;
     }
+    /// Text written as it is.
+    void raw(std::string_view text) { s.write(text.data(), static_cast<std::streamsize>(text.size())); }
     void end() { s << " />\n"; }
     void open_end() { s << ">\n"; }
     void close(int depth, const char *name) { s << std::string(static_cast<std::size_t>(depth), '\t') << "</" << name << ">\n"; }
@@ -218,6 +233,39 @@ void write_maint_rows(Out &out, relBaseLight &node)
     for (relBaseLight *child : node.children) write_maint_rows(out, *child);
 }
 
+// A node's grid rows, byte for byte as start(4, "row"), an attr of each
+// figure and end() would write them, made in a buffer: a large model has
+// millions of them.
+void write_grid_rows(Out &out, const relXmlReportRows &rows, int index)
+{
+    constexpr std::size_t chunk = 1 << 20;
+    std::string text;
+    text.reserve(chunk + 256);
+    rows.for_each_row(index, [&](const relValue &v) {
+        const relRowFigures f = row_figures(v);
+        char line[128 + 5 * exact_number_max_length];
+        char *p = line;
+        const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
+        put("\t\t\t\t<row t=\"");
+        p = write_exact_number(p, v.time);
+        put("\" p=\"");
+        p = write_exact_number(p, f.p);
+        put("\" q=\"");
+        p = write_exact_number(p, f.q);
+        put("\" omega=\"");
+        p = write_exact_number(p, f.omega);
+        put("\" lambda=\"");
+        p = write_exact_number(p, f.lambda);
+        put("\" />\n");
+        text.append(line, p);
+        if (text.size() >= chunk) {
+            out.raw(text);
+            text.clear();
+        }
+    });
+    out.raw(text);
+}
+
 // A node's element file: its summary, extra points, operations and rows.
 void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
 {
@@ -274,8 +322,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     for (const relOperation *op : node.operations) out.start(3, "operation").attr("id", op->index).attr("label", op->label).end();
 
     out.start(3, "rows").open_end();
-    for (const relXmlReportRows::Row &r : rows.rows(node.index))
-        out.start(4, "row").attr("t", r.t).attr("p", 1 - r.q).attr("q", r.q).attr("omega", r.omega).attr("lambda", r.lambda).end();
+    write_grid_rows(out, rows, node.index);
     out.close(3, "rows");
     out.close(2, "node");
     for (relBaseLight *child : node.children) write_node(out, *child, rows);

@@ -3,10 +3,10 @@
 // report's tables and every node's element-file summary and grid rows, with
 // numbers at full double precision, for scripts.
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "rel_element_rows.h"
 #include "rel_modeling_light.h"
 
 namespace rel {
@@ -14,29 +14,75 @@ namespace rel {
 /// "<model file>.report.xml".
 std::string xml_report_name(const std::string &model_file);
 
-/// Keeps every node's grid rows while the tree is calculated. While it lives
-/// every node's per-point callback is its own, which writes the element-file
-/// row as before and then keeps the point; one keeper at a time.
-class relXmlReportRows {
+/// Keeps every node's grid rows while the tree is calculated: told of every
+/// row the element files receive (rel_element_rows.h), it keeps the point the
+/// row was made of; one keeper at a time. The nodes are those of the tree when
+/// it was made.
+class relXmlReportRows : public relRowListener {
 public:
     explicit relXmlReportRows(relBaseLight &root);
-    ~relXmlReportRows();
+    ~relXmlReportRows() override;
     relXmlReportRows(const relXmlReportRows &) = delete;
     relXmlReportRows &operator=(const relXmlReportRows &) = delete;
 
-    /// One grid point of a node: time (hours), Q(t), density ω(t), rate λ(t).
-    struct Row {
-        double t, q, omega, lambda;
-    };
-    /// The rows of the node with that number, in grid order.
-    const std::vector<Row> &rows(int index) const;
+    /// Calls f with the point of each row of the node with that number, in
+    /// grid order: the very values the row was made of (its figures are
+    /// row_figures of them).
+    template <typename F>
+    void for_each_row(int index, F &&f) const;
+
+    void take(const relBaseLight &node, const relValue &v) override;
 
 private:
-    static void keep(relBaseLight *node, relValue &value);
-    static relXmlReportRows *active;
-    relBaseLight &root;
-    std::unordered_map<int, std::vector<Row>> by_node;
+    // A row's time and Q. The previous time and Q of a row are those of the
+    // row before, except where a run of rows starts (the first row, or one
+    // whose previous point was not the row before): a Start keeps them.
+    struct Point {
+        double t, q;
+    };
+    struct Start {
+        std::size_t row;
+        double prev_time, prev_q;
+    };
+    // Points kept in blocks of a fixed size, so that keeping millions of them
+    // never moves those already kept.
+    struct Track {
+        std::vector<std::vector<Point>> blocks;
+        std::vector<Start> starts;
+        std::size_t rows = 0;
+    };
+    void add_nodes(const relBaseLight &node);
+    const Track *track(int index) const;
+    // By node number: the nodes of the tree (numbered from 0 up) have a place.
+    std::vector<Track> by_node;
+    std::vector<char> in_tree;
 };
+
+template <typename F>
+void relXmlReportRows::for_each_row(int index, F &&f) const
+{
+    const Track *t = track(index);
+    if (!t) return;
+    relValue v;
+    std::size_t row = 0;
+    auto start = t->starts.begin();
+    for (const std::vector<Point> &block : t->blocks) {
+        for (const Point &p : block) {
+            if (start != t->starts.end() && start->row == row) {
+                v.prev_time = start->prev_time;
+                v.prev_fail_probability = start->prev_q;
+                ++start;
+            } else {
+                v.prev_time = v.time;
+                v.prev_fail_probability = v.fail_probability;
+            }
+            v.time = p.t;
+            v.fail_probability = p.q;
+            f(static_cast<const relValue &>(v));
+            ++row;
+        }
+    }
+}
 
 /// What the XML results tell about the run besides the model.
 struct relXmlReportRun {

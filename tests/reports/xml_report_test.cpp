@@ -1,6 +1,7 @@
 // The XML results of --report=xl: the text reports stay byte for byte as they
 // are, and every figure of the XML, printed as the text reports print it,
 // equals the text reports' cell.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -235,4 +236,45 @@ TEST(XmlReport, AutomaticGridKeepsOnlyTheGridRows)
     }
     EXPECT_GT(xml_rows, 10u);
     EXPECT_EQ(xml_rows, text_rows);
+}
+
+TEST(XmlReport, NodeRowsAreTheSameOnAnyNumberOfThreads)
+{
+    // Enough points for several batches: with more than one thread the rows of
+    // a batch are made on the threads, with one point by point.
+    for (const char *grid : {"--dt=1", "--auto=1"}) {
+        std::string first;
+        for (const char *threads : {"--threads=1", "--threads=2", "--threads=3"}) {
+            ScratchDir dir;
+            copy_example(dir);
+            const auto r = run_program(KESTOR_ENGINE, {"-m", example, "--et=2000", grid, threads, "--report=xl"},
+                                       dir.path().string());
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string xml = read_file(dir.file(example + ".report.xml"));
+            const std::size_t nodes = xml.find("\t<nodes>");
+            ASSERT_NE(nodes, std::string::npos);
+            // Every node has as many rows as its element file.
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_string(xml.c_str()));
+            int nodes_seen = 0;
+            for (pugi::xml_node node : doc.child("kestor-report").child("nodes").children("node")) {
+                const std::string text =
+                    read_file(dir.file(example + "." + node.attribute("id").value() + ".txt"));
+                const std::size_t header = text.find("\nt\tp(t)\t");
+                ASSERT_NE(header, std::string::npos);
+                const auto text_rows = std::count(text.begin() + static_cast<std::ptrdiff_t>(header) + 1, text.end(), '\n') - 1;
+                const auto xml_rows = std::distance(node.child("rows").children("row").begin(),
+                                                    node.child("rows").children("row").end());
+                EXPECT_GT(xml_rows, 100) << grid << threads;
+                EXPECT_EQ(xml_rows, text_rows) << grid << threads << " node " << node.attribute("id").value();
+                ++nodes_seen;
+            }
+            EXPECT_EQ(nodes_seen, 10);
+            if (first.empty()) {
+                first = xml.substr(nodes);
+            } else {
+                EXPECT_EQ(xml.substr(nodes), first) << grid << threads;
+            }
+        }
+    }
 }

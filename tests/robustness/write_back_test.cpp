@@ -202,3 +202,116 @@ TEST(WriteBack, AFileChangedDuringTheRunIsKept)
     EXPECT_NE(saved.find(R"(<element type="element" exp_or_spta="7" min_spta="2" label="Pump")"), std::string::npos) << saved;
     EXPECT_EQ(without_spare_counts(saved), hand_written);
 }
+
+namespace {
+
+// One shape of an element X: how its units combine, whether a maintenance
+// system serves it, its law, the spare-part attributes the user wrote, and
+// the start tag X must have after the write-back. The file carries the counts
+// only of an exponential-like element (exp, or Weibull with shape exactly 1)
+// whose units combine by "or"; the calculation fills them only for a
+// maintained exponential-like element: "exp_or_spta" from the need when it is
+// 0, then "min_spta" as half of it less one when that is 0.
+struct ElementShape {
+    const char *count;  // count_or="2" or count_and="2"
+    bool maintained;
+    const char *fail;   // the "fail" node's attributes
+    const char *spare;  // the spare-part attributes as written, or ""
+    const char *after;  // X's start tag afterwards; "" = filled (see below)
+};
+
+// A filled element: both counts right after "type", the rest as written.
+const char *const filled = R"(<element type="element" exp_or_spta="[1-9][0-9]*" min_spta="[0-9]+" label="X" count_or="2">)";
+
+std::string shape_model(const ElementShape &c)
+{
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<maint>
+  <item id="1" label="Crew" interval="8765.8125" detect="1" coming="2" supply="48"/>
+</maint>
+<element type="or" label="Root">
+  <element type="element")") +
+           c.spare + R"( label="X" )" + c.count + R"(>
+    <fail )" + c.fail + "/>\n" +
+           (c.maintained ? "    <maint id=\"1\"/>\n" : "") + R"(  </element>
+  <element type="element" label="B">
+    <fail distr="exp" med="12.345678" dev="0"/>
+    <maint id="1"/>
+  </element>
+</element>
+)";
+}
+
+std::string start_tag_of(const std::string &text, const std::string &label)
+{
+    const std::size_t label_at = text.find("label=\"" + label + "\"");
+    if (label_at == std::string::npos) return "";
+    const std::size_t begin = text.rfind('<', label_at);
+    return text.substr(begin, text.find('>', label_at) + 1 - begin);
+}
+
+}  // namespace
+
+TEST(WriteBack, ChangesSpareCountsOnlyWhereTheFileCarriesThem)
+{
+    const char *const exp = R"(distr="exp" med="12.345678" dev="0")";
+    const char *const weibull_1 = R"(distr="weibull" med="12.345678" dev="1")";
+    const char *const weibull_2 = R"(distr="weibull" med="12.345678" dev="2")";
+    const char *const normal = R"(distr="normal" med="50" dev="10")";
+    const char *const or2 = R"(count_or="2")";
+    const char *const and2 = R"(count_and="2")";
+    const char *const two = R"( exp_or_spta="2" min_spta="0")";
+    const char *const four = R"( exp_or_spta="4" min_spta="0")";
+    const ElementShape shapes[] = {
+        // Carried by the file and filled by the calculation.
+        {or2, true, exp, "", ""},
+        {or2, true, weibull_1, "", ""},
+        {or2, true, exp, four,
+         R"(<element type="element" exp_or_spta="4" min_spta="1" label="X" count_or="2">)"},
+        {or2, true, weibull_1, four,
+         R"(<element type="element" exp_or_spta="4" min_spta="1" label="X" count_or="2">)"},
+        // Carried, but nothing to fill: 2 / 2 - 1 is 0; no maintenance, no need.
+        {or2, true, exp, two, R"(<element type="element" exp_or_spta="2" min_spta="0" label="X" count_or="2">)"},
+        {or2, false, exp, "", R"(<element type="element" label="X" count_or="2">)"},
+        {or2, false, weibull_1, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_or="2">)"},
+        // Not exponential-like: neither read nor filled.
+        {or2, true, weibull_2, "", R"(<element type="element" label="X" count_or="2">)"},
+        {or2, true, weibull_2, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_or="2">)"},
+        {or2, true, normal, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_or="2">)"},
+        // Units combined by "and": the file never carries the counts, even
+        // though the calculation fills them in memory for a maintained one.
+        {and2, true, exp, two, R"(<element type="element" exp_or_spta="2" min_spta="0" label="X" count_and="2">)"},
+        {and2, true, exp, "", R"(<element type="element" label="X" count_and="2">)"},
+        {and2, true, weibull_1, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_and="2">)"},
+        {and2, false, exp, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_and="2">)"},
+        {and2, true, weibull_2, four, R"(<element type="element" exp_or_spta="4" min_spta="0" label="X" count_and="2">)"},
+        {and2, true, normal, "", R"(<element type="element" label="X" count_and="2">)"},
+    };
+    for (const ElementShape &c : shapes) {
+        const std::string what = std::string(c.count) + (c.maintained ? " maintained " : " ") + c.fail + c.spare;
+        ScratchDir dir;
+        const std::string model = shape_model(c);
+        write_file(dir.file("p.xml"), model);
+        // B, a maintained exponential element without counts, is always filled.
+        const kestor_test::ProgramResult r =
+            run_program(KESTOR_ENGINE, {"--et=40", "--model=p.xml", "-w"}, dir.path().string());
+        ASSERT_EQ(r.status, 1) << what << "\n" << r.err;
+        const std::string saved = read_file(dir.file("p.xml"));
+        EXPECT_TRUE(std::regex_match(start_tag_of(saved, "B"),
+                                     std::regex(R"(<element type="element" exp_or_spta="[1-9][0-9]*" min_spta="[0-9]+" label="B">)")))
+            << what << "\n" << saved;
+        const std::string x = start_tag_of(saved, "X");
+        if (*c.after == '\0') {
+            EXPECT_TRUE(std::regex_match(x, std::regex(filled))) << what << "\n" << saved;
+        } else {
+            EXPECT_EQ(x, c.after) << what;
+        }
+        // Nothing but those two start tags changed.
+        std::string rest = saved;
+        for (const char *label : {"X", "B"}) {
+            const std::string now = start_tag_of(rest, label);
+            rest.replace(rest.find(now), now.size(), start_tag_of(model, label));
+        }
+        EXPECT_EQ(rest, model) << what;
+    }
+}
