@@ -267,8 +267,9 @@ void check_tree(const Node &root, const std::string &what)
         const Real q1 = exact_q(root, t, id, 1), q0 = exact_q(root, t, id, 0);
         const std::string at = what + ", importance of node " + c[1] + " at " + c[0];
         expect_printed(c[4], q, at + ", Q");
-        // A Birnbaum below 1e-28 of Q1 is beyond the oracle's own digits.
-        if (q1 - q0 > q1 * 1e-28) {
+        // Q1 - Q0 in quadruple precision keeps about 32 digits of Q1, so a
+        // Birnbaum below 1e-22 of Q1 is beyond the 9 digits the check needs.
+        if (q1 - q0 > q1 * 1e-22) {
             expect_printed(c[5], q1 - q0, at + ", Birnbaum");
             expect_printed(c[6], (q1 - q0) * q / system, at + ", criticality");
         }
