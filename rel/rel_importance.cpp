@@ -11,7 +11,6 @@
 // the nearest ancestor whose A and B are known.
 #include "rel_importance.h"
 
-#include <functional>
 #include <limits>
 
 #include "rel_failure_probability.h"
@@ -156,7 +155,8 @@ double system_growth(const std::vector<Entry> &tree, int node)
 }
 
 // hi - lo, or the growth computed as a product where the difference has lost digits.
-double difference_or_growth(double hi, double lo, const std::function<double()> &growth)
+template <typename Growth>
+double difference_or_growth(double hi, double lo, Growth growth)
 {
     const double d = hi - lo;
     return d < hi * small_probability_limit ? growth() : d;

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "rel_distribution.h"
+
 namespace rel {
 
 namespace {
@@ -47,9 +49,7 @@ double poisson_at_least(double a, long long m)
     double first = 0;
     const double power = m <= 170 ? std::pow(a, static_cast<double>(m)) : 0;
     if (power >= DBL_MIN && power <= DBL_MAX) {
-        double factorial = 1;
-        for (long long i = 2; i <= m; ++i) factorial *= static_cast<double>(i);
-        first = std::exp(-a) * (power / factorial);
+        first = std::exp(-a) * static_cast<double>(power / factorial(static_cast<int>(m)));
     } else {
         first = std::exp(static_cast<double>(m) * std::log(a) - log_gamma(static_cast<double>(m) + 1) - a);
     }
