@@ -21,6 +21,7 @@
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
 #include "rel_report_room.h"
+#include "rel_run_lock.h"
 #include "rel_write_back.h"
 #include "mef_exchange.h"
 #include "xml_report_settings.h"
@@ -123,6 +124,7 @@ int run_model(const RunSettings &s)
     std::printf("Model file:%s\n", s.model_file.c_str());
     model.model_file = s.model_file;
 
+    const rel::relRunLock lock(s.model_file);  // for the whole run
     const rel::relFileIdentity as_read = rel::file_identity(s.model_file);
     model.load_model_e();
     // The reports of every node of the file, simplified away or not, go at the

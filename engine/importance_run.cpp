@@ -27,7 +27,7 @@ std::vector<double> importance_times(const rel::relModelingLight &model, const R
 void write_importance(rel::relModelingLight &model, const RunSettings &s)
 {
     const auto skipped = rel::write_importance_report_e(rel::importance_report_name(model.model_file), model.root,
-                                                        importance_times(model, s));
+                                                        importance_times(model, s), rel::output_mode_for(model.model_file));
     for (const rel::relSkippedTime &k : skipped)
         std::printf("Importance t:%g left out: %s\n", k.time, k.reason.c_str());
     std::fflush(stdout);

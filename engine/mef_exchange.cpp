@@ -23,14 +23,17 @@ int run_mef_export(const RunSettings &s)
 
 int run_mef_import(const RunSettings &s)
 {
-    if (!s.model_given) throw rel::relException(36, "--import-mef needs the new model file named by --model (--import-mef=" + s.import_mef + ")");
+    if (!s.model_given || s.model_file.empty())
+        throw rel::relException(36, "--import-mef needs the new model file named by --model (--import-mef=" + s.import_mef + ")");
     const std::string out = rel::xml_file_name(s.model_file);
+    // Said before a long reading; the file itself is created exclusively once
+    // the model is read.
     struct stat st {};
     if (::lstat(out.c_str(), &st) == 0)
-        throw rel::relException(36, "The model file " + out + " exists already; the import does not overwrite it");
+        throw rel::relException(53, "The model file " + out + " exists already; the import does not overwrite it");
     rel::relModelingLight model;
     rel::import_mef_e(s.import_mef, model);
-    rel::save_model_checked_e(model, out);
+    model.save_new_model_e(out);
     return exit_ok;
 }
 

@@ -51,10 +51,10 @@ void append_rows(std::string &out, double t, const std::vector<relImportance> &m
 }  // namespace
 
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
-                                                      const std::vector<double> &times)
+                                                      const std::vector<double> &times, mode_t mode)
 {
     std::ofstream file;
-    if (!open_report_stream(file, file_name)) throw relException(52, "Cannot create report file " + file_name);
+    open_report_stream_e(file, file_name, mode);
     std::vector<relSkippedTime> skipped;
     std::string text = importance_report_header;
     text += '\n';

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "rel_base_light.h"
 
 namespace rel {
@@ -29,10 +31,11 @@ struct relImportanceRow {
 extern const char *const importance_report_header;
 
 /// Writes the report of the tree at the times, in the given order, nodes in
-/// pre-order. Throws relException 52 when the file cannot be written; a time
+/// pre-order, in a new file of that name with the mode (see output_mode_for).
+/// Throws relException 52 when the file cannot be created or written; a time
 /// at which the tree cannot be evaluated is left out and returned.
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
-                                                      const std::vector<double> &times);
+                                                      const std::vector<double> &times, mode_t mode = 0666);
 
 /// Reads a report written by write_importance_report_e; throws relException
 /// 35 (its detail naming the file and what is wrong) when the file cannot be

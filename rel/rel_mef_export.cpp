@@ -9,6 +9,8 @@
 #include "rel_failure_probability.h"
 #include "rel_exact_number.h"
 #include "rel_exception.h"
+#include "rel_output_file.h"
+#include "rel_safe_save.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
 
@@ -299,16 +301,15 @@ void export_mef_e(relModelingLight &model, double mission_time, const std::strin
 {
     if (!(std::isfinite(mission_time) && mission_time > 0))
         throw relException(36, "The mission time of an MEF export must be a positive number");
+    const relFileIdentity target = file_identity(file_name);
+    const relFileIdentity source = file_identity(model.model_file);
+    if (target.exists && source.exists && target.device == source.device && target.inode == source.inode)
+        throw relException(36, "The MEF file " + file_name + " is the model file " + model.model_file +
+                                   " itself; the export does not replace the model");
     pugi::xml_document doc;
     model_to_mef_e(model, mission_time, doc);
-    try {
-        save_xml_document(doc, file_name);
-    } catch (const relException &e) {
-        std::string detail = e.getmessage();
-        const std::string generic = "Cannot write the model file ";
-        if (detail.rfind(generic, 0) == 0) detail = "Cannot write the MEF file " + detail.substr(generic.size());
-        throw relException(36, detail);
-    }
+    write_output_file_e(file_name, xml_document_text(doc), output_mode_for(model.model_file),
+                        relOutputCreation::atomic_replace, {36, "MEF file"});
 }
 
 }  // namespace rel

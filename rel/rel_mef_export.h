@@ -39,7 +39,10 @@ inline constexpr const char *operation = "kestor-operation";   ///< the model's 
 void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_document &doc);
 
 /// Writes the model's MEF document to file_name (atomically: a failed write
-/// leaves an older file as it was). Throws relException 36 on any failure.
+/// leaves an older file as it was; a symbolic link of that name is replaced,
+/// never followed). Throws relException 36 on any failure, also when
+/// file_name is the model file itself (by device and inode, so also through
+/// a link), before anything is written.
 void export_mef_e(relModelingLight &model, double mission_time, const std::string &file_name);
 
 }  // namespace rel

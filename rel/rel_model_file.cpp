@@ -1,26 +1,77 @@
 // Loading and saving whole model files.
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
 #include "rel_base_file.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_output_file.h"
 #include "rel_xml_file.h"
 
 namespace rel {
 
+namespace {
+
+// The name a user probably meant: the import and the editor add ".xml" to a
+// name that has none.
+std::string with_xml_hint(const std::string &name)
+{
+    const std::string with_xml = xml_file_name(name);
+    struct stat st {};
+    if (with_xml != name && ::stat(with_xml.c_str(), &st) == 0)
+        return " (" + with_xml + " exists: a model file is named in full)";
+    return "";
+}
+
+std::string read_model_text_e(const std::string &file_name)
+{
+    // The parser's own words would say "File was not found" whatever the
+    // reason, "out of memory" for a directory; and a FIFO would keep the open
+    // waiting for a writer: opened without waiting, examined, then read.
+    const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ELOOP) throw relException(35, file_name + ": too many levels of symbolic links");
+        if (e == EISDIR) throw relException(35, file_name + " is a directory, not a model file");
+        throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(e) +
+                                   (e == ENOENT ? with_xml_hint(file_name) : ""));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) throw relException(35, file_name + " is a directory, not a model file");
+    if (!S_ISREG(st.st_mode))
+        throw relException(35, file_name + " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
+    std::string text;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(errno));
+        }
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+}  // namespace
+
 void relModelingLight::load_model_e()
 {
     relBaseLight::clear_global_count_elements();
-    // The parser's own words would say "out of memory" for a directory and
-    // "file not found" for a loop of links.
-    struct stat st {};
-    if (::stat(model_file.c_str(), &st) != 0 && errno == ELOOP)
-        throw relException(35, model_file + ": too many levels of symbolic links");
-    if (::stat(model_file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw relException(35, model_file + " is a directory, not a model file");
-    parse_result = document.load_file(model_file.c_str());
+    const std::string text = read_model_text_e(model_file);
+    parse_result = document.load_buffer(text.data(), text.size());
     if (!parse_result) throw relException(35, parse_result.description());
     check_element_depth_e(document, max_element_depth);
     pugi::xml_node element = document.child("element");
@@ -36,15 +87,28 @@ void relModelingLight::load_model_e()
     root.xml_to_e(&maintenances, element, nullptr);
 }
 
-void relModelingLight::save_model_e(const std::string &name)
+void relModelingLight::build_document_e()
 {
-    model_file = xml_file_name(name.empty() ? model_file : name);
     document.reset();
     add_xml_declaration(document);
     maintenances.to_xml(document);
     prints.to_xml(document);
     operations.to_xml(document);
     root.to_xml_e(document);
+}
+
+void relModelingLight::save_new_model_e(const std::string &name)
+{
+    model_file = name;
+    build_document_e();
+    write_output_file_e(name, xml_document_text(document), 0666, relOutputCreation::exclusive,
+                        {36, "model file", "the import does not overwrite it"});
+}
+
+void relModelingLight::save_model_e(const std::string &name)
+{
+    model_file = xml_file_name(name.empty() ? model_file : name);
+    build_document_e();
     save_xml_document(document, model_file);
 }
 

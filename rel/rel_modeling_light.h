@@ -36,6 +36,13 @@ public:
     /// when the name holds none). Throws relException 36 naming the file and the
     /// reason when it could not be written; the old file is then as it was.
     void save_model_e(const std::string &name);
+    /// Writes the model to a new file of exactly that name, created at this
+    /// moment: a file or link that has the name, even one that took it a moment
+    /// ago, stays as it is (relException 53). Throws relException 36 naming the
+    /// file and the reason when it cannot be created or written.
+    void save_new_model_e(const std::string &name);
+    /// Fills document with the model as its file holds it.
+    void build_document_e();
 
     // Report files (rel_report_files.cpp) and the report callbacks (rel_report_callbacks.cpp).
     void open_outfile(std::string sep);

@@ -14,6 +14,7 @@
 #include "rel_monte_carlo_history.h"
 #include "rel_monte_carlo_report.h"
 #include "rel_monte_carlo_structure.h"
+#include "rel_output_file.h"
 #include "rel_monte_carlo_tally.h"
 #include "rel_worker_pool.h"
 
@@ -114,7 +115,8 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     progress.end();
     if (error) std::rethrow_exception(error);
 
-    write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, structure, grid, total);
+    write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, structure, grid, total,
+                             output_mode_for(model.model_file));
 }
 
 }  // namespace rel

@@ -8,6 +8,7 @@
 #include "rel_confidence_interval.h"
 #include "rel_exception.h"
 #include "rel_number_format.h"
+#include "rel_report_files.h"
 
 namespace rel {
 
@@ -118,15 +119,16 @@ void write_table(std::ofstream &file, std::string &out, const relMcGrid &grid, c
 std::string monte_carlo_report_name(const std::string &model_file) { return model_file + ".mc.txt"; }
 
 void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, const relMcStructure &structure,
-                              const relMcGrid &grid, const relMcTally &tally)
+                              const relMcGrid &grid, const relMcTally &tally, mode_t mode)
 {
     std::string text;
     write_summary(text, seed, grid, tally);
     write_elements(text, structure, grid, tally);
-    std::ofstream out(file_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (out.is_open()) write_table(out, text, grid, tally);
+    std::ofstream out;
+    open_report_stream_e(out, file_name, mode);
+    write_table(out, text, grid, tally);
     out.close();
-    if (!out) throw relException(36, "Cannot write report file " + file_name);
+    if (!out) throw relException(52, "Cannot write report file " + file_name);
 }
 
 }  // namespace rel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 #include "rel_monte_carlo_grid.h"
 #include "rel_monte_carlo_structure.h"
 #include "rel_monte_carlo_tally.h"
@@ -14,9 +16,10 @@ namespace rel {
 /// "<model file>.mc.txt".
 std::string monte_carlo_report_name(const std::string &model_file);
 
-/// Writes the report of the merged tally into file_name; throws relException
-/// 36 when the file cannot be written.
+/// Writes the report of the merged tally into a new file_name with the mode
+/// (see output_mode_for); throws relException 52 when the file cannot be
+/// created or written.
 void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, const relMcStructure &structure,
-                              const relMcGrid &grid, const relMcTally &tally);
+                              const relMcGrid &grid, const relMcTally &tally, mode_t mode = 0666);
 
 }  // namespace rel

@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "rel_base_light.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_monte_carlo_report.h"
+#include "rel_output_file.h"
 #include "rel_xml_report.h"
 
 namespace rel {
@@ -46,16 +46,19 @@ void remove_report_files(const std::vector<std::string> &names)
     for (const std::string &name : names) ::unlink(name.c_str());
 }
 
-bool open_report_stream(std::ofstream &out, const std::string &name)
+void open_report_stream_e(std::ofstream &out, const std::string &name, mode_t mode)
 {
-    if (out.is_open()) out.close();
-    out.clear();
-    // Created here as a plain file, never through a symbolic link of its name.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    ::close(fd);
-    out.open(name, std::ios::out | std::ios::trunc);
-    return out.is_open();
+    open_output_file_e(out, name, mode, relOutputCreation::replace, report_file_kind);
+}
+
+bool open_report_stream(std::ofstream &out, const std::string &name, mode_t mode)
+{
+    try {
+        open_report_stream_e(out, name, mode);
+        return true;
+    } catch (const relException &) {
+        return false;
+    }
 }
 
 namespace {
@@ -102,7 +105,7 @@ std::string element_plot_name(const std::string &model_file, int index)
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
-    open_report_stream(report, main_report_name(model_file));
+    open_report_stream(report, main_report_name(model_file), output_mode_for(model_file));
 }
 
 void relModelingLight::remove_outfile()
@@ -113,11 +116,18 @@ void relModelingLight::remove_outfile()
     root.remove_outfile(model_file);
 }
 
+namespace {
+void open_element_files(relBaseLight &node, const std::string &model_file, const std::string &sep, mode_t mode)
+{
+    node.separator = sep;
+    open_report_stream(node.out_file, element_report_name(model_file, node.index), mode);
+    for (relBaseLight *child : node.children) open_element_files(*child, model_file, sep, mode);
+}
+}  // namespace
+
 void relBaseLight::open_outfile(std::string name, std::string sep)
 {
-    separator = sep;
-    open_report_stream(out_file, element_report_name(name, index));
-    for (relBaseLight *child : children) child->open_outfile(name, sep);
+    open_element_files(*this, name, sep, output_mode_for(name));
 }
 
 void relBaseLight::remove_outfile(std::string name)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rel_output_file.h"
+
 namespace rel {
 
 /// The main report: "<model file>.txt".
@@ -32,9 +34,14 @@ class relModelingLight;
 std::vector<std::string> report_file_names(const relModelingLight &model);
 /// Removes the files named (a name that is not there is no error; a directory stays).
 void remove_report_files(const std::vector<std::string> &names);
-/// Opens out on a new or emptied plain file of that name; false when it
-/// cannot, also when the name is a symbolic link.
-bool open_report_stream(std::ofstream &out, const std::string &name);
+/// What the report files are, for the messages of their creation.
+inline constexpr relOutputKind report_file_kind{52, "report file"};
+/// Opens out on a new plain file of that name in place of whatever had it (a
+/// symbolic link is replaced, never followed), with the mode (see
+/// output_mode_for); throws relException 52 naming the file and the reason.
+void open_report_stream_e(std::ofstream &out, const std::string &name, mode_t mode);
+/// As open_report_stream_e, false when it cannot.
+bool open_report_stream(std::ofstream &out, const std::string &name, mode_t mode);
 /// Closes the main report and every element file; throws relException 52
 /// naming the first file whose writing failed.
 void close_report_files_e(relModelingLight &model);

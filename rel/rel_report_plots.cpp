@@ -1,5 +1,6 @@
 // The plots the engine writes beside the element files: P(t) of every node.
 #include "rel_base_light.h"
+#include "rel_output_file.h"
 #include "rel_report_files.h"
 #include "rel_report_reading.h"
 #include "rel_svg_plot.h"
@@ -14,7 +15,7 @@ void write_element_plots(const relBaseLight &node, const std::string &model_file
     picture.title = name + ": " + quantity_name(ReportQuantity::p);
     picture.y_title = quantity_name(ReportQuantity::p);
     picture.series.push_back(report_curve(report.rows, ReportQuantity::p, name));
-    write_svg_plot(element_plot_name(model_file, node.index), picture);
+    write_svg_plot(element_plot_name(model_file, node.index), picture, 800, 500, output_mode_for(model_file));
     for (const relBaseLight *child : node.children) write_element_plots(*child, model_file, separator);
 }
 

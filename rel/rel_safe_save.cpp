@@ -1,6 +1,9 @@
 #include "rel_safe_save.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <utility>
 #include <csignal>
 #include <climits>
 #include <cstdlib>
@@ -25,13 +28,32 @@ namespace {
 
 std::string errno_text(int e) { return std::strerror(e); }
 
-// The temporary file of the save under way, removed by the signal handlers.
+// The signals that end a save; their handlers deal with the temporary file.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The temporary file of the save under way: removed by the signal handlers
+// while it is a mere copy, kept (and named on standard error) once it is the
+// only complete copy of the new text.
 char pending_temp[PATH_MAX + 1];
 volatile std::sig_atomic_t pending = 0;
+constexpr std::sig_atomic_t pending_remove = 1;
+constexpr std::sig_atomic_t pending_keep = 2;
+// What the handler says when it keeps the file; made before the copy starts.
+char keep_message[2 * PATH_MAX + 256];
+volatile std::size_t keep_message_size = 0;
 
-extern "C" void remove_pending_and_die(int sig)
+std::function<void()> &in_place_copy_hook()
 {
-    if (pending) ::unlink(pending_temp);
+    static std::function<void()> hook;
+    return hook;
+}
+
+extern "C" void handle_ending_signal(int sig)
+{
+    if (pending == pending_remove) ::unlink(pending_temp);
+    if (pending == pending_keep && ::write(STDERR_FILENO, keep_message, keep_message_size) < 0) {
+        // Nothing more can be said.
+    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -48,22 +70,22 @@ public:
         if (path.size() > PATH_MAX) fail(target, "the directory name is too long");
         std::vector<char> name(path.begin(), path.end());
         name.push_back('\0');
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int sig : ending_signals) {
             struct sigaction sa {};
-            sa.sa_handler = remove_pending_and_die;
+            sa.sa_handler = handle_ending_signal;
             sigemptyset(&sa.sa_mask);
             sigaction(sig, &sa, &saved[index_of(sig)]);
         }
         sigset_t block, old;
         sigemptyset(&block);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
+        for (int sig : ending_signals) sigaddset(&block, sig);
         sigprocmask(SIG_BLOCK, &block, &old);
         fd = ::mkstemp(name.data());
         const int e = errno;
         if (fd >= 0) {
             path.assign(name.data());
             std::memcpy(pending_temp, name.data(), path.size() + 1);
-            pending = 1;
+            pending = pending_remove;
         }
         sigprocmask(SIG_SETMASK, &old, nullptr);
         if (fd < 0) {
@@ -83,6 +105,19 @@ public:
 
     /// The file has taken its place: nothing to remove any more.
     void release() { pending = 0; }
+    /// The file is the only complete copy of the new text while target is
+    /// rewritten in place: a signal keeps it and names it on standard error.
+    void keep_on_signal(const std::string &target)
+    {
+        const std::string text = "The model file " + target + " was being rewritten in place when the run was ended; " +
+                                 "its complete new text is in " + path + "\n";
+        const std::size_t n = std::min(text.size(), sizeof keep_message);
+        std::memcpy(keep_message, text.data(), n);
+        keep_message_size = n;
+        pending = pending_keep;
+    }
+    /// The copy is complete: the file is a mere copy again.
+    void remove_on_signal() { pending = pending_remove; }
     int close_fd()
     {
         const int r = ::close(fd);
@@ -94,12 +129,12 @@ public:
     int fd = -1;
 
 private:
-    static int index_of(int sig) { return sig == SIGINT ? 0 : sig == SIGTERM ? 1 : 2; }
+    static int index_of(int sig) { return sig == SIGINT ? 0 : sig == SIGTERM ? 1 : sig == SIGHUP ? 2 : 3; }
     void restore_handlers()
     {
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &saved[index_of(sig)], nullptr);
+        for (int sig : ending_signals) sigaction(sig, &saved[index_of(sig)], nullptr);
     }
-    struct sigaction saved[3] {};
+    struct sigaction saved[std::size(ending_signals)] {};
 };
 
 bool write_all(int fd, std::string_view text)
@@ -146,6 +181,8 @@ std::string place_beside(const std::string &target, const std::string &temp)
 }
 
 }  // namespace
+
+void set_in_place_copy_hook(std::function<void()> hook) { in_place_copy_hook() = std::move(hook); }
 
 relFileIdentity file_identity(const std::string &path)
 {
@@ -200,15 +237,22 @@ void save_file_safely_e(const std::string &file_name, std::string_view text, con
 
     if (exists && st.st_nlink > 1) {
         // Hard links share the file itself: its contents are replaced in place
-        // (the complete new text is safely on disk beside it first).
+        // (the complete new text is safely on disk beside it first, and stays
+        // there until the copy is complete).
+        temp.keep_on_signal(file_name);
         const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (out < 0) fail(file_name, errno_text(errno));
+        if (out < 0) {
+            temp.remove_on_signal();
+            fail(file_name, errno_text(errno));
+        }
+        if (in_place_copy_hook()) in_place_copy_hook()();
         const bool ok = write_all(out, text) && ::fsync(out) == 0;
         const int e = errno;
         if (::close(out) != 0 || !ok) {
             temp.release();
             fail(file_name, errno_text(ok ? errno : e) + "; its complete new text is in " + temp.path);
         }
+        temp.remove_on_signal();
         return;  // the temporary file goes with temp
     }
     if (::rename(temp.path.c_str(), target.c_str()) != 0) fail(file_name, errno_text(errno));

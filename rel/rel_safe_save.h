@@ -28,10 +28,18 @@ relFileIdentity file_identity(const std::string &path);
 /// Writes text in place of file_name, atomically. Throws relException 36
 /// naming the file and the reason when the target is read-only, the directory
 /// cannot take the temporary file, or a write fails; the old file is then as
-/// it was and no temporary file is left (also on SIGINT, SIGTERM and SIGHUP).
+/// it was and no temporary file is left (also on SIGINT, SIGTERM, SIGHUP and
+/// SIGQUIT). A target with more than one hard link is rewritten in place from
+/// the complete temporary file, which is kept until that copy is complete: a
+/// failure or one of those signals during the copy leaves it and names it (in
+/// the exception, or on standard error).
 /// keep_if: when given and the target's identity no longer equals it at the
 /// moment of replacing, the user's file is kept, the text is written beside it
 /// as "<file_name>.kestor-result[-N].xml", and relException 36 says so.
 void save_file_safely_e(const std::string &file_name, std::string_view text, const relFileIdentity *keep_if = nullptr);
+
+/// Test seam: called during the in-place rewrite of a hard-linked target, after
+/// it was emptied and before the new text is written; an empty function removes it.
+void set_in_place_copy_hook(std::function<void()> hook);
 
 }  // namespace rel

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "rel_exception.h"
+#include "rel_output_file.h"
 
 namespace rel {
 
@@ -117,12 +118,9 @@ std::string svg_plot(const PlotPicture &p, int width, int height)
     return s;
 }
 
-void write_svg_plot(const std::string &file_name, const PlotPicture &picture, int width, int height)
+void write_svg_plot(const std::string &file_name, const PlotPicture &picture, int width, int height, mode_t mode)
 {
-    std::ofstream out(file_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (out) out << svg_plot(picture, width, height);
-    out.close();
-    if (!out) throw relException(36, "Cannot write the plot file " + file_name);
+    write_output_file_e(file_name, svg_plot(picture, width, height), mode, relOutputCreation::replace, {52, "plot file"});
 }
 
 }  // namespace rel

@@ -2,6 +2,8 @@
 // A curve plot written as an SVG document.
 #include <string>
 
+#include <sys/types.h>
+
 #include "rel_plot.h"
 
 namespace rel {
@@ -11,7 +13,10 @@ namespace rel {
 /// vertex per point), the legend and the note.
 std::string svg_plot(const PlotPicture &picture, int width = 800, int height = 500);
 
-/// Writes svg_plot to a file; relException 36 when the file cannot be written.
-void write_svg_plot(const std::string &file_name, const PlotPicture &picture, int width = 800, int height = 500);
+/// Writes svg_plot to a new file of that name with the mode (see
+/// output_mode_for), never through a symbolic link; relException 52 when the
+/// file cannot be created or written.
+void write_svg_plot(const std::string &file_name, const PlotPicture &picture, int width = 800, int height = 500,
+                    mode_t mode = 0666);
 
 }  // namespace rel

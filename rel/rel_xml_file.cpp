@@ -54,11 +54,16 @@ void add_xml_declaration(pugi::xml_document &doc)
     decl.append_attribute("encoding").set_value("UTF-8");
 }
 
-void save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
+std::string xml_document_text(const pugi::xml_document &doc)
 {
     std::ostringstream text;
     doc.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
-    save_file_safely_e(file_name, text.str());
+    return text.str();
+}
+
+void save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
+{
+    save_file_safely_e(file_name, xml_document_text(doc));
 }
 
 }  // namespace rel

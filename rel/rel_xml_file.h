@@ -27,6 +27,8 @@ bool spare_parts_in_file(const relBaseLight &node);
 std::string xml_file_name(const std::string &name);
 /// Adds the declaration version="1.0" encoding="UTF-8".
 void add_xml_declaration(pugi::xml_document &doc);
+/// The text of doc as written to files: one tab per level, UTF-8.
+std::string xml_document_text(const pugi::xml_document &doc);
 /// Writes doc with one tab per level in place of file_name (see
 /// save_file_safely_e): a failed write leaves the old file intact and throws
 /// relException 36 naming the file and the reason.

@@ -13,6 +13,8 @@
 #include "rel_exact_number.h"
 #include "rel_exception.h"
 #include "rel_report_figures.h"
+#include "rel_output_file.h"
+#include "rel_report_files.h"
 
 namespace rel {
 
@@ -333,8 +335,8 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
 void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, const relXmlReportRows &rows)
 {
     const std::string name = xml_report_name(model.model_file);
-    std::ofstream file(name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open()) throw relException(36, "Cannot create report file " + name);
+    std::ofstream file;
+    open_report_stream_e(file, name, output_mode_for(model.model_file));
     Out out(file);
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out.start(0, "kestor-report").attr("model", model.model_file).open_end();

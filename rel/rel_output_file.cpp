@@ -1,0 +1,144 @@
+#include "rel_output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "rel_exception.h"
+
+namespace rel {
+
+namespace {
+
+std::function<void(relOutputStage, const std::string &)> &output_hook()
+{
+    static std::function<void(relOutputStage, const std::string &)> hook;
+    return hook;
+}
+
+void call_hook(relOutputStage stage, const std::string &name)
+{
+    if (output_hook()) output_hook()(stage, name);
+}
+
+[[noreturn]] void cannot_create(const relOutputKind &kind, const std::string &name, const std::string &why)
+{
+    throw relException(kind.code, std::string("Cannot create ") + kind.what + " " + name + ": " + why);
+}
+
+mode_t current_umask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+mode_t output_mode_for(const std::string &model_file)
+{
+    struct stat st {};
+    if (::stat(model_file.c_str(), &st) != 0) return 0666;
+    return (st.st_mode & 0666) | S_IWUSR;
+}
+
+void set_output_file_hook(std::function<void(relOutputStage, const std::string &)> hook)
+{
+    output_hook() = std::move(hook);
+}
+
+void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode, relOutputCreation how,
+                        const relOutputKind &kind)
+{
+    if (out.is_open()) out.close();
+    out.clear();
+    // unlink removes a link itself, never its target; a directory stays and is named.
+    if (how == relOutputCreation::replace && ::unlink(name.c_str()) != 0 && errno != ENOENT)
+        cannot_create(kind, name, std::strerror(errno));
+    call_hook(relOutputStage::before_create, name);
+    // O_EXCL: whatever took the name since (a file, a link) is neither followed nor replaced.
+    Descriptor created;
+    created.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (created.fd < 0) {
+        const int e = errno;
+        if (e == EEXIST && how == relOutputCreation::exclusive)
+            throw relException(53, std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
+        if (e == EEXIST) cannot_create(kind, name, "another file took its name while it was being created");
+        cannot_create(kind, name, std::strerror(e));
+    }
+    call_hook(relOutputStage::created, name);
+    // The stream opens the file that the descriptor holds: the kernel resolves
+    // this name to the open file itself, not to whatever has its name now.
+    out.open("/proc/self/fd/" + std::to_string(created.fd), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) cannot_create(kind, name, "the new file cannot be reached through /proc/self/fd");
+    // Created private; given its bits only once it is ours to write.
+    ::fchmod(created.fd, mode & 07777 & ~current_umask());
+}
+
+namespace {
+
+bool write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void replace_atomically_e(const std::string &name, std::string_view text, mode_t mode, const relOutputKind &kind)
+{
+    const std::filesystem::path parent = std::filesystem::path(name).parent_path();
+    std::string temp = (parent.empty() ? std::string(".") : parent.string()) + "/.kestor-XXXXXX";
+    call_hook(relOutputStage::before_create, name);
+    Descriptor created;
+    created.fd = ::mkostemp(temp.data(), O_CLOEXEC);  // a new file: O_CREAT | O_EXCL
+    if (created.fd < 0) cannot_create(kind, name, std::string("no temporary file beside it: ") + std::strerror(errno));
+    call_hook(relOutputStage::created, name);
+    bool ok = write_all(created.fd, text) && ::fchmod(created.fd, mode & 07777 & ~current_umask()) == 0 &&
+              ::fsync(created.fd) == 0;
+    int e = errno;
+    if (::close(std::exchange(created.fd, -1)) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return;
+    if (ok) e = errno;
+    ::unlink(temp.c_str());
+    throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name + ": " + std::strerror(e));
+}
+
+}  // namespace
+
+void write_output_file_e(const std::string &name, std::string_view text, mode_t mode, relOutputCreation how,
+                         const relOutputKind &kind)
+{
+    if (how == relOutputCreation::atomic_replace) return replace_atomically_e(name, text, mode, kind);
+    std::ofstream out;
+    open_output_file_e(out, name, mode, how, kind);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (out.fail())
+        throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name +
+                                          " (the disk may be full or the file too large)");
+}
+
+}  // namespace rel
