@@ -104,7 +104,11 @@ bool write_all(int fd, std::string_view text)
     return true;
 }
 
-void replace_atomically_e(const std::string &name, std::string_view text, mode_t mode, const relOutputKind &kind)
+// The text goes to a new temporary file beside the name, which then takes the
+// name in one step: by rename (replacing whatever had it, a link itself rather
+// than its target), or for an exclusive creation by link, which never replaces.
+void write_through_temporary_e(const std::string &name, std::string_view text, mode_t mode, relOutputCreation how,
+                               const relOutputKind &kind)
 {
     const std::filesystem::path parent = std::filesystem::path(name).parent_path();
     std::string temp = (parent.empty() ? std::string(".") : parent.string()) + "/.kestor-XXXXXX";
@@ -120,9 +124,15 @@ void replace_atomically_e(const std::string &name, std::string_view text, mode_t
         ok = false;
         e = errno;
     }
-    if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return;
+    if (ok && how == relOutputCreation::atomic_replace && ::rename(temp.c_str(), name.c_str()) == 0) return;
+    if (ok && how == relOutputCreation::exclusive && ::link(temp.c_str(), name.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return;
+    }
     if (ok) e = errno;
     ::unlink(temp.c_str());
+    if (e == EEXIST && how == relOutputCreation::exclusive)
+        throw relException(53, std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
     throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name + ": " + std::strerror(e));
 }
 
@@ -131,7 +141,7 @@ void replace_atomically_e(const std::string &name, std::string_view text, mode_t
 void write_output_file_e(const std::string &name, std::string_view text, mode_t mode, relOutputCreation how,
                          const relOutputKind &kind)
 {
-    if (how == relOutputCreation::atomic_replace) return replace_atomically_e(name, text, mode, kind);
+    if (how != relOutputCreation::replace) return write_through_temporary_e(name, text, mode, how, kind);
     std::ofstream out;
     open_output_file_e(out, name, mode, how, kind);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -20,6 +20,8 @@ enum class relOutputCreation {
     /// the name, which then takes the name's place in one step: a failed write
     /// leaves the old file as it was; a link at the name is replaced, never followed
     atomic_replace,
+    // write_output_file_e creates an exclusive file the same way, taking the
+    // name by link(2) once the text is complete: a failed write leaves nothing.
 };
 
 /// What an output file is, for its messages: "Cannot create the <what> <name>: <reason>".
@@ -43,8 +45,9 @@ mode_t output_mode_for(const std::string &model_file);
 void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode, relOutputCreation how,
                         const relOutputKind &kind);
 
-/// Writes text to a new file created as open_output_file_e does; throws
-/// relException (kind.code) when it cannot be created or written.
+/// Writes text to a new file of that name (see relOutputCreation; an exclusive
+/// or atomic file appears only complete); throws relException (kind.code)
+/// when it cannot be created or written, 53 when an exclusive name is taken.
 void write_output_file_e(const std::string &name, std::string_view text, mode_t mode, relOutputCreation how,
                          const relOutputKind &kind);
 

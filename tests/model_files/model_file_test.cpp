@@ -469,7 +469,7 @@ TEST(ModelLoadErrors, UnreadableFiles)
         ADD_FAILURE() << "no exception";
     } catch (const relException &e) {
         EXPECT_STREQ(e.what(), "Fail load model from file");
-        EXPECT_EQ(e.getmessage(), "File was not found");
+        EXPECT_EQ(e.getmessage(), "Cannot read model file " + model.model_file + ": No such file or directory");
     }
     EXPECT_EQ(printed, "");
 

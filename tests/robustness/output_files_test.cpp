@@ -150,17 +150,39 @@ TEST(OutputFiles, ALinkSwappedInWhileAFileIsCreatedDoesNotRedirectTheWriting)
     for (const rel::relOutputCreation how : {rel::relOutputCreation::replace, rel::relOutputCreation::exclusive}) {
         fs::remove(dir.file("moved"));
         fs::remove(name);
-        rel::write_output_file_e(name, "new text", 0644, how, {52, "report file"});
+        std::ofstream out;
+        rel::open_output_file_e(out, name, 0644, how, {52, "report file"});
+        out << "new text";
+        out.close();
+        EXPECT_TRUE(out.good());
         EXPECT_EQ(read_file(dir.file("moved")), "new text");
         EXPECT_EQ(read_file(dir.file("victim")), "keep me");
     }
-    // The atomic form writes a temporary file that then takes the name: the
-    // link swapped in is replaced, not followed.
+    fs::remove(name);
+    rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::replace, {52, "report file"});
+    EXPECT_EQ(read_file(dir.file("moved")), "new text");
+    EXPECT_EQ(read_file(dir.file("victim")), "keep me");
+    // Whole texts written atomically go to a temporary file that then takes
+    // the name: a link swapped in is replaced, not followed, or (exclusive)
+    // kept, and the creation refused.
     fs::remove(name);
     rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::atomic_replace, {36, "MEF file"});
     EXPECT_FALSE(fs::is_symlink(name));
     EXPECT_EQ(read_file(name), "new text");
     EXPECT_EQ(read_file(dir.file("victim")), "keep me");
+    fs::remove(name);
+    try {
+        rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::exclusive, {36, "model file"});
+        ADD_FAILURE() << "a taken name was written";
+    } catch (const rel::relException &e) {
+        EXPECT_EQ(e.getcode(), 53);
+        EXPECT_EQ(e.getmessage(), "The model file " + name + " exists already; it is not overwritten");
+    }
+    EXPECT_TRUE(fs::is_symlink(name));
+    EXPECT_EQ(read_file(dir.file("victim")), "keep me");
+    // Nothing is left behind beside it.
+    for (const fs::directory_entry &e : fs::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".kestor-", 0), 0u) << e.path();
 }
 
 TEST(OutputFiles, AFileThatTakesTheNameBeforeTheCreationIsNeitherFollowedNorReplaced)
