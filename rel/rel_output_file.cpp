@@ -89,8 +89,6 @@ void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode
     ::fchmod(created.fd, mode & 07777 & ~current_umask());
 }
 
-namespace {
-
 bool write_all(int fd, std::string_view text)
 {
     while (!text.empty()) {
@@ -103,6 +101,8 @@ bool write_all(int fd, std::string_view text)
     }
     return true;
 }
+
+namespace {
 
 // The text goes to a new temporary file beside the name, which then takes the
 // name in one step: by rename (replacing whatever had it, a link itself rather

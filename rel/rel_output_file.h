@@ -51,6 +51,10 @@ void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode
 void write_output_file_e(const std::string &name, std::string_view text, mode_t mode, relOutputCreation how,
                          const relOutputKind &kind);
 
+/// Writes all of text to the descriptor (again after an interruption); false
+/// on a failure, errno telling why.
+bool write_all(int fd, std::string_view text);
+
 /// Moments of a creation at which the test hook is called.
 enum class relOutputStage {
     before_create,  ///< the name is free (or about to be), nothing created yet

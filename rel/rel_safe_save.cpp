@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "rel_exception.h"
+#include "rel_output_file.h"
 
 namespace rel {
 
@@ -136,19 +137,6 @@ private:
     }
     struct sigaction saved[std::size(ending_signals)] {};
 };
-
-bool write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // The file a save must change: the target of a symbolic link (of a chain of
 // them), or the name itself.
