@@ -29,7 +29,8 @@ std::string xml_file_name(const std::string &name);
 void add_xml_declaration(pugi::xml_document &doc);
 /// Writes doc with one tab per level in place of file_name (see
 /// save_file_safely_e): a failed write leaves the old file intact and throws
-/// relException 36 naming the file and the reason.
+/// relException 36 naming the file and the reason. What XML 1.0 cannot hold
+/// is written as U+FFFD (see rel_xml_text.h); doc itself is left as it is.
 void save_xml_document(const pugi::xml_document &doc, const std::string &file_name);
 
 }  // namespace rel
