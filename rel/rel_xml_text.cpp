@@ -8,29 +8,34 @@ constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 bool continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
-/// The length of the XML 1.0 character in UTF-8 at the start of the text, or
-/// 0 when it does not start with one. The ranges are those of well-formed
-/// UTF-8: no overlong form, no surrogate, nothing above U+10FFFF.
-std::size_t legal_length(std::string_view s)
+/// The UTF-8 sequence at the start of a text: its length (1 for a byte that
+/// starts no well-formed sequence) and whether it is an XML 1.0 character.
+struct Sequence {
+    std::size_t length;
+    bool legal;
+};
+
+/// The ranges are those of well-formed UTF-8: no overlong form, no surrogate,
+/// nothing above U+10FFFF.
+Sequence first_sequence(std::string_view s)
 {
     const auto at = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c = at(0);
-    if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
-    if (c >= 0xC2 && c <= 0xDF) return s.size() >= 2 && continuation(at(1)) ? 2 : 0;
+    if (c < 0x80) return {1, c >= 0x20 || c == '\t' || c == '\n' || c == '\r'};
+    if (c >= 0xC2 && c <= 0xDF) return {s.size() >= 2 && continuation(at(1)) ? 2u : 1u, s.size() >= 2 && continuation(at(1))};
     if (c >= 0xE0 && c <= 0xEF) {
-        if (s.size() < 3 || !continuation(at(1)) || !continuation(at(2))) return 0;
-        if (c == 0xE0 && at(1) < 0xA0) return 0;  // overlong
-        if (c == 0xED && at(1) > 0x9F) return 0;  // surrogate
-        if (c == 0xEF && at(1) == 0xBF && at(2) >= 0xBE) return 0;  // U+FFFE, U+FFFF
-        return 3;
+        if (s.size() < 3 || !continuation(at(1)) || !continuation(at(2))) return {1, false};
+        if (c == 0xE0 && at(1) < 0xA0) return {1, false};  // overlong
+        if (c == 0xED && at(1) > 0x9F) return {1, false};  // surrogate
+        return {3, !(c == 0xEF && at(1) == 0xBF && at(2) >= 0xBE)};  // U+FFFE and U+FFFF are no characters
     }
     if (c >= 0xF0 && c <= 0xF4) {
-        if (s.size() < 4 || !continuation(at(1)) || !continuation(at(2)) || !continuation(at(3))) return 0;
-        if (c == 0xF0 && at(1) < 0x90) return 0;  // overlong
-        if (c == 0xF4 && at(1) > 0x8F) return 0;  // above U+10FFFF
-        return 4;
+        if (s.size() < 4 || !continuation(at(1)) || !continuation(at(2)) || !continuation(at(3))) return {1, false};
+        if (c == 0xF0 && at(1) < 0x90) return {1, false};  // overlong
+        if (c == 0xF4 && at(1) > 0x8F) return {1, false};  // above U+10FFFF
+        return {4, true};
     }
-    return 0;
+    return {1, false};
 }
 
 template <class Visit>
@@ -55,9 +60,9 @@ void for_each_text(pugi::xml_node top, Visit visit)
 bool is_xml_legal_text(std::string_view text)
 {
     while (!text.empty()) {
-        const std::size_t n = legal_length(text);
-        if (n == 0) return false;
-        text.remove_prefix(n);
+        const Sequence q = first_sequence(text);
+        if (!q.legal) return false;
+        text.remove_prefix(q.length);
     }
     return true;
 }
@@ -67,14 +72,12 @@ std::string xml_legal_text(std::string_view text)
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const std::size_t n = legal_length(text);
-        if (n == 0) {
+        const Sequence q = first_sequence(text);
+        if (q.legal)
+            out.append(text.substr(0, q.length));
+        else
             out += replacement;
-            text.remove_prefix(1);
-        } else {
-            out.append(text.substr(0, n));
-            text.remove_prefix(n);
-        }
+        text.remove_prefix(q.length);
     }
     return out;
 }

@@ -15,9 +15,9 @@ namespace rel {
 /// characters below U+0020 only tab, line feed and carriage return.
 bool is_xml_legal_text(std::string_view text);
 
-/// The text with every byte sequence that is_xml_legal_text refuses replaced
-/// by U+FFFD (one for each byte of an invalid sequence, one for each refused
-/// character); legal text comes back unchanged.
+/// The text with what is_xml_legal_text refuses replaced by U+FFFD: one for
+/// each byte that starts no well-formed UTF-8 sequence, one for each refused
+/// character; legal text comes back unchanged.
 std::string xml_legal_text(std::string_view text);
 
 /// The legal text escaped for an attribute value between double quotes or for
