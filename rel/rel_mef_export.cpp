@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
+#include "rel_xml_text.h"
 
 namespace rel {
 
@@ -301,6 +302,8 @@ void export_mef_e(relModelingLight &model, double mission_time, const std::strin
         throw relException(36, "The mission time of an MEF export must be a positive number");
     pugi::xml_document doc;
     model_to_mef_e(model, mission_time, doc);
+    // Other programs read it: labels as legal XML.
+    make_xml_legal(doc);
     try {
         save_xml_document(doc, file_name);
     } catch (const relException &e) {

@@ -6,7 +6,6 @@
 
 #include "rel_exception.h"
 #include "rel_safe_save.h"
-#include "rel_xml_text.h"
 
 namespace rel {
 
@@ -58,14 +57,7 @@ void add_xml_declaration(pugi::xml_document &doc)
 void save_xml_document(const pugi::xml_document &doc, const std::string &file_name)
 {
     std::ostringstream text;
-    if (is_xml_legal(doc)) {
-        doc.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
-    } else {
-        pugi::xml_document legal;
-        legal.reset(doc);
-        make_xml_legal(legal);
-        legal.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
-    }
+    doc.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
     save_file_safely_e(file_name, text.str());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What every XML file the system writes may hold: XML 1.0 characters in
-// UTF-8. Labels, file names and separators are taken as the user gave them
-// (a model file may hold any bytes in a label); on their way into an XML
+// What the XML files written for other programs (the XML report, the plots,
+// the MEF export) may hold: XML 1.0 characters in UTF-8. Labels, file names
+// and separators are taken as the user gave them (a model file may hold any
+// bytes in a label, and its saves keep them); on their way into such an
 // output, what XML 1.0 cannot hold becomes U+FFFD, the replacement character.
 #include <string>
 #include <string_view>

@@ -82,11 +82,11 @@ TEST(MefImportChecks, FiguresTheModelCannotHoldAreRefusedByName)
         {mef(or_ab + exponential("a", "0.001") + exponential("b", "0.001"),
              attribute("kestor-maint", "<maint><item id=\"1\" label=\"Crew\" interval=\"nan\" detect=\"2\" coming=\"4\" "
                                        "supply=\"48\"/></maint>")),
-         "Maintenance system 1 Crew: interval is not a finite number (found nan)"},
+         "the model sections carried by the attributes 'kestor-maint' and 'kestor-print': Maintenance system 1 Crew: interval is not a finite number (found nan)"},
         {mef(or_ab + exponential("a", "0.001") + exponential("b", "0.001"),
              attribute("kestor-maint", "<maint><item id=\"1\" label=\"Crew\" interval=\"720\" detect=\"-2\" coming=\"4\" "
                                        "supply=\"48\"/></maint>")),
-         "Maintenance system 1 Crew: detect must not be negative (found -2)"},
+         "the model sections carried by the attributes 'kestor-maint' and 'kestor-print': Maintenance system 1 Crew: detect must not be negative (found -2)"},
         // a pass-through gate whose node is an element would drop the subtree below it
         {mef("<define-gate name=\"top\">" +
              attribute("kestor-node", "<element type=\"element\" label=\"G\" count_or=\"1\"><fail distr=\"exp\" "
@@ -103,16 +103,7 @@ TEST(MefImportChecks, FiguresTheModelCannotHoldAreRefusedByName)
         {mef(or_ab + exponential("a", "1e400") + exponential("b", "0.001")), "bad number '1e400' in basic event 'a'"},
         {mef(or_ab + exponential("a", "+-1") + exponential("b", "0.001")), "bad number '+-1' in basic event 'a'"},
     };
-    for (const auto &c : cases) {
-        ScratchDir dir;
-        const std::string message = c.message;
-        write_file(dir.file("in.mef"), c.mef_text);
-        const auto r = run_kestor(dir, {"--import-mef=in.mef", "--model=out.xml"});
-        EXPECT_EQ(r.status, 2) << message;
-        EXPECT_NE(r.err.find("Fail load model from file\nMEF import: "), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.err;
-        EXPECT_FALSE(file_exists(dir.file("out.xml"))) << message;
-    }
+    for (const auto &c : cases) expect_import_refused(c.mef_text, std::string("MEF import: ") + c.message);
 }
 
 // Decimal forms the strict reading keeps accepting.
