@@ -1,5 +1,7 @@
 #include "mef_exchange.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include "engine_run.h"
@@ -32,8 +34,9 @@ int run_mef_import(const RunSettings &s)
     if (::lstat(out.c_str(), &st) == 0)
         throw rel::relException(53, "The model file " + out + " exists already; the import does not overwrite it");
     rel::relModelingLight model;
-    rel::import_mef_e(s.import_mef, model);
+    const rel::MefImportWarnings warnings = rel::import_mef_e(s.import_mef, model);
     model.save_new_model_e(out);
+    for (const std::string &warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     return exit_ok;
 }
 

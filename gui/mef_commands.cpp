@@ -40,12 +40,13 @@ void MainFrame::OnImportMef(wxCommandEvent &)
         user_dialogs().choose_file(this, _("Import MEF file"), mef_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty()) return;
     const std::string file = file_bytes(path);
+    rel::MefImportWarnings warnings;
     try {
         // Read once aside: a refused file leaves the model and its tree as they are.
         rel::relModelingLight trial;
         rel::import_mef_e(file, trial);
         model_tree->DeleteAllItems();
-        rel::import_mef_e(file, model);
+        warnings = rel::import_mef_e(file, model);
     } catch (const rel::relException &e) {
         user_dialogs().message(full_text(e), _("Import MEF"), wxOK | wxCENTRE, this);
         if (!model_tree->GetRootItem().IsOk()) show_whole_model();
@@ -63,6 +64,12 @@ void MainFrame::OnImportMef(wxCommandEvent &)
     shown_fields.clear();
     show_whole_model();
     model_edit(true);
+    // Definitions the tree does not use were left out: say which.
+    if (!warnings.empty()) {
+        wxString text;
+        for (const std::string &w : warnings) text += wxString::FromUTF8(w.c_str()) + "\n";
+        user_dialogs().message(text, _("Import MEF"), wxOK | wxCENTRE, this);
+    }
 }
 
 void MainFrame::OnExportMef(wxCommandEvent &)

@@ -13,6 +13,7 @@
 #include "rel_safe_save.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
+#include "rel_xml_text.h"
 
 namespace rel {
 
@@ -308,6 +309,8 @@ void export_mef_e(relModelingLight &model, double mission_time, const std::strin
                                    " itself; the export does not replace the model");
     pugi::xml_document doc;
     model_to_mef_e(model, mission_time, doc);
+    // Other programs read it: labels as legal XML.
+    make_xml_legal(doc);
     write_output_file_e(file_name, xml_document_text(doc), output_mode_for(model.model_file),
                         relOutputCreation::atomic_replace, {36, "MEF file"});
 }

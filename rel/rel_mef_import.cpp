@@ -3,13 +3,13 @@
 // which the model-file readers then turn into the model.
 #include "rel_mef_import.h"
 
-#include <cmath>
 #include <cstring>
 #include <map>
-#include <type_traits>
+#include <set>
 
 #include "rel_exception.h"
 #include "rel_mef_export.h"
+#include "rel_parameter_check.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
 
@@ -49,11 +49,39 @@ bool is_reference(const pugi::xml_node &n)
     return named(n, "gate") || named(n, "basic-event") || named(n, "event") || named(n, "house-event");
 }
 
+/// Calls visit on every element below top (without recursion: an expression
+/// may nest deeper than the stack could follow).
+template <class Visit>
+void for_each_element_below(const pugi::xml_node &top, Visit visit)
+{
+    struct Walker : pugi::xml_tree_walker {
+        explicit Walker(Visit &v) : visit(v) {}
+        bool for_each(pugi::xml_node &n) override
+        {
+            if (n.type() == pugi::node_element) visit(n);
+            return true;
+        }
+        Visit &visit;
+    } walker(visit);
+    pugi::xml_node start = top;
+    start.traverse(walker);
+}
+
+/// Up to ten quoted names, then how many more there are.
+std::string name_list(const std::vector<std::string> &names)
+{
+    constexpr std::size_t shown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i) list += (i ? ", '" : "'") + names[i] + "'";
+    if (names.size() > shown) list += " and " + std::to_string(names.size() - shown) + " more";
+    return list;
+}
+
 class MefReader {
 public:
     explicit MefReader(const pugi::xml_node &mef) { collect(mef); }
 
-    void translate(pugi::xml_document &out)
+    void translate(pugi::xml_document &out, MefImportWarnings *warnings)
     {
         out.reset();
         add_xml_declaration(out);
@@ -62,11 +90,52 @@ public:
         // Depth of the walk: each level is one call deeper here and in every
         // later pass over the tree.
         build(gates.at(top), true, out, 0);
+        check_as_loaded(out);
+        if (warnings) warn_unused(top, *warnings);
     }
 
 private:
     std::map<std::string, pugi::xml_node> gates, events, parameters, houses;
     std::vector<pugi::xml_node> model_attribute_holders;
+    /// The MEF definition of each node written, in the order of the model's nodes.
+    std::vector<std::string> places;
+
+    /// Reads the written document as a model file load does and applies the
+    /// load's checks of every figure; a refusal names the MEF definition.
+    void check_as_loaded(const pugi::xml_document &doc) const;
+
+    /// One warning for each kind of definition that the top gate does not
+    /// reach and the model leaves out.
+    void warn_unused(const std::string &top, MefImportWarnings &warnings) const
+    {
+        std::set<std::string> reached{top};
+        std::vector<pugi::xml_node> pending{gates.at(top)};
+        while (!pending.empty()) {
+            const pugi::xml_node definition = pending.back();
+            pending.pop_back();
+            for_each_element_below(definition, [&](const pugi::xml_node &r) {
+                if (!is_reference(r) && !named(r, "parameter")) return;
+                const std::string name = r.attribute("name").value();
+                if (!reached.insert(name).second) return;
+                for (const auto *kind : {&gates, &events, &parameters, &houses})
+                    if (const auto it = kind->find(name); it != kind->end()) pending.push_back(it->second);
+            });
+        }
+        const auto warn = [&](const std::map<std::string, pugi::xml_node> &kind, const char *one, const char *many,
+                              const std::string &why) {
+            std::vector<std::string> left;
+            for (const auto &entry : kind)
+                if (!reached.count(entry.first)) left.push_back(entry.first);
+            if (left.empty()) return;
+            warnings.push_back("MEF import: " + std::to_string(left.size()) + " " + (left.size() == 1 ? one : many) + " " +
+                               why + ", left out of the model: " + name_list(left));
+        };
+        warn(gates, "gate", "gates",
+             "not reached from the top gate " + quoted(top) + " (gates that only refer to each other)");
+        warn(events, "basic event", "basic events", "used by no gate of the tree");
+        warn(parameters, "parameter", "parameters", "used by no basic event of the tree");
+        warn(houses, "house event", "house events", "used by no gate of the tree");
+    }
 
     void define(std::map<std::string, pugi::xml_node> &kind, const pugi::xml_node &d)
     {
@@ -183,9 +252,9 @@ private:
         if (depth > 100) refuse("parameters nested too deep in " + place);
         if (named(e, "float") || named(e, "int")) {
             const char *text = e.attribute("value").value();
-            char *end = nullptr;
-            const double v = std::strtod(text, &end);
-            if (end == text || *end != '\0' || !std::isfinite(v)) refuse("bad number " + quoted(text) + " in " + place);
+            double v = 0;
+            if (!xml_text_to_decimal(text, v))
+                refuse("bad number " + quoted(text) + " in " + place + " (a finite decimal number is expected)");
             return v;
         }
         if (named(e, "parameter")) {
@@ -276,6 +345,12 @@ private:
                 return;
             }
             pugi::xml_node group = parent.append_copy(form.child("element"));
+            const std::string type = group.attribute("type").value();
+            // An element node would drop the subtree below it.
+            if (type != "or" && type != "and")
+                refuse(place + " passes one event on, its attribute " + quoted(mef_attr::node) + " a node of type " +
+                       quoted(type) + " (a gate is an 'or' or 'and' group)");
+            places.push_back(place);
             build(child, child_is_gate, group, depth + 1);
             return;
         }
@@ -294,6 +369,7 @@ private:
             group.append_attribute("label").set_value(label_of(gate).c_str());
             group.append_attribute("count_or").set_value(1);
         }
+        places.push_back(place);
         for (pugi::xml_node arg : formula.children()) {
             if (arg.type() != pugi::node_element) continue;
             if (!is_reference(arg))
@@ -313,6 +389,7 @@ private:
             if (std::strcmp(form.child("element").attribute("type").value(), "element") != 0)
                 refuse("attribute " + quoted(mef_attr::node) + " of " + place + " is not an element");
             parent.append_copy(form.child("element"));
+            places.push_back(place);
             return;
         }
         std::vector<pugi::xml_node> args;
@@ -348,6 +425,7 @@ private:
         fail.append_attribute("distr").set_value(distr);
         xml_set_real(fail.append_attribute("med"), med);
         xml_set_real(fail.append_attribute("dev"), dev);
+        places.push_back(place + " (a model file holds the figures of its law in single precision)");
     }
 };
 
@@ -367,28 +445,78 @@ void read_model_document_e(const pugi::xml_document &doc, relModelingLight &mode
     model.root.xml_to_e(&model.maintenances, doc.child("element"), nullptr);
 }
 
-}  // namespace
-
-void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc)
+/// The nodes of the tree in the order of their numbers (pre-order).
+void nodes_in_order(const relBaseLight &node, std::vector<const relBaseLight *> &out)
 {
-    MefReader reader(mef.child("opsa-mef"));
-    reader.translate(model_doc);
+    out.push_back(&node);
+    for (const relBaseLight *child : node.children) nodes_in_order(*child, out);
 }
 
-void import_mef_e(const std::string &file_name, relModelingLight &model)
+/// The first node, children before their parent, whose own figures the
+/// parameter check refuses (its children all passed), or null.
+const relBaseLight *first_refused(const relBaseLight &node)
+{
+    for (const relBaseLight *child : node.children)
+        if (const relBaseLight *found = first_refused(*child)) return found;
+    try {
+        check_tree_parameters(node);
+    } catch (const relException &) {
+        return &node;
+    }
+    return nullptr;
+}
+
+void MefReader::check_as_loaded(const pugi::xml_document &doc) const
+{
+    relModelingLight aside;
+    try {
+        read_model_document_e(doc, aside);
+    } catch (const relException &e) {
+        refuse("the model it describes cannot be read: " + e.getmessage());
+    }
+    try {
+        check_model_parameters(aside);
+    } catch (const relException &e) {
+        const relBaseLight *node = first_refused(aside.root);
+        if (!node)
+            refuse("the model sections carried by the attributes " + quoted(mef_attr::maint) + " and " +
+                   quoted(mef_attr::print) + ": " + e.getmessage());
+        std::vector<const relBaseLight *> order;
+        nodes_in_order(aside.root, order);
+        std::size_t k = 0;
+        while (order[k] != node) ++k;
+        std::string detail;
+        try {
+            check_tree_parameters(*node);
+        } catch (const relException &own) {
+            detail = own.getmessage();
+        }
+        const std::string place = k < places.size() ? places[k] : "a node";
+        refuse(place + " cannot be carried into the model: " + detail);
+    }
+}
+
+}  // namespace
+
+void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc, MefImportWarnings *warnings)
+{
+    MefReader reader(mef.child("opsa-mef"));
+    reader.translate(model_doc, warnings);
+}
+
+MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &model)
 {
     pugi::xml_document mef;
     const pugi::xml_parse_result parsed = mef.load_file(file_name.c_str());
     if (!parsed) throw relException(35, file_name + ": " + parsed.description());
+    // The translation reads and checks the whole model aside, so that a
+    // refused file leaves the model as it was.
     pugi::xml_document doc;
-    mef_to_model_document_e(mef, doc);
-
-    // Read the whole model aside first, so that a refused node leaves the
-    // model as it was.
-    relModelingLight aside;
-    read_model_document_e(doc, aside);
+    MefImportWarnings warnings;
+    mef_to_model_document_e(mef, doc, &warnings);
     read_model_document_e(doc, model);
     model.document.reset(doc);
+    return warnings;
 }
 
 void save_model_checked_e(relModelingLight &model, const std::string &file_name)

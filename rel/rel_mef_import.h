@@ -7,6 +7,7 @@
 // parameters, and the attributes our export writes (which restore the whole
 // model). Everything else is refused with a message naming it and its place.
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -14,15 +15,24 @@
 
 namespace rel {
 
+/// What an import leaves out without refusing the file (definitions the tree
+/// does not use), one line each, for the caller to show as warnings.
+using MefImportWarnings = std::vector<std::string>;
+
 /// Translates an MEF document into our model-file document (catalogue
-/// sections and the "element" tree). Throws relException 35 naming the first
-/// construct that has no place in our model.
-void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc);
+/// sections and the "element" tree) and applies to it the checks of a model
+/// load, so that the document always loads and calculates. Throws
+/// relException 35 naming the first construct that has no place in our model
+/// or the MEF definition whose figures the model cannot hold. Definitions left
+/// out are added to warnings when it is given.
+void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &model_doc,
+                             MefImportWarnings *warnings = nullptr);
 
 /// Reads the MEF file into the model: its catalogues and tree are replaced and
 /// its nodes numbered as after loading a model file. Throws relException 35
 /// for an unreadable file or a refused construct; the model is then unchanged.
-void import_mef_e(const std::string &file_name, relModelingLight &model);
+/// Returns the warnings about definitions left out.
+MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &model);
 
 /// Saves the model file, throwing relException 36 when it cannot be written.
 void save_model_checked_e(relModelingLight &model, const std::string &file_name);

@@ -6,25 +6,11 @@
 
 #include "rel_exception.h"
 #include "rel_output_file.h"
+#include "rel_xml_text.h"
 
 namespace rel {
 
 namespace {
-
-std::string xml_text(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string num(double v)
 {
@@ -43,7 +29,7 @@ std::string rgb(PlotColour c)
 std::string text(double x, double y, const char *anchor, const std::string &s, const char *extra = "")
 {
     return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
-           xml_text(s) + "</text>\n";
+           xml_escaped_text(s) + "</text>\n";
 }
 
 std::string line(double x1, double y1, double x2, double y2, const char *stroke)

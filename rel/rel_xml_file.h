@@ -31,7 +31,10 @@ void add_xml_declaration(pugi::xml_document &doc);
 std::string xml_document_text(const pugi::xml_document &doc);
 /// Writes doc with one tab per level in place of file_name (see
 /// save_file_safely_e): a failed write leaves the old file intact and throws
-/// relException 36 naming the file and the reason.
+/// relException 36 naming the file and the reason. Texts are written as they
+/// are (a control character as a character reference): model and node files
+/// give back every label exactly; files for other programs are first made
+/// legal XML (make_xml_legal in rel_xml_text.h).
 void save_xml_document(const pugi::xml_document &doc, const std::string &file_name);
 
 }  // namespace rel

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,20 @@ double xml_text_to_real(const char *text)
 {
     if (!text) return 0;
     return static_cast<double>(static_cast<float>(std::strtod(text, nullptr)));
+}
+
+bool xml_text_to_decimal(std::string_view text, double &v)
+{
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    const std::string_view digits = text.substr(!plus && !text.empty() && text.front() == '-' ? 1 : 0);
+    // from_chars alone would also take "inf" and "nan".
+    if (digits.empty() || !((digits.front() >= '0' && digits.front() <= '9') || digits.front() == '.')) return false;
+    double read = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(read)) return false;
+    v = read;
+    return true;
 }
 
 std::string real_to_xml_text(double v)

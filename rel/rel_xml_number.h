@@ -3,6 +3,7 @@
 // first non-digit, reals read as C doubles rounded to single precision, reals
 // written in the shortest form that reads back as the same value.
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -13,6 +14,11 @@ namespace rel {
 int xml_text_to_int(const char *text);
 /// C floating-point conversion rounded to single precision; no number gives 0.
 double xml_text_to_real(const char *text);
+/// Strict reading of a decimal number written in full: an optional sign,
+/// digits with an optional decimal point, an optional exponent, and nothing
+/// else (no blanks, no hexadecimal form, no "inf" or "nan"). False when the
+/// text is not such a number or its value is not a finite double.
+bool xml_text_to_decimal(std::string_view text, double &v);
 /// The shortest text that xml_text_to_real reads back as v (nan and inf as "nan", "inf", "-inf").
 std::string real_to_xml_text(double v);
 

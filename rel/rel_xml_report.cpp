@@ -15,6 +15,7 @@
 #include "rel_report_figures.h"
 #include "rel_output_file.h"
 #include "rel_report_files.h"
+#include "rel_xml_text.h"
 
 namespace rel {
 
@@ -101,21 +102,7 @@ public:
     }
     Out &attr(const char *name, const std::string &text)
     {
-        s << ' ' << name << "=\"";
-        for (unsigned char c : text) {
-            switch (c) {
-            case '&': s << "&amp;"; break;
-            case '<': s << "&lt;"; break;
-            case '>': s << "&gt;"; break;
-            case '"': s << "&quot;"; break;
-            default:
-                if (c < 0x20)
-                    s << "&#" << static_cast<int>(c) << ';';
-                else
-                    s << c;
-            }
-        }
-        s << '"';
+        s << ' ' << name << "=\"" << xml_escaped_text(text) << '"';
         return *this;
     }
     Out &attr(const char *name, const char *text) { return attr(name, std::string(text)); }

@@ -5,6 +5,7 @@ packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev lib
           libwxgtk3.2-dev xvfb xauth imagemagick xdotool clang libclang-rt-14-dev
           pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
           librandom123-dev
+          libexpat1-dev  # tests only: a strict XML parser checks that every XML output is well-formed
           scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do

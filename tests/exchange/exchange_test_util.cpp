@@ -17,6 +17,17 @@ kestor_test::ProgramResult run_kestor(const kestor_test::ScratchDir &dir, const 
     return kestor_test::run_program(KESTOR_ENGINE, args, dir.path().string());
 }
 
+void expect_import_refused(const std::string &mef_text, const std::string &message)
+{
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("in.mef"), mef_text);
+    const auto r = run_kestor(dir, {"--import-mef=in.mef", "--model=out.xml"});
+    EXPECT_EQ(r.status, 2) << message;
+    EXPECT_NE(r.err.find("Fail load model from file\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.err;
+    EXPECT_FALSE(kestor_test::file_exists(dir.file("out.xml"))) << message;
+}
+
 std::string mef_analyser()
 {
     for (const char *p : {"/usr/bin/scram", "/usr/local/bin/scram"})

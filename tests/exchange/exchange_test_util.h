@@ -15,6 +15,10 @@ using Curve = std::vector<std::pair<double, double>>;
 /// Runs the engine in dir with the given arguments.
 kestor_test::ProgramResult run_kestor(const kestor_test::ScratchDir &dir, const std::vector<std::string> &args);
 
+/// Expects the import of the MEF text to be refused: exit status 2, "Fail
+/// load model from file", the message on standard error, and no model file.
+void expect_import_refused(const std::string &mef_text, const std::string &message);
+
 /// The path of the reference MEF analyser, or "" when it is not installed.
 std::string mef_analyser();
 

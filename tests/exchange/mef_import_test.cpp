@@ -208,16 +208,7 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
         {"<model/>", "the document has no <opsa-mef> element"},
         {"<opsa-mef><define-fault-tree name=\"A\">", "in.mef: Start-end tags mismatch"},
     };
-    for (const auto &c : cases) {
-        ScratchDir dir;
-        const std::string message = c.message;
-        write_file(dir.file("in.mef"), c.mef_text);
-        const auto r = run_kestor(dir, {"--import-mef=in.mef", "--model=out.xml"});
-        EXPECT_EQ(r.status, 2) << message;
-        EXPECT_NE(r.err.find("Fail load model from file\n"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.err;
-        EXPECT_FALSE(file_exists(dir.file("out.xml"))) << message;
-    }
+    for (const auto &c : cases) expect_import_refused(c.mef_text, c.message);
 }
 
 TEST(MefImport, EngineGuardsTheModelFile)

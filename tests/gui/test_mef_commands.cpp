@@ -69,6 +69,21 @@ TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
     EXPECT_FALSE(f.model_edited);
 }
 
+TEST_F(MefCommandsTest, ImportNamesTheDefinitionsItLeavesOut)
+{
+    std::string tree = foreign_tree;
+    tree.insert(tree.find("</define-fault-tree>"), "<define-basic-event name=\"spare\"><exponential><float value=\"0.1\"/>"
+                                                   "<system-mission-time/></exponential></define-basic-event>");
+    write("tree.mef", tree);
+    MainFrame &f = open_frame();
+    dialogs.files = {path("tree.mef")};
+    menu(f.import_mef_item);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Import MEF");
+    EXPECT_EQ(dialogs.shown[0].text, "MEF import: 1 basic event used by no gate of the tree, left out of the model: 'spare'\n");
+    EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Loss of water", "  pump", "  valve"}));
+}
+
 TEST_F(MefCommandsTest, ExportWritesTheTreeOrNamesEveryElementWithoutExactForm)
 {
     copy_example("pumping_station.xml", "station.xml");
