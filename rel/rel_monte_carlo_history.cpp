@@ -20,8 +20,9 @@ bool before(double at, std::uint64_t key, double other_at, std::uint64_t other_k
 }  // namespace
 
 relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed,
-                           double event_limit, Progress progress)
+                           double event_limit, Progress progress, long long every)
     : structure(structure), grid(grid), seed(seed), event_limit(event_limit), progress(std::move(progress)),
+      every(std::max(1LL, every)),
       stock_level(structure.stocks.size()),
       waiting_head(structure.stocks.size()), waiting_tail(structure.stocks.size()),
       next_waiting(structure.units.size()), wait_since(structure.units.size())
@@ -179,6 +180,7 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
     const long long same_time_limit = 16 * static_cast<long long>(structure.units.size() + structure.stocks.size()) + 1000;
     long long same_time = 0;
     double last_time = -1;
+    long long until_progress = every - events % every;
 
     while (!queue.empty()) {
         const Event top = queue.front();
@@ -187,7 +189,8 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
         const double t = top.time;
         const Kind kind = static_cast<Kind>(top.key >> 32);
         const int who = static_cast<int>(top.key & 0xffffffffu);
-        if (events % progress_events == 0) {
+        if (--until_progress == 0) {
+            until_progress = every;
             if (static_cast<double>(events) > event_limit) too_many_events(experiment, kind, who, t);
             if (progress) progress(experiment, t);
         }

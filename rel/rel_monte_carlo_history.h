@@ -17,14 +17,15 @@ namespace rel {
 
 class relMcHistory {
 public:
-    /// Told of a long experiment every progress_events events: its number and
-    /// the time its history has reached.
+    /// Told of a long experiment every `every` events: its number and the
+    /// time its history has reached.
     using Progress = std::function<void(long long experiment, double t)>;
     static constexpr long long progress_events = 1LL << 24;
 
-    /// event_limit: most events one experiment may see (rel_monte_carlo_workload.h).
+    /// event_limit: most events one experiment may see (rel_monte_carlo_workload.h),
+    /// checked with each progress call, every `every` events.
     relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed,
-                 double event_limit = 1e300, Progress progress = nullptr);
+                 double event_limit = 1e300, Progress progress = nullptr, long long every = progress_events);
 
     /// Runs experiment number `experiment` and adds what it saw to tally.
     /// Throws relException 1 when the history stops advancing (lives and
@@ -65,6 +66,7 @@ private:
     std::uint64_t seed;
     double event_limit;
     Progress progress;
+    long long every;
     std::vector<GateState> gates;
     std::vector<Event> queue;
     bool top_pending = false;  // the event on top is being handled and has not been replaced

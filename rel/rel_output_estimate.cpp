@@ -40,6 +40,15 @@ void add_tree(const relBaseLight &node, TreeText &t)
 
 double print_points(const relModelingLight &model) { return static_cast<double>(model.prints.size()); }
 
+double catalogue_label_bytes(const relModelingLight &model)
+{
+    double bytes = 0;
+    for (const relMaintenance *m : model.maintenances) bytes += static_cast<double>(m->label.size());
+    for (const relPrint *p : model.prints) bytes += static_cast<double>(p->label.size());
+    for (const relOperation *o : model.operations) bytes += static_cast<double>(o->label.size());
+    return bytes;
+}
+
 }  // namespace
 
 double element_row_bytes(double t_end, std::size_t separator_bytes)
@@ -62,8 +71,11 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
                       tree.nodes * points * element_row_bytes(t_end, outputs.separator.size());
     // Main report: the model, calculation and maintenance tables, a row of
     // each per node, the catalogues and the extra points.
-    e.main_report = 4096 + tree.nodes * (3 * 256 + prints * 64) + 3 * tree.label_bytes +
-                    static_cast<double>(model.maintenances.size() + model.operations.size()) * 256 + prints * 256;
+    // About 700 bytes of headers and notes, a row of 50 to 150 bytes and the
+    // label in each table per node, a line per catalogue entry.
+    e.main_report = 1024 + tree.nodes * 256 + 3 * tree.label_bytes +
+                    static_cast<double>(model.maintenances.size() + model.operations.size() + model.prints.size()) * 96 +
+                    catalogue_label_bytes(model);
 
     if (outputs.xml_report) {
         // <row t="" p="" q="" omega="" lambda="" />: 45 bytes and five numbers.

@@ -30,7 +30,7 @@ void find_most_copied(const relBaseLight &node, const relKeptWhole &kept_whole, 
     const int own = kept_whole && kept_whole(node) ? 1 : node.count;
     copies *= own;
     path.push_back(own);
-    if (copies > best.copies) {
+    if (copies >= best.copies) {
         best.node = &node;
         best.copies = copies;
         best.counts = path;

@@ -22,8 +22,9 @@ using relKeptWhole = std::function<bool(const relBaseLight &)>;
 double unfolded_parts(const relBaseLight &node, const relKeptWhole &kept_whole);
 
 /// The node with the most copies once unfolded (the product of its own count
-/// and its ancestors'), the first in pre-order among equals, described for a
-/// message: "[4] Pump: 1000000 copies (counts 100 x 100 x 100)".
+/// and its ancestors'), the last in pre-order among equals (an element
+/// rather than the groups above it), described for a message:
+/// "[4] Pump: 1000000 copies (counts 100 x 100 x 100)".
 std::string most_copied_node(const relBaseLight &root, const relKeptWhole &kept_whole);
 
 }  // namespace rel

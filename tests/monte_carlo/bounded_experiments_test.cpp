@@ -104,7 +104,7 @@ TEST(MonteCarloBounds, ExpectedEventsOfAnExperimentByHand)
 }
 
 // An experiment past its event limit stops with the element named, after
-// telling of its progress every progress_events events.
+// telling of its progress every so many events.
 TEST(MonteCarloBounds, AnExperimentPastItsLimitStopsAndToldOfItsProgress)
 {
     // Lives of 1e-3 h repaired at once: two events every 1e-3 h.
@@ -115,21 +115,24 @@ TEST(MonteCarloBounds, AnExperimentPastItsLimitStopsAndToldOfItsProgress)
     const rel::relMcStructure structure(model.root);
     const rel::relMcGrid grid(0, 1e6, 1e5, 10);
     std::vector<double> seen;
-    const double limit = 1.5 * rel::relMcHistory::progress_events;
-    rel::relMcHistory history(structure, grid, 1, limit, [&](long long experiment, double t) {
-        EXPECT_EQ(experiment, 4);
-        seen.push_back(t);
-    });
+    constexpr long long every = 1 << 16;
+    rel::relMcHistory history(
+        structure, grid, 1, 1.5 * every,
+        [&](long long experiment, double t) {
+            EXPECT_EQ(experiment, 4);
+            seen.push_back(t);
+        },
+        every);
     rel::relMcTally tally(grid.points.size(), structure.elements.size());
     try {
         history.run(4, tally);
         ADD_FAILURE() << "no error";
     } catch (const rel::relException &e) {
         EXPECT_EQ(e.getcode(), 1);
-        EXPECT_NE(e.getmessage().find("experiment 5 saw more than 25165824 events"), std::string::npos) << e.getmessage();
+        EXPECT_NE(e.getmessage().find("experiment 5 saw more than 98304 events"), std::string::npos) << e.getmessage();
         EXPECT_NE(e.getmessage().find("element [1] Unit"), std::string::npos) << e.getmessage();
     }
-    // One line at 2^24 events, about 2^23 cycles of 1e-3 h in: t near 8389 h.
+    // One line at 2^16 events, about 2^15 cycles of 1e-3 h in: t near 32.8 h.
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NEAR(seen[0], 8388.6, 200);
+    EXPECT_NEAR(seen[0], 32.768, 2);
 }
