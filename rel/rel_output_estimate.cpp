@@ -106,8 +106,9 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
         // two-decimal numbers.
         e.plots = tree.nodes * 4096 + 2 * tree.label_bytes + tree.nodes * points * 16;
         // A node at a time: its element file read whole, parsed into cells,
-        // the curve and the SVG text; some 400 bytes a point.
-        e.memory += points * 400;
+        // the curve and the SVG text: 727 bytes a point measured at a million
+        // points, counted as 800.
+        e.memory += points * 800;
     }
     return e;
 }

@@ -123,7 +123,7 @@ TEST(BoundedWork, ThreadsFarAboveTheCoresAreCappedAndSaidOnce)
     EXPECT_EQ(read_file(many.file("m.xml.3.txt")), read_file(one.file("m.xml.3.txt")));
 }
 
-// Plots of a million points hold some 400 MB at once: under an address-space
+// Plots of a million points hold some 700 MB at once: under an address-space
 // limit of 300 MB the run is refused before any report is touched.
 TEST(BoundedWork, OutputsThatWouldNotFitInMemoryAreRefusedFirst)
 {
@@ -132,7 +132,7 @@ TEST(BoundedWork, OutputsThatWouldNotFitInMemoryAreRefusedFirst)
     write_file(dir.file("m.xml.txt"), "old report");
     const auto r = in_shell(dir, "ulimit -v 300000", {"--model=m.xml", "--et=1e6", "--dt=1", "--plot"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("The outputs of this run would hold about 381.5 MiB in memory at once (3 nodes x 1000000 points)"),
+    EXPECT_NE(r.err.find("The outputs of this run would hold about 762.9 MiB in memory at once (3 nodes x 1000000 points)"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(read_file(dir.file("m.xml.txt")), "old report");
