@@ -136,3 +136,27 @@ TEST(MonteCarloBounds, AnExperimentPastItsLimitStopsAndToldOfItsProgress)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NEAR(seen[0], 32.768, 2);
 }
+
+// An experiment of many events shows where its history is on standard
+// output: 40 units of mean life 0.02 h repaired in 0.02 h make some 17.5
+// million events over a year, one line past 2^24 of them.
+TEST(MonteCarloBounds, ALongExperimentShowsItsProgress)
+{
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("m.xml"),
+                            "<maint><item id=\"1\" label=\"crew\" interval=\"0\" detect=\"0\" coming=\"0\" supply=\"0\"/>"
+                            "</maint><element type=\"or\" label=\"Root\"><element type=\"element\" label=\"Unit\" "
+                            "count_or=\"40\"><fail distr=\"exp\" med=\"0.02\"/><maint id=\"1\" repair_time=\"0.02\"/>"
+                            "</element></element>");
+    const auto r = kestor_test::run_program(
+        KESTOR_ENGINE, {"--model=m.xml", "--et=8760", "--dt=876", "--calc=mc", "--mc-runs=1", "--threads=1"},
+        dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t line = r.out.find("Monte Carlo experiment 1 t:");
+    ASSERT_NE(line, std::string::npos) << r.out;
+    // 2^24 events of 40 units at two a cycle of 0.04 h: about t = 8389 h.
+    const double t = std::stod(r.out.substr(line + 27, 6));
+    EXPECT_NEAR(t, 8389, 100);
+    EXPECT_EQ(r.out.find("Monte Carlo experiment 1 t:", line + 1), std::string::npos);
+    EXPECT_NE(r.out.find("Monte Carlo experiments:1 of 1\r\n"), std::string::npos) << r.out;
+}
