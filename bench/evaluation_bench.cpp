@@ -14,6 +14,7 @@
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
 #include "rel_report_files.h"
+#include "rel_report_room.h"
 #include "rel_xml_report.h"
 
 namespace {
@@ -102,7 +103,7 @@ void BM_RunYear(benchmark::State &state)
         m->delta_time = 1;
         m->threads = 0;
         std::optional<rel::relXmlReportRows> rows;
-        if (state.range(0) != 0) rows.emplace(m->root);
+        if (state.range(0) != 0) rows.emplace(m->root, rel::report_directory(file));
         stdout = std::fopen("/dev/null", "w");
         state.ResumeTiming();
         m->modeling_e(false);

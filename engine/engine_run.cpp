@@ -22,6 +22,7 @@
 #include "rel_report_files.h"
 #include "rel_report_room.h"
 #include "rel_run_lock.h"
+#include "rel_worker_pool.h"
 #include "rel_write_back.h"
 #include "mef_exchange.h"
 #include "xml_report_settings.h"
@@ -101,6 +102,16 @@ std::string simplifications(const RunSettings &s)
     return given;
 }
 
+// Threads beyond the cores would only wait for each other: the run uses one
+// per core and says so once.
+void tell_threads_capped(const RunSettings &s)
+{
+    const int used = rel::relWorkerPool::threads_for(s.threads);
+    if (s.threads <= used) return;
+    std::fprintf(stderr, "--threads=%d: this process may run on %d cores; the run uses %d threads\n", s.threads,
+                 rel::relWorkerPool::cores(), used);
+}
+
 }  // namespace
 
 rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &s)
@@ -122,6 +133,7 @@ int run_model(const RunSettings &s)
     model.evaluation = s.evaluation;
     model.threads = s.threads;
     std::printf("Model file:%s\n", s.model_file.c_str());
+    tell_threads_capped(s);
     model.model_file = s.model_file;
 
     const rel::relRunLock lock(s.model_file);  // for the whole run
@@ -151,7 +163,16 @@ int run_model(const RunSettings &s)
     double end = model.end_time;
     double delta = model.delta_time;
     if (s.auto_level != -1) model.find_auto_grid_e(precision, end, delta);
-    rel::check_report_room_e(model, old_reports, rel::grid_points(model.start_time, end, delta));
+    if (s.monte_carlo) rel::check_monte_carlo_model_e(model, end);
+    const double points = rel::grid_points(model.start_time, end, delta);
+    rel::relRunOutputs outputs;
+    outputs.separator = s.separator;
+    outputs.xml_report = s.report_xml;
+    if (s.importance) outputs.importance_times = importance_times(model, s).size();
+    outputs.monte_carlo = s.monte_carlo;
+    outputs.monte_carlo_threads = rel::relWorkerPool::threads_for(s.threads);
+    outputs.plots = s.plot;
+    rel::check_report_room_e(model, old_reports, points, rel::estimate_outputs(model, points, end, outputs));
     rel::remove_report_files(old_reports);
     rel::remove_report_files({rel::importance_report_name(model.model_file)});
     model.open_outfile(s.separator);
@@ -173,7 +194,7 @@ int run_model(const RunSettings &s)
 
     // --report=xl: the grid rows are kept while the tree is calculated.
     std::optional<rel::relXmlReportRows> xml_rows;
-    if (s.report_xml) xml_rows.emplace(model.root);
+    if (s.report_xml) xml_rows.emplace(model.root, rel::report_directory(model.model_file));
     if (s.auto_level == -1) {
         model.modeling_e(false);
     } else {

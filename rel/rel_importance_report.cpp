@@ -58,6 +58,9 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
     std::vector<relSkippedTime> skipped;
     std::string text = importance_report_header;
     text += '\n';
+    // The rows go out as they are made, a megabyte at a time: the report of
+    // many nodes and times is far larger than the measures of one time.
+    constexpr std::size_t chunk = 1 << 20;
     for (double t : times) {
         try {
             append_rows(text, t, importance_e(root, t));
@@ -65,6 +68,10 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
             std::string reason = e.what();
             if (!e.getmessage().empty()) reason += ": " + e.getmessage();
             skipped.push_back({t, reason});
+        }
+        if (text.size() >= chunk) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
         }
     }
     file.write(text.data(), static_cast<std::streamsize>(text.size()));

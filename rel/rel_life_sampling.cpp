@@ -1,5 +1,6 @@
 #include "rel_life_sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -95,6 +96,29 @@ double draw_life(const relLifeLaw &law, relRandomStream &random)
     case rel_distr_rayleigh:
         // F(x) = 1 - exp(-x^2 / (2 scale^2)).
         return law.first * std::sqrt(-2 * std::log(random.uniform()));
+    default:
+        return 0;
+    }
+}
+
+double mean_life(const relLifeLaw &law)
+{
+    switch (law.kind) {
+    case rel_distr_exp:
+        return law.first;
+    case rel_distr_weibull:
+        return law.first * std::tgamma(1 + 1 / law.second);
+    case rel_distr_normal: {
+        // E[max(0, X)] = mu Phi(mu / sigma) + sigma phi(mu / sigma).
+        const double z = law.first / law.second;
+        const double cdf = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        const double density = std::exp(-0.5 * z * z) / std::sqrt(2 * std::numbers::pi);
+        return std::max(0.0, law.first * cdf + law.second * density);
+    }
+    case rel_distr_gamma:
+        return law.first * law.erlang_stages;
+    case rel_distr_rayleigh:
+        return law.first * std::sqrt(std::numbers::pi / 2);
     default:
         return 0;
     }

@@ -27,6 +27,10 @@ relLifeLaw life_law_of(const relDistrElement &distr, const std::string &what);
 /// unit that has failed at once, as the calculation's Q(0) > 0 says).
 double draw_life(const relLifeLaw &law, relRandomStream &random);
 
+/// The mean of the lifetimes draw_life gives (a normal life cut at 0 has
+/// the mean of max(0, X)); 0 or a denormal for lives that are nearly all 0.
+double mean_life(const relLifeLaw &law);
+
 /// An exponential duration with that mean (0 for a mean of 0).
 inline double draw_exponential(double mean, relRandomStream &random)
 {

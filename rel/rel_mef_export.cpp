@@ -3,6 +3,7 @@
 #include "rel_mef_export.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "rel_exception.h"
 #include "rel_output_file.h"
 #include "rel_safe_save.h"
+#include "rel_unfolding.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
 #include "rel_xml_text.h"
@@ -72,6 +74,22 @@ std::string mef_refusal(const relBaseLight &node)
     default:
         return "unknown law";
     }
+}
+
+// An element of spare-part units is one event whatever its count.
+bool written_once(const relBaseLight &node) { return node.is_element() && uses_spare_parts(node); }
+
+/// Refuses a tree whose nested counts would make the document too large,
+/// before any of it is built.
+void check_unfolded_size(const relBaseLight &root)
+{
+    const double parts = unfolded_parts(root, written_once);
+    if (parts <= mef_max_parts) return;
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "%.0f events and gates, more than %.0f", parts, mef_max_parts);
+    throw relException(36, std::string("The MEF export of this model would write ") + figures +
+                               ": nested counts multiply; most copied is element " +
+                               most_copied_node(root, written_once));
 }
 
 void collect_refusals(const relBaseLight &node, std::string &out)
@@ -263,6 +281,7 @@ void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_docu
     collect_refusals(model.root, refusals);
     if (!refusals.empty())
         throw relException(36, "These elements have no exact Open-PSA MEF form:" + refusals);
+    check_unfolded_size(model.root);
 
     // The model-file form of the catalogues and of every node, as the model
     // file would hold them.

@@ -19,6 +19,13 @@ constexpr double mef_default_mission_time = 8760;
 /// Most units one node may stand for in an export: each one becomes an event.
 constexpr int mef_max_count = 1000;
 
+/// Most events and gates an export writes. Nested counts multiply (counts
+/// of 100 in three nested nodes make a million copies of the innermost), and
+/// every event costs about 600 bytes of file and a few kilobytes of memory
+/// while the document is built: the tree is unfolded as the simulation
+/// unfolds it (rel_unfolding.h) and refused above this many parts.
+constexpr double mef_max_parts = 100000;
+
 /// Most terms of a sum written for an Erlang or spare-parts probability.
 constexpr int mef_max_sum_terms = 170;
 
@@ -35,7 +42,9 @@ inline constexpr const char *operation = "kestor-operation";   ///< the model's 
 }  // namespace mef_attr
 
 /// Builds the MEF document of the model. Throws relException 36 naming every
-/// node that has no exact MEF form; the document is then left empty.
+/// node that has no exact MEF form, or the most copied node of a model that
+/// would unfold into more than mef_max_parts events and gates; the document
+/// is then left empty.
 void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_document &doc);
 
 /// Writes the model's MEF document to file_name (atomically: a failed write

@@ -16,6 +16,7 @@
 #include "rel_monte_carlo_structure.h"
 #include "rel_output_file.h"
 #include "rel_monte_carlo_tally.h"
+#include "rel_monte_carlo_workload.h"
 #include "rel_worker_pool.h"
 
 namespace rel {
@@ -26,7 +27,10 @@ namespace {
 constexpr long long max_grid_points = 100000000;
 
 // Progress lines at every whole per cent of the experiments, in order, the
-// same lines whatever the threads: "Monte Carlo experiments:%lld of %lld\r".
+// same lines whatever the threads: "Monte Carlo experiments:%lld of %lld\r";
+// and within an experiment of many events a line every relMcHistory::
+// progress_events events, which with several threads come in the order the
+// experiments reach them.
 class Progress {
 public:
     Progress(long long total, bool show) : total(total), show(show) {}
@@ -40,6 +44,15 @@ public:
             std::printf("Monte Carlo experiments:%lld of %lld\r", mark(next_percent), total);
             ++next_percent;
         }
+        std::fflush(stdout);
+    }
+
+    // A long experiment's history reached t: "Monte Carlo experiment %lld t:%06.0f\r".
+    void inside(long long experiment, double t)
+    {
+        if (!show) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        std::printf("Monte Carlo experiment %lld t:%06.0f\r", experiment + 1, t);
         std::fflush(stdout);
     }
 
@@ -60,6 +73,12 @@ private:
 
 }  // namespace
 
+void check_monte_carlo_model_e(const relModelingLight &model, double end)
+{
+    const relMcStructure structure(model.root);
+    check_mc_workload_e(structure, mc_workload(structure, end, false), end);
+}
+
 void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
@@ -73,6 +92,8 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
                                    std::to_string(model.grid_points) + ")");
     const relMcStructure structure(model.root);
     const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
+    const relMcWorkload load = mc_workload(structure, grid.end);
+    check_mc_workload_e(structure, load, grid.end);
 
     const long long n = settings.experiments;
     const long long threads = std::min<long long>(relWorkerPool::threads_for(settings.threads), n);
@@ -90,7 +111,8 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     auto work = [&](int number) {
         try {
             if (settings.thread_started) settings.thread_started(number);
-            relMcHistory history(structure, grid, settings.seed);
+            relMcHistory history(structure, grid, settings.seed, load.limit(),
+                                 [&progress](long long experiment, double t) { progress.inside(experiment, t); });
             relMcTally mine(grid.points.size(), structure.elements.size());
             for (;;) {
                 if (failed.load()) return;

@@ -24,6 +24,14 @@ struct relMonteCarloSettings {
     std::function<void(int)> thread_started;
 };
 
+/// Refuses, before the calculation, a model the simulation could not take:
+/// throws the relException run_monte_carlo_e would throw for its structure
+/// (rel_monte_carlo_structure.h) or for histories that would not end on a
+/// window ending at `end` (rel_monte_carlo_workload.h). An element whose
+/// repairs wait for deliveries is judged after the calculation, which may
+/// give it spare parts.
+void check_monte_carlo_model_e(const relModelingLight &model, double end);
+
 /// Simulates the model as the last calculation left it (its simplified tree,
 /// on the grid that calculation stepped) and writes the report next to the
 /// model file. The same settings give the same file, byte for byte, whatever

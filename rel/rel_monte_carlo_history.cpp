@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "rel_exception.h"
 #include "rel_life_sampling.h"
@@ -17,8 +19,11 @@ bool before(double at, std::uint64_t key, double other_at, std::uint64_t other_k
 
 }  // namespace
 
-relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed)
-    : structure(structure), grid(grid), seed(seed), stock_level(structure.stocks.size()),
+relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed,
+                           double event_limit, Progress progress, long long every)
+    : structure(structure), grid(grid), seed(seed), event_limit(event_limit), progress(std::move(progress)),
+      every(std::max(1LL, every)),
+      stock_level(structure.stocks.size()),
       waiting_head(structure.stocks.size()), waiting_tail(structure.stocks.size()),
       next_waiting(structure.units.size()), wait_since(structure.units.size())
 {
@@ -126,6 +131,20 @@ void relMcHistory::change_gate(int gate, int delta, double t)
     }
 }
 
+// The element of an event: the unit's, or the stock's for a delivery.
+void relMcHistory::too_many_events(long long experiment, Kind kind, int who, double t) const
+{
+    const int element = kind == part_delivered ? structure.stocks[static_cast<std::size_t>(who)].element
+                                               : structure.units[static_cast<std::size_t>(who)].element;
+    const relMcElement &e = structure.elements[static_cast<std::size_t>(element)];
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "more than %.0f events by t=%g of a window ending at %g", event_limit, t,
+                  grid.end);
+    throw relException(1, "Monte Carlo: experiment " + std::to_string(experiment + 1) + " saw " + figures +
+                              " h, far more than the model's lives and repairs make on average; the last at element [" +
+                              std::to_string(e.index) + "] " + e.label);
+}
+
 void relMcHistory::run(long long experiment, relMcTally &t_out)
 {
     tally = &t_out;
@@ -161,6 +180,7 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
     const long long same_time_limit = 16 * static_cast<long long>(structure.units.size() + structure.stocks.size()) + 1000;
     long long same_time = 0;
     double last_time = -1;
+    long long until_progress = every - events % every;
 
     while (!queue.empty()) {
         const Event top = queue.front();
@@ -169,6 +189,11 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
         const double t = top.time;
         const Kind kind = static_cast<Kind>(top.key >> 32);
         const int who = static_cast<int>(top.key & 0xffffffffu);
+        if (--until_progress == 0) {
+            until_progress = every;
+            if (static_cast<double>(events) > event_limit) too_many_events(experiment, kind, who, t);
+            if (progress) progress(experiment, t);
+        }
         if (t == last_time) {
             if (++same_time > same_time_limit)
                 throw relException(1, "Monte Carlo: the history does not advance at t=" + std::to_string(t) +

@@ -5,6 +5,7 @@
 // the system's state followed through the gates. A history object is the
 // working memory of one thread and is reused for all its experiments.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rel_monte_carlo_grid.h"
@@ -16,11 +17,20 @@ namespace rel {
 
 class relMcHistory {
 public:
-    relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed);
+    /// Told of a long experiment every `every` events: its number and the
+    /// time its history has reached.
+    using Progress = std::function<void(long long experiment, double t)>;
+    static constexpr long long progress_events = 1LL << 24;
+
+    /// event_limit: most events one experiment may see (rel_monte_carlo_workload.h),
+    /// checked with each progress call, every `every` events.
+    relMcHistory(const relMcStructure &structure, const relMcGrid &grid, std::uint64_t seed,
+                 double event_limit = 1e300, Progress progress = nullptr, long long every = progress_events);
 
     /// Runs experiment number `experiment` and adds what it saw to tally.
     /// Throws relException 1 when the history stops advancing (lives and
-    /// repairs of zero length following each other for ever).
+    /// repairs of zero length following each other for ever) or sees more
+    /// than event_limit events.
     void run(long long experiment, relMcTally &tally);
 
 private:
@@ -45,6 +55,7 @@ private:
     void sift_down(std::size_t i, const Event &e);
     void pop_top();
 
+    [[noreturn]] void too_many_events(long long experiment, Kind kind, int who, double t) const;
     void change_gate(int gate, int delta, double t);
     void system_changed(bool failed, double t);
     void add_down(double from, double to);
@@ -53,6 +64,9 @@ private:
     const relMcStructure &structure;
     const relMcGrid &grid;
     std::uint64_t seed;
+    double event_limit;
+    Progress progress;
+    long long every;
     std::vector<GateState> gates;
     std::vector<Event> queue;
     bool top_pending = false;  // the event on top is being handled and has not been replaced

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rel_exception.h"
+#include "rel_unfolding.h"
 
 namespace rel {
 
@@ -11,17 +12,6 @@ namespace {
 std::string element_name(const relBaseLight &node)
 {
     return "Monte Carlo: element [" + std::to_string(node.index) + "] " + node.label;
-}
-
-// Units and gates the node unfolds into, per copy of its parent.
-double parts_of(const relBaseLight &node)
-{
-    if (node.count <= 0) return 0;
-    double body = 1;
-    if (!node.is_element()) {
-        for (const relBaseLight *child : node.children) body += parts_of(*child);
-    }
-    return (node.count > 1 ? 1 : 0) + node.count * body;
 }
 
 void check_time(double value, const std::string &what, const char *name)
@@ -45,7 +35,7 @@ relMcStructure::relMcStructure(const relBaseLight &root)
 
 void relMcStructure::check_size(const relBaseLight &root)
 {
-    const double parts = parts_of(root);
+    const double parts = unfolded_parts(root, nullptr);
     if (!(parts <= max_parts))
         throw relException(1, "Monte Carlo: the model unfolds into more than 10000000 units and groups");
 }

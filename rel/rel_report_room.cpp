@@ -1,5 +1,6 @@
 #include "rel_report_room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,11 +25,39 @@ std::string mebibytes(double bytes)
     return text;
 }
 
+std::string whole(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+}
+
+// The outputs besides the element files and the main report that take a
+// share, as "; XML report 12.0 MiB, plots 3.1 MiB".
+std::string parts(const relOutputEstimate &e)
+{
+    std::string text;
+    const auto add = [&](const char *name, double bytes) {
+        if (bytes > 0) text += (text.empty() ? "; " : ", ") + std::string(name) + " " + mebibytes(bytes);
+    };
+    add("XML report", e.xml_report + e.xml_waiting);
+    add("importance report", e.importance);
+    add("Monte Carlo report", e.monte_carlo);
+    add("plots", e.plots);
+    return text;
+}
+
 // Files a run keeps open besides the element files: standard streams, the
 // main report, the model file and a few the C library may need.
 constexpr long long other_open_files = 16;
 
 }  // namespace
+
+std::string report_directory(const std::string &model_file)
+{
+    const std::filesystem::path dir = std::filesystem::path(model_file).parent_path();
+    return dir.empty() ? "." : dir.string();
+}
 
 long long count_nodes(const relModelingLight &model)
 {
@@ -49,7 +78,8 @@ double grid_points(double start, double end, double step)
     return std::ceil((end - start) / step);
 }
 
-void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points)
+void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points,
+                         const relOutputEstimate &outputs)
 {
     for (const std::string &name : names) {
         struct stat st {};
@@ -66,17 +96,22 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
                                    "open only " + std::to_string(files.rlim_cur) + " files (ulimit -n)");
     }
 
-    std::filesystem::path dir = std::filesystem::path(model.model_file).parent_path();
-    if (dir.empty()) dir = ".";
+    const double memory = available_memory();
+    if (outputs.memory > memory)
+        throw relException(52, "The outputs of this run would hold about " + mebibytes(outputs.memory) +
+                                   " in memory at once (" + std::to_string(nodes) + " nodes x " + whole(points) +
+                                   " points), but this process may take only " +
+                                   mebibytes(std::max(0.0, memory)) + " more");
+
+    const std::string dir = report_directory(model.model_file);
     struct statvfs fs {};
     if (::statvfs(dir.c_str(), &fs) != 0) return;  // no figure to judge by: the writes will tell
     const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
-    const double estimate = static_cast<double>(nodes) * (points * report_row_bytes + 1024.0);
+    const double estimate = outputs.disk();
     if (estimate > free_bytes) {
-        char figures[160];
-        std::snprintf(figures, sizeof figures, "%lld nodes x %.0f points", nodes, points);
-        throw relException(52, "The reports of this run would take about " + mebibytes(estimate) + " (" + figures +
-                                   "), but only " + mebibytes(free_bytes) + " are free in " + dir.string());
+        throw relException(52, "The reports of this run would take about " + mebibytes(estimate) + " (" +
+                                   std::to_string(nodes) + " nodes x " + whole(points) + " points" +
+                                   parts(outputs) + "), but only " + mebibytes(free_bytes) + " are free in " + dir);
     }
 }
 

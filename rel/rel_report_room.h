@@ -1,25 +1,29 @@
 #pragma once
 // What a run's report files need, checked before any of them is removed or
 // created: a directory that takes them, names that are not directories, an
-// open file for every node, and the disk space for every row.
+// open file for every node, the disk space for every output and the memory
+// the outputs hold.
 #include <string>
 #include <vector>
+
+#include "rel_output_estimate.h"
 
 namespace rel {
 
 class relModelingLight;
 
-/// Bytes one grid row takes in an element file, on average: the time and four
-/// figures in "%g" form with their separators.
-constexpr double report_row_bytes = 50;
-
-/// Throws relException 52 with the reason when the reports of this run cannot
+/// Throws relException 52 with the reason when the outputs of this run cannot
 /// all be written: a report name that is a directory (a directory is never
-/// removed), more nodes than files this process may keep open, or an estimate
-/// of points x nodes x report_row_bytes above the free space of the reports'
-/// directory (the message states the estimate). names: the files the run
-/// removes and writes; points: the grid points of the run.
-void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points);
+/// removed), more nodes than files this process may keep open, outputs
+/// (rel_output_estimate.h) above the free space of the reports' directory,
+/// or above the memory this process may still take (each message states the
+/// estimate). names: the files the run removes and writes; points: the grid
+/// points of the run.
+void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points,
+                         const relOutputEstimate &outputs);
+
+/// The directory the reports of a model file go to ("." for a bare name).
+std::string report_directory(const std::string &model_file);
 
 /// Nodes of the tree, each with its element file.
 long long count_nodes(const relModelingLight &model);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include <sched.h>
+
 namespace rel {
 
 namespace {
@@ -41,10 +43,21 @@ relWorkerPool::~relWorkerPool()
     for (std::thread &t : helpers) t.join();
 }
 
-int relWorkerPool::threads_for(int n)
+int relWorkerPool::cores()
 {
-    return n > 0 ? n : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
+
+int relWorkerPool::threads_for(int n, int cores)
+{
+    cores = std::max(1, cores);
+    return n > 0 ? std::min(n, cores) : cores;
+}
+
+int relWorkerPool::threads_for(int n) { return threads_for(n, cores()); }
 
 void relWorkerPool::serve(int w)
 {

@@ -38,9 +38,16 @@ public:
     /// other work does less of it. Exceptions as for run().
     void share(std::size_t count, std::size_t piece, const std::function<void(int, std::size_t, std::size_t)> &job);
 
-    /// The number of threads a setting asks for: n itself when positive,
-    /// otherwise every core of the machine.
+    /// The number of threads a setting gives: n itself when positive, but
+    /// never more than the cores this process may run on (threads beyond
+    /// them only wait for each other); 0 or less: every such core.
     static int threads_for(int n);
+
+    /// The threads of a setting of n on a machine of `cores` cores (at least 1).
+    static int threads_for(int n, int cores);
+
+    /// The cores this process may run on (its CPU affinity), at least 1.
+    static int cores();
 
 private:
     void serve(int w);

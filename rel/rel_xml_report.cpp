@@ -4,11 +4,16 @@
 #include "rel_xml_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string_view>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "rel_exact_number.h"
 #include "rel_exception.h"
@@ -21,15 +26,29 @@ namespace rel {
 
 std::string xml_report_name(const std::string &model_file) { return model_file + ".report.xml"; }
 
-relXmlReportRows::relXmlReportRows(relBaseLight &root)
+relXmlReportRows::relXmlReportRows(relBaseLight &root, const std::string &dir) : directory(dir.empty() ? "." : dir)
 {
+    // A file of no name, or one whose name is removed at once: either way it
+    // goes with the process, however it ends.
+    fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string name = directory + "/.kestor-rows-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        throw relException(36, "Cannot make a file for the XML report's rows in " + directory + ": " + std::strerror(errno));
     // Every node has its list before the rows come: the batched writer tells
     // of the rows of different nodes from several threads at once.
     add_nodes(root);
     set_row_listener(this);
 }
 
-relXmlReportRows::~relXmlReportRows() { set_row_listener(nullptr); }
+relXmlReportRows::~relXmlReportRows()
+{
+    set_row_listener(nullptr);
+    if (fd >= 0) ::close(fd);
+}
 
 void relXmlReportRows::add_nodes(const relBaseLight &node)
 {
@@ -50,18 +69,56 @@ const relXmlReportRows::Track *relXmlReportRows::track(int index) const
     return index < 0 || i >= in_tree.size() || !in_tree[i] ? nullptr : &by_node[i];
 }
 
+// Threads write the blocks of different nodes at once, each to a place of its own.
+void relXmlReportRows::write_block(Track &t)
+{
+    const std::size_t bytes = t.tail.size() * sizeof(Point);
+    const std::uint64_t offset = file_end.fetch_add(bytes);
+    const char *data = reinterpret_cast<const char *>(t.tail.data());
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t n = ::pwrite(fd, data + done, bytes - done, static_cast<off_t>(offset + done));
+        if (n <= 0) {
+            int expected = 0;
+            write_error.compare_exchange_strong(expected, n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    t.blocks.push_back(offset);
+    t.tail.clear();
+}
+
+void relXmlReportRows::read_block(std::uint64_t offset, Point *points) const
+{
+    const std::size_t bytes = block_points * sizeof(Point);
+    char *data = reinterpret_cast<char *>(points);
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t n = ::pread(fd, data + done, bytes - done, static_cast<off_t>(offset + done));
+        if (n <= 0)
+            throw relException(36, "Cannot read back the XML report's rows kept in " + directory + ": " +
+                                       (n < 0 ? std::strerror(errno) : "the file is short"));
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void relXmlReportRows::check_kept_e() const
+{
+    if (const int e = write_error.load())
+        throw relException(36, "Cannot keep the XML report's rows in " + directory + ": " + std::strerror(e));
+}
+
 void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
 {
     if (!track(node.index)) return;
     Track &t = by_node[static_cast<std::size_t>(node.index)];
     const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    if (t.rows == 0 || !same(v.prev_time, t.blocks.back().back().t) ||
-        !same(v.prev_fail_probability, t.blocks.back().back().q))
+    if (t.rows == 0 || !same(v.prev_time, t.last.t) || !same(v.prev_fail_probability, t.last.q))
         t.starts.push_back({t.rows, v.prev_time, v.prev_fail_probability});
-    constexpr std::size_t block_points = 2048;
-    if (t.blocks.empty() || t.blocks.back().size() == block_points) t.blocks.emplace_back().reserve(block_points);
-    t.blocks.back().push_back({v.time, v.fail_probability});
+    if (t.tail.capacity() < block_points) t.tail.reserve(block_points);
+    t.last = {v.time, v.fail_probability};
+    t.tail.push_back(t.last);
     ++t.rows;
+    if (t.tail.size() == block_points) write_block(t);
 }
 
 namespace {

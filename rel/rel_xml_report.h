@@ -2,6 +2,8 @@
 // The XML results "<model file>.report.xml": the run settings, the main
 // report's tables and every node's element-file summary and grid rows, with
 // numbers at full double precision, for scripts.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,17 +19,27 @@ std::string xml_report_name(const std::string &model_file);
 /// Keeps every node's grid rows while the tree is calculated: told of every
 /// row the element files receive (rel_element_rows.h), it keeps the point the
 /// row was made of; one keeper at a time. The nodes are those of the tree when
-/// it was made.
+/// it was made. The points wait on disk, in a file of no name in the reports'
+/// directory (gone with the process), in blocks of block_points per node:
+/// memory holds one unfinished block per node, whatever the grid.
 class relXmlReportRows : public relRowListener {
 public:
-    explicit relXmlReportRows(relBaseLight &root);
+    /// Points of a node written to the waiting file at once.
+    static constexpr std::size_t block_points = 256;
+    /// Bytes a kept point takes on disk.
+    static constexpr double point_bytes = 16;
+
+    /// directory: where the waiting file goes. Throws relException 36 when
+    /// no file can be made there.
+    relXmlReportRows(relBaseLight &root, const std::string &directory);
     ~relXmlReportRows() override;
     relXmlReportRows(const relXmlReportRows &) = delete;
     relXmlReportRows &operator=(const relXmlReportRows &) = delete;
 
     /// Calls f with the point of each row of the node with that number, in
     /// grid order: the very values the row was made of (its figures are
-    /// row_figures of them).
+    /// row_figures of them). Throws relException 36 when the points could not
+    /// be kept or read back (the disk full).
     template <typename F>
     void for_each_row(int index, F &&f) const;
 
@@ -44,30 +56,39 @@ private:
         std::size_t row;
         double prev_time, prev_q;
     };
-    // Points kept in blocks of a fixed size, so that keeping millions of them
-    // never moves those already kept.
     struct Track {
-        std::vector<std::vector<Point>> blocks;
+        std::vector<std::uint64_t> blocks;  // where the full blocks are in the waiting file, in order
+        std::vector<Point> tail;            // the points not yet written there
         std::vector<Start> starts;
         std::size_t rows = 0;
+        Point last{};
     };
     void add_nodes(const relBaseLight &node);
     const Track *track(int index) const;
+    void write_block(Track &t);
+    void read_block(std::uint64_t offset, Point *points) const;
+    void check_kept_e() const;
     // By node number: the nodes of the tree (numbered from 0 up) have a place.
     std::vector<Track> by_node;
     std::vector<char> in_tree;
+    int fd = -1;
+    std::string directory;
+    std::atomic<std::uint64_t> file_end{0};
+    std::atomic<int> write_error{0};  // the errno of the first failed write
 };
 
 template <typename F>
 void relXmlReportRows::for_each_row(int index, F &&f) const
 {
+    check_kept_e();
     const Track *t = track(index);
     if (!t) return;
     relValue v;
     std::size_t row = 0;
     auto start = t->starts.begin();
-    for (const std::vector<Point> &block : t->blocks) {
-        for (const Point &p : block) {
+    std::vector<Point> block(block_points);
+    const auto points_of = [&](const Point *from, std::size_t n) {
+        for (const Point *p = from; p != from + n; ++p) {
             if (start != t->starts.end() && start->row == row) {
                 v.prev_time = start->prev_time;
                 v.prev_fail_probability = start->prev_q;
@@ -76,12 +97,17 @@ void relXmlReportRows::for_each_row(int index, F &&f) const
                 v.prev_time = v.time;
                 v.prev_fail_probability = v.fail_probability;
             }
-            v.time = p.t;
-            v.fail_probability = p.q;
+            v.time = p->t;
+            v.fail_probability = p->q;
             f(static_cast<const relValue &>(v));
             ++row;
         }
+    };
+    for (std::uint64_t offset : t->blocks) {
+        read_block(offset, block.data());
+        points_of(block.data(), block_points);
     }
+    points_of(t->tail.data(), t->tail.size());
 }
 
 /// What the XML results tell about the run besides the model.

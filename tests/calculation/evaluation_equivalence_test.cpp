@@ -39,6 +39,11 @@ Outcome run_engine(const std::string &dir, const std::string &model, const std::
     all.insert(all.end(), args.begin(), args.end());
     Outcome o{kestor_test::run_program(KESTOR_ENGINE, all, dir), {}};
     unsetenv("KESTOR_EVALUATION");
+    // On a machine of fewer cores than the threads asked for, the run uses one
+    // per core and says so first on standard error: a note on the machine,
+    // not on what the evaluations must agree on.
+    if (o.run.err.rfind("--threads=", 0) == 0 && o.run.err.find(" threads\n") != std::string::npos)
+        o.run.err.erase(0, o.run.err.find(" threads\n") + 9);
     for (const auto &entry : std::filesystem::directory_iterator(dir))
         o.files[entry.path().filename().string()] = read_file(entry.path().string());
     return o;

@@ -62,10 +62,20 @@ TEST(WorkerPool, TheLowestThrowingWorkersExceptionReachesTheCaller)
     EXPECT_EQ(ran.load(), 3);
 }
 
-TEST(WorkerPool, ThreadsForASetting)
+// A setting gives its number of threads up to the cores, never more: threads
+// beyond them only wait for each other.
+TEST(WorkerPool, ThreadsForASettingAreCappedAtTheCores)
 {
-    EXPECT_EQ(rel::relWorkerPool::threads_for(3), 3);
-    EXPECT_GE(rel::relWorkerPool::threads_for(0), 1);  // every core
+    const struct {
+        int asked, cores, used;
+    } cases[] = {{3, 4, 3}, {4, 4, 4}, {5, 4, 4}, {1024, 2, 2}, {1024, 64, 64}, {0, 6, 6}, {1, 1, 1}, {7, 0, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(rel::relWorkerPool::threads_for(c.asked, c.cores), c.used) << c.asked << " on " << c.cores;
+    const int cores = rel::relWorkerPool::cores();
+    EXPECT_GE(cores, 1);
+    EXPECT_EQ(rel::relWorkerPool::threads_for(1024), cores);
+    EXPECT_EQ(rel::relWorkerPool::threads_for(0), cores);  // every core
+    EXPECT_EQ(rel::relWorkerPool::threads_for(1), 1);
 }
 
 TEST(WorkerPool, SharedWorkIsDoneOnceInPiecesOfAtMostTheSize)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "mc_test_support.h"
+#include "rel_worker_pool.h"
 #include "model_generator.h"
 #include "rel_exception.h"
 #include "rel_monte_carlo.h"
@@ -262,16 +263,22 @@ TEST(MonteCarlo, SameSeedSameFileWhateverTheThreads)
 }
 
 // The threads asked for take part and no others, the calling thread among
-// them; never more threads than experiments; none asked for: one per core.
+// them; never more threads than experiments or cores; none asked for: one per
+// core.
 TEST(MonteCarlo, ExactlyTheThreadsAskedForSimulate)
 {
     const std::string xml = kestor_test::read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/pumping_station.xml");
-    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    const long long cores = rel::relWorkerPool::cores();
     const struct {
         int threads;
         long long experiments;
         long long expected;
-    } cases[] = {{1, 300, 1}, {2, 300, 2}, {3, 300, 3}, {5, 2, 2}, {0, 300, std::min(cores, 300LL)}};
+    } cases[] = {{1, 300, 1},
+                 {2, 300, std::min(cores, 2LL)},
+                 {3, 300, std::min(cores, 3LL)},
+                 {5, 2, std::min(cores, 2LL)},
+                 {1024, 300, std::min(cores, 300LL)},
+                 {0, 300, std::min(cores, 300LL)}};
     for (const auto &c : cases) {
         SCOPED_TRACE("threads " + std::to_string(c.threads) + ", experiments " + std::to_string(c.experiments));
         std::mutex mutex;
@@ -313,7 +320,7 @@ TEST(MonteCarlo, ModelsAndSettingsItCannotTake)
          10, 1, "more than 10000000"},
         {"lives of zero length repaired at once",
          single_element("distr=\"normal\" med=\"-1e6\" dev=\"1\"", now, "<maint id=\"1\" repair_time=\"0\"/>"), 10, 1,
-         "does not advance"},
+         "element [1] Unit would fail and be repaired about inf times"},
         {"negative scale", single_element("distr=\"weibull\" med=\"-3\" dev=\"2\"", now, ""), 10, 33,
          "element [1] Unit: scale <= 0"},
     };
