@@ -4,7 +4,9 @@
 -- the page's own file), in the order given. Each section comes with its
 -- subsections; its heading becomes a top-level heading of the page, in capitals
 -- as man pages have them. Links keep only their text, since a man page cannot
--- follow them.
+-- follow them. Tables become definition lists (the first cell the term, the
+-- others its text): a table's wrapped cells cannot break across the pages man
+-- prints, a list's paragraphs can.
 
 local function read_text(path)
   local f = io.open(path, 'r')
@@ -18,10 +20,26 @@ local function directory_of(path)
   return path:match('^(.*)/') or '.'
 end
 
+local function table_as_list(tbl)
+  local items = {}
+  for _, body in ipairs(tbl.bodies) do
+    for _, row in ipairs(body.body) do
+      local term = pandoc.utils.blocks_to_inlines(row.cells[1].contents)
+      local text = {}
+      for k = 2, #row.cells do
+        for _, b in ipairs(row.cells[k].contents) do table.insert(text, b) end
+      end
+      table.insert(items, {term, {text}})
+    end
+  end
+  return pandoc.DefinitionList(items)
+end
+
 local function unlink(blocks)
   return pandoc.walk_block(pandoc.Div(blocks), {
     Link = function(link) return link.content end,
     Image = function(image) return image.caption end,
+    Table = table_as_list,
   }).content
 end
 
