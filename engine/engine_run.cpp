@@ -200,10 +200,12 @@ int run_engine(int argc, char **argv)
     try {
         RunSettings settings;
         if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
-        if (!(settings.delta_time > 0))
+        // A model exchange calculates nothing: the grid checks do not apply to it.
+        const bool exchange = !settings.import_mef.empty() || !settings.export_mef.empty();
+        if (!exchange && !(settings.delta_time > 0))
             throw rel::relException(34, "--dt=" + rel::shortest_number_text(settings.delta_time) +
                                             ": delta time must be greater than 0");
-        if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
+        if (!exchange && (settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid from " + rel::shortest_number_text(settings.start_time) + " to " +
                                             rel::shortest_number_text(settings.end_time) + " by " +
                                             rel::shortest_number_text(settings.delta_time) +
@@ -213,7 +215,7 @@ int run_engine(int argc, char **argv)
             throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
                                         "file would receive figures calculated on a simplified model (given: " +
                                             simplifications(settings) + ")");
-        if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
+        if (exchange) return run_mef_exchange(settings);
         raise_open_file_limit();
         settings.evaluation = evaluation_from_environment();
         return run_model(settings);
