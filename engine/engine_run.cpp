@@ -21,6 +21,7 @@
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
 #include "rel_report_room.h"
+#include "rel_search_cut.h"
 #include "rel_write_back.h"
 #include "mef_exchange.h"
 #include "xml_report_settings.h"
@@ -178,6 +179,7 @@ int run_model(const RunSettings &s)
         model.auto_modeling_on_grid_e(precision, end, delta);
     }
     rel::close_report_files_e(model);
+    for (const std::string &note : rel::cut_search_notes(model.root)) std::fprintf(stderr, "Warning: %s\n", note.c_str());
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
