@@ -13,7 +13,7 @@ extern long long max_search_steps;
 
 /// Upper bound on the work of one search, in terms of the sums that one
 /// point of the node's elements may take (see search_step_limit).
-constexpr double max_search_work = 4e9;
+constexpr double max_search_work = 1e9;
 
 /// The points one search of node may take: max_search_steps, or fewer when a
 /// point of some element below the node may cost many terms (spare-part sums

@@ -37,12 +37,16 @@ struct CutRun {
     std::string root, element;  // the element files of the root and of "e"
 };
 
-CutRun run(const std::string &model)
+// A run of the engine's fast evaluation, or of its reference evaluation.
+CutRun run(const std::string &model, const char *evaluation = "fast")
 {
     ScratchDir dir;
     write_file(dir.file("m.xml"), model);
     CutRun r;
-    r.result = run_program("/usr/bin/timeout", {"120", KESTOR_ENGINE, "--model=m.xml", "--et=5"}, dir.path().string());
+    r.result = run_program("/usr/bin/env",
+                           {std::string("KESTOR_EVALUATION=") + evaluation, "/usr/bin/timeout", "120", KESTOR_ENGINE,
+                            "--model=m.xml", "--et=5"},
+                           dir.path().string());
     r.root = read_file(dir.file("m.xml.0.txt"));
     r.element = read_file(dir.file("m.xml.1.txt"));
     return r;
@@ -84,9 +88,11 @@ TEST(CutSearches, UnreachableFiguresAreTheLawsMeanOrMarkedAsLowerBounds)
     const struct {
         std::string model;
         const char *mttf;
+        bool with_reference;  // the reference evaluation's gamma sums take half a minute here
     } cases[] = {
-        {unit(R"(count_or="3" exp_or_spta="2147483647" min_spta="5")", R"(distr="exp" med="2000" dev="0")"), "1.43166e+12"},
-        {unit("", R"(distr="gamma" med="1000" dev="1e9")"), "1e+12"},
+        {unit(R"(count_or="3" exp_or_spta="2147483647" min_spta="5")", R"(distr="exp" med="2000" dev="0")"), "1.43166e+12",
+         true},
+        {unit("", R"(distr="gamma" med="1000" dev="1e9")"), "1e+12", false},
     };
     for (const auto &c : cases) {
         const CutRun r = run(c.model);
@@ -99,5 +105,12 @@ TEST(CutSearches, UnreachableFiguresAreTheLawsMeanOrMarkedAsLowerBounds)
         EXPECT_NE(r.result.err.find("Warning: [0] Root: search stopped at t="), std::string::npos) << r.result.err;
         EXPECT_NE(r.result.err.find("Tlim and MTTF in the reports are lower bounds"), std::string::npos) << r.result.err;
         EXPECT_NE(r.result.err.find("[1] e: search stopped"), std::string::npos) << r.result.err;
+
+        // Both evaluations cut at the same point and mark the same figures.
+        if (!c.with_reference) continue;
+        const CutRun reference = run(c.model, "reference");
+        EXPECT_EQ(reference.element, r.element);
+        EXPECT_EQ(reference.root, r.root);
+        EXPECT_EQ(reference.result.err, r.result.err);
     }
 }
