@@ -23,6 +23,7 @@
 #include "rel_report_room.h"
 #include "rel_run_lock.h"
 #include "rel_worker_pool.h"
+#include "rel_search_cut.h"
 #include "rel_write_back.h"
 #include "mef_exchange.h"
 #include "xml_report_settings.h"
@@ -201,6 +202,7 @@ int run_model(const RunSettings &s)
         model.auto_modeling_on_grid_e(precision, end, delta);
     }
     rel::close_report_files_e(model);
+    for (const std::string &note : rel::cut_search_notes(model.root)) std::fprintf(stderr, "Warning: %s\n", note.c_str());
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
@@ -223,10 +225,12 @@ int run_engine(int argc, char **argv)
     try {
         RunSettings settings;
         if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
-        if (!(settings.delta_time > 0))
+        // A model exchange calculates nothing: the grid checks do not apply to it.
+        const bool exchange = !settings.import_mef.empty() || !settings.export_mef.empty();
+        if (!exchange && !(settings.delta_time > 0))
             throw rel::relException(34, "--dt=" + rel::shortest_number_text(settings.delta_time) +
                                             ": delta time must be greater than 0");
-        if ((settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
+        if (!exchange && (settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
             throw rel::relException(34, "the time grid from " + rel::shortest_number_text(settings.start_time) + " to " +
                                             rel::shortest_number_text(settings.end_time) + " by " +
                                             rel::shortest_number_text(settings.delta_time) +
@@ -236,7 +240,7 @@ int run_engine(int argc, char **argv)
             throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
                                         "file would receive figures calculated on a simplified model (given: " +
                                             simplifications(settings) + ")");
-        if (!settings.import_mef.empty() || !settings.export_mef.empty()) return run_mef_exchange(settings);
+        if (exchange) return run_mef_exchange(settings);
         raise_open_file_limit();
         settings.evaluation = evaluation_from_environment();
         return run_model(settings);

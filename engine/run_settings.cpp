@@ -142,6 +142,80 @@ std::uint64_t to_seed(const char *option, const char *text)
     return v;
 }
 
+// The ratio of the acceptance-test plan: 0 or below writes no plan; a plan
+// compares an acceptable value with a worse one, so its ratio is above 1
+// (at 1 both of its lines divide by log 1 = 0).
+double to_inspection_ratio(const char *text)
+{
+    const double k = to_real("inspectk", text);
+    if (k > 0 && !(k > 1))
+        throw BadOptionValue(std::string("Option --inspectk: \"") + text +
+                             "\" is not a ratio above 1 (0 or below writes no acceptance-test plan)");
+    return k;
+}
+
+// A risk of the plan is a probability below 1; 0 stands for a risk not given.
+double to_risk(const char *option, const char *text)
+{
+    const double v = to_real(option, text);
+    if (v < 0 || v >= 1)
+        throw BadOptionValue(std::string("Option --") + option + ": \"" + text + "\" is not a risk from 0 to below 1");
+    return v;
+}
+
+// The plan of an --auto run divides by both risks and by what is left of
+// them: at least one must be given (the other takes its value), and together
+// they stay below 1, or its lines meet or cross.
+void check_inspection_risks(const RunSettings &s)
+{
+    if (!(s.seq_ratio > 0) || s.auto_level == -1) return;
+    const double alpha = s.seq_alpha > 0 ? s.seq_alpha : s.seq_beta;
+    const double beta = s.seq_beta > 0 ? s.seq_beta : s.seq_alpha;
+    if (alpha == 0)
+        throw BadOptionValue("Option --inspectk: the acceptance-test plan needs a risk: give --inspectl or --inspectb");
+    if (!(alpha + beta < 1))
+        throw BadOptionValue("Options --inspectl and --inspectb: the risks " + rel::shortest_number_text(alpha) + " and " +
+                             rel::shortest_number_text(beta) + " must add up to less than 1");
+}
+
+// The separator as the user can read it: a control character by its escape or code.
+std::string visible(const std::string &separator)
+{
+    std::string shown;
+    for (const unsigned char c : separator) {
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            shown += code;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+// The plots are drawn from the element files read back: the separator must
+// split every line of rows into its numbers, keep the lines whole, and leave
+// the header of the rows ("t", "p(t)") recognisable.
+void check_plot_separator(const RunSettings &s)
+{
+    if (!s.plot) return;
+    if (s.separator.empty())
+        throw BadOptionValue("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
+    const std::string shown = "\"" + visible(s.separator) + "\"";
+    if (s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
+        throw BadOptionValue("Option --plot: the column separator " + shown + " can be part of a number in the reports");
+    if (s.separator.find_first_of("\n\r") != std::string::npos)
+        throw BadOptionValue("Option --plot: the column separator " + shown + " ends the lines of the reports");
+    if (s.separator.find_first_of("tp()") != std::string::npos)
+        throw BadOptionValue("Option --plot: the column separator " + shown +
+                             " is part of the column headers \"t\" and \"p(t)\" of the element files");
+}
+
 void apply_report(const char *text, RunSettings &s)
 {
     s.report_xml = std::strstr(text, "xl") != nullptr;
@@ -361,19 +435,20 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             s.write_model = true;
             break;
         case 'i':
-            if (optarg) s.seq_ratio = to_real("inspectk", optarg);
+            if (optarg) s.seq_ratio = to_inspection_ratio(optarg);
             break;
         case 'l':
-            if (optarg) s.seq_alpha = to_real("inspectl", optarg);
+            if (optarg) s.seq_alpha = to_risk("inspectl", optarg);
             break;
         case 'b':
-            if (optarg) s.seq_beta = to_real("inspectb", optarg);
+            if (optarg) s.seq_beta = to_risk("inspectb", optarg);
             break;
         case opt_version:
             std::fputs(version_text().c_str(), stdout);
             std::fflush(stdout);
             return ParseOutcome::version;
         case opt_export_mef:
+            if (!*optarg) throw BadOptionValue("--export-mef needs a file name");
             s.export_mef = optarg;
             break;
         case opt_import_mef:
@@ -403,14 +478,12 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         }
     }
-    if (s.delta_time >= s.end_time || s.start_time >= s.end_time) throw rel::relException(34, interval_fault(s));
-    // The plots are drawn from the element files, whose rows must split back
-    // into their numbers.
-    if (s.plot && s.separator.empty())
-        throw BadOptionValue("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
-    if (s.plot && s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
-        throw BadOptionValue("Option --plot: the column separator \"" + s.separator +
-                             "\" can be part of a number in the reports");
+    // A model exchange calculates nothing: the time grid is not used (--et is the export's mission time).
+    const bool exchange = !s.export_mef.empty() || !s.import_mef.empty();
+    if (!exchange && (s.delta_time >= s.end_time || s.start_time >= s.end_time))
+        throw rel::relException(34, interval_fault(s));
+    check_plot_separator(s);
+    check_inspection_risks(s);
     return ParseOutcome::run;
 }
 

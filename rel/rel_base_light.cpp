@@ -48,6 +48,8 @@ void relBaseLight::copy_attributes(relBaseLight &src)
     mttf = src.mttf;
     tlim = src.tlim;
     tolim = src.tolim;
+    search_cut = src.search_cut;
+    mttf_closed_form = src.mttf_closed_form;
     repair_time = src.repair_time;
     count = src.count;
     count_and = src.count_and;
@@ -153,6 +155,8 @@ void relBaseLight::clear()
 {
     exp_or_spta = min_spta = 0;
     calc_min_spta = mttf = tlim = tolim = repair_time = 0;
+    search_cut = nullptr;
+    mttf_closed_form = false;
     count = 1;
     index = 0;
     auto_change = count_and = false;

@@ -116,6 +116,12 @@ public:
     relOperationList operations;  ///< empty: works in every operation
     double tlim = 0;
     double tolim = 0;
+    /// Why the Tlim search ended before the failure probability settled (see
+    /// rel_search_cut.h); Tlim, and an MTTF summed by the search, are then
+    /// lower bounds. Null when they are results.
+    const char *search_cut = nullptr;
+    /// The MTTF is the mean of the element's law in closed form, not the search's sum.
+    bool mttf_closed_form = false;
     double calc_min_spta = 0;
     relCalcToCallback OnCalcTo = nullptr;
     relCalcFailCallback OnCalcFail = nullptr;

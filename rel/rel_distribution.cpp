@@ -48,7 +48,7 @@ constexpr int max_factorial_arg = 1754;
 
 // P(N < spta) for N Poisson with mean a: the terms e^-a a^j / j! summed from
 // the largest one in range outward, until they no longer add anything.
-double poisson_below(double a, int spta)
+double poisson_below(double a, long long spta)
 {
     if (std::isnan(a) || a <= 0) return std::numeric_limits<double>::quiet_NaN();
     if (std::isinf(a)) return 0;
@@ -134,6 +134,17 @@ void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator 
         if ((dk > ratio && s == before) || !std::isfinite(s)) break;
         ++k;
     } while (static_cast<double>(k) <= shape - 1 && k <= max_factorial_arg + 1);
+    if (!std::isfinite(s)) {
+        // The powers (x / scale)^k overflowed before the terms became small:
+        // the same law as the m-th event of a Poisson stream of rate 1 /
+        // scale, its terms with e^(-x / scale) folded in, in logarithms; m
+        // the whole part of the shape (at least 1), however large.
+        const double whole = shape >= 1 ? std::floor(shape) : 1;
+        const long long m = whole < 1e18 ? static_cast<long long>(whole) : 1'000'000'000'000'000'000LL;
+        out = 1 - poisson_below(ratio, m);
+        if (needs_precise_form(out)) out = poisson_at_least(ratio, m);
+        return;
+    }
     out = 1 - s * e;
     // The law is that of the m-th event of a Poisson stream of rate 1 / scale,
     // m the number of terms of the whole sum: its small values are the
@@ -208,10 +219,17 @@ long double factorial(int n)
     if (n < 0) return 0;
     // Beyond this the product has overflowed to infinity and stays there.
     if (n > max_factorial_arg) return HUGE_VALL;
-    long double r = 1;
-    // Iterative product, the same multiplications as the recursive definition n * (n-1)!.
-    for (int i = 2; i <= n; ++i) r = r * i;
-    return r;
+    // Every finite factorial, built once by the iterative product (the same
+    // multiplications as the recursive definition n * (n-1)!): the sums that
+    // take one factorial per term cost one step a term, not one per factor.
+    static const std::vector<long double> table = [] {
+        std::vector<long double> t(max_factorial_arg + 1);
+        long double r = 1;
+        t[0] = t[1] = 1;
+        for (int i = 2; i <= max_factorial_arg; ++i) t[static_cast<std::size_t>(i)] = r = r * i;
+        return t;
+    }();
+    return table[static_cast<std::size_t>(n)];
 }
 
 long double bcd(int n, int k_in)

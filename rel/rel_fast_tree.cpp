@@ -10,6 +10,7 @@
 #include "rel_figures.h"
 #include "rel_progress.h"
 #include "rel_search.h"
+#include "rel_search_cut.h"
 #include "rel_worker_pool.h"
 
 namespace rel {
@@ -538,6 +539,7 @@ void relFastTree::apply_To(double t0, double dt, int threads)
         if (s.reason) print_search_stop(e.index, s.t_end, s.reason);
         e.tlim = s.tlim;
         e.mttf = s.mttf;
+        finish_tlim_search(e, s.reason, t0);
 
         // The Tolim search, its first point now seen after the Tlim search's last.
         relValue first = s.v;

@@ -9,6 +9,7 @@
 #include "rel_exception.h"
 #include "rel_progress.h"
 #include "rel_search.h"
+#include "rel_search_cut.h"
 #include "rel_small_probability.h"
 
 namespace rel {
@@ -54,6 +55,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     print_to_start(index);
     double t = t0;
     const long long limit = search_step_limit(*this, false);
+    const char *reason = nullptr;
     for (long long steps = 0;; ++steps) {
         double q = 0;
         try {
@@ -62,7 +64,6 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
             tlim = t;
             break;
         }
-        const char *reason = nullptr;
         if (search_ends_at(value, t, q, dt, steps, limit, [&] { return all_elements_failed(*this, t); }, reason)) {
             if (reason) print_search_stop(index, t, reason);
             tlim = t;
@@ -71,6 +72,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
         add_to_mttf(mttf, q, dt);
         t = t + dt;
     }
+    finish_tlim_search(*this, reason, t0);
     calc_Tostone(t0, dt);
     print_to_end(index, t);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rel_exception.h"
+#include "rel_failure_probability.h"
 #include "rel_modeling_light.h"
 
 namespace rel {
@@ -79,9 +80,27 @@ void check_maintenance(const relBaseLight &e)
         refuse(e, system + "interval must be greater than 0 when parts take time to be supplied", m.interval);
 }
 
+// The spare-part figures of an element: a stock and its replenishment
+// threshold are counts of parts, the threshold below the stock; the units that
+// draw on the stock are the element's copies, at least one of them.
+void check_spare_parts(const relBaseLight &e)
+{
+    if (e.exp_or_spta < 0) refuse(e, "exp_or_spta (spare parts held) must not be negative", e.exp_or_spta);
+    if (e.min_spta < 0) refuse(e, "min_spta (replenishment threshold) must not be negative", e.min_spta);
+    if (!uses_spare_parts(e)) return;
+    if (e.min_spta >= e.exp_or_spta)
+        refuse(e, "min_spta (replenishment threshold) must be smaller than exp_or_spta (spare parts held) " +
+                      std::to_string(e.exp_or_spta),
+               e.min_spta);
+    if (e.count < 1) refuse(e, "count_or must be at least 1 when the element holds spare parts", e.count);
+}
+
 void check_node(const relBaseLight &e)
 {
-    if (e.is_element()) check_law(e);
+    if (e.is_element()) {
+        check_law(e);
+        check_spare_parts(e);
+    }
     duration(e, "repair time", e.repair_time);
     if (e.maint) check_maintenance(e);
     for (const relBaseLight *child : e.children) check_node(*child);
@@ -104,10 +123,11 @@ void check_model_parameters(const relModelingLight &model)
                                            " (found " + shortest_number_text(v) + ")");
         }
     }
+    // A report time is a time of the calculation like any grid point: finite and not before 0.
     for (const relPrint *p : model.prints) {
-        if (!std::isfinite(p->time))
-            throw relException(51, "Report parameter " + p->label + ": time is not a finite number (found " +
-                                       shortest_number_text(p->time) + ")");
+        const char *fault = !std::isfinite(p->time) ? "is not a finite number" : p->time < 0 ? "must not be negative" : nullptr;
+        if (fault)
+            throw relException(51, "Report parameter " + p->label + ": time " + fault + " (found " + shortest_number_text(p->time) + ")");
     }
 }
 

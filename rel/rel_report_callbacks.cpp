@@ -7,6 +7,7 @@
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_report_figures.h"
+#include "rel_search_cut.h"
 
 namespace rel {
 
@@ -68,15 +69,15 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
         out << "Kaf" << sep << kaf << std::endl;
         out << "Kspta" << sep << kspta << std::endl;
     }
-    out << "MTTF" << sep << node->mttf << std::endl;
-    out << "Tlim" << sep << node->tlim;
+    out << "MTTF" << sep << node->mttf << mttf_mark(*node) << std::endl;
+    out << "Tlim" << sep << node->tlim << tlim_mark(*node);
     if (node->is_element()) out << std::endl << "Tolim" << sep << node->tolim;
     out << std::endl;
     if (node->maint) {
         const relMaintenance *m = node->maint;
         out << std::endl;
         out << "Maint." << sep << m->label << std::endl;
-        out << "MTBF" << sep << (node->mttf + node->get_repair_To()) << std::endl;
+        out << "MTBF" << sep << (node->mttf + node->get_repair_To()) << mttf_mark(*node) << std::endl;
         out << "MTTR" << sep << node->get_repair_To();
         if (node->is_element() && node->count > 1) out << " (one element:" << node->repair_time << ")";
         out << std::endl;

@@ -7,6 +7,7 @@
 #include "rel_base_light.h"
 #include "rel_exception.h"
 #include "rel_report_figures.h"
+#include "rel_search_cut.h"
 
 namespace rel {
 
@@ -118,12 +119,12 @@ void relBaseLight::show_calc(std::ofstream &report)
         } else {
             report << blank << sep << blank << sep << blank << sep << sep;
         }
-        report << format("%.0f", mttf) << sep;
+        report << format("%.0f", mttf) << mttf_mark(*this) << sep;
         if (maint && repair_time > 0)
-            report << format("%.0f", mttf + get_repair_To()) << sep;
+            report << format("%.0f", mttf + get_repair_To()) << mttf_mark(*this) << sep;
         else
             report << blank << sep;
-        report << format("%.0f", tlim) << sep;
+        report << format("%.0f", tlim) << tlim_mark(*this) << sep;
         report << label << std::endl;
     }
     for (relBaseLight *child : children) child->show_calc(report);

@@ -23,13 +23,15 @@ double point_cost(const relBaseLight &node, bool bare)
     }
     double cost = 1;
     if (node.distr.type == rel_distr_gamma) {
-        // The Erlang sum: up to shape terms, each with a factorial of its own.
-        const double k = std::clamp(std::floor(node.distr.dev), 1.0, 1756.0);
-        cost = k * k;
+        // The Erlang sum: up to shape terms (factorials from a table, so one
+        // step a term), or the Poisson form that replaces it past an overflow.
+        cost = std::clamp(std::floor(node.distr.dev), 1.0, 1756.0);
     }
     if (!bare && uses_spare_parts(node)) {
+        // The Poisson sum of the stock: up to one term per spare part; the
+        // binomial sum of other laws computes a coefficient per term.
         const double s = node.exp_or_spta;
-        cost += s * s;
+        cost += node.distr.is_exponential_like() ? s : s * s;
     }
     return cost;
 }

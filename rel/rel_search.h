@@ -13,11 +13,11 @@ extern long long max_search_steps;
 
 /// Upper bound on the work of one search, in terms of the sums that one
 /// point of the node's elements may take (see search_step_limit).
-constexpr double max_search_work = 4e9;
+constexpr double max_search_work = 1e9;
 
 /// The points one search of node may take: max_search_steps, or fewer when a
 /// point of some element below the node may cost many terms (spare-part sums
-/// of s parts and gamma sums of shape k cost up to s^2 and k^2 terms), so
+/// of s parts and gamma sums of shape k cost up to s and k terms), so
 /// that no search works longer than max_search_work terms. It is decided
 /// from the figures alone, before searching, so both evaluations cut a
 /// search at the same point. bare: the element's own law without its spare parts.
@@ -38,6 +38,10 @@ bool cannot_change_again(const relValue &v, AllFailed all_failed)
     return v.fail_probability == v.prev_fail_probability && all_failed();
 }
 
+/// The stop rule of a search whose figures are complete: every element below
+/// the node has certainly failed. Every other rule cuts the search short.
+inline constexpr const char *search_settled = "failure probability can no longer change";
+
 /// Why a search that has not saturated must still end at this point, or null
 /// to go on. The rules never fire before saturation could: Q is not a number,
 /// Q can never change again because every element below the node has
@@ -48,7 +52,7 @@ const char *search_must_stop(const relValue &v, double t, double dt, long long s
                              AllFailed all_failed)
 {
     if (v.fail_probability != v.fail_probability) return "failure probability is not a number";
-    if (cannot_change_again(v, all_failed)) return "failure probability can no longer change";
+    if (cannot_change_again(v, all_failed)) return search_settled;
     if (!(dt > 0) || t + dt == t) return "time does not advance";
     if (steps >= limit) return limit < max_search_steps ? "work limit reached" : "step limit reached";
     return nullptr;

@@ -78,7 +78,29 @@ TEST(ParameterCheck, RefusesWhatTheLawOrFigureUses)
         {model_with(R"(distr="exp" med="100" dev="0")", "", "0", "1", "48"),
          "Element [1] Motor: maintenance system 1 interval must be greater than 0 when parts take time to be supplied (found 0)"},
         {model_with(R"(distr="exp" med="100" dev="0")", "", "0", "1", "0"), ""},
-        {model_with(R"(distr="exp" med="100" dev="0")", R"(exp_or_spta="4" min_spta="-2")"), ""},
+        // Spare parts: counts of parts, the threshold below the stock, drawn on by one copy or more.
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(exp_or_spta="4" min_spta="-2")"),
+         "Element [1] Motor: min_spta (replenishment threshold) must not be negative (found -2)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(exp_or_spta="-4" min_spta="0")"),
+         "Element [1] Motor: exp_or_spta (spare parts held) must not be negative (found -4)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(count_or="3000" exp_or_spta="5" min_spta="7")"),
+         "Element [1] Motor: min_spta (replenishment threshold) must be smaller than exp_or_spta (spare parts held) 5 (found 7)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(exp_or_spta="5" min_spta="5")"),
+         "Element [1] Motor: min_spta (replenishment threshold) must be smaller than exp_or_spta (spare parts held) 5 (found 5)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(count_or="-5" exp_or_spta="5" min_spta="1")"),
+         "Element [1] Motor: count_or must be at least 1 when the element holds spare parts (found -5)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(count_or="0" exp_or_spta="5" min_spta="1")"),
+         "Element [1] Motor: count_or must be at least 1 when the element holds spare parts (found 0)"},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(count_or="2" exp_or_spta="5" min_spta="4")"), ""},
+        {model_with(R"(distr="exp" med="100" dev="0")", R"(exp_or_spta="0" min_spta="0")"), ""},
+        // Read only for exponential-like laws: another law's figures are not the element's.
+        {model_with(R"(distr="weibull" med="100" dev="2")", R"(count_or="-5" exp_or_spta="5" min_spta="9")"), ""},
+        // Report times.
+        {R"x(<print><item pt="-5" label="P(past)"/></print>)x" + model_with(R"(distr="exp" med="100" dev="0")"),
+         "Report parameter P(past): time must not be negative (found -5)"},
+        {R"(<print><item kogt="-0.5"/></print>)" + model_with(R"(distr="weibull" med="100" dev="2")"),
+         "Report parameter K\xD0\xBE" "af(-0.5): time must not be negative (found -0.5)"},
+        {R"(<print><item pt="0"/><item kogt="720"/></print>)" + model_with(R"(distr="weibull" med="100" dev="2")"), ""},
     };
     for (const auto &c : cases) EXPECT_EQ(check_message(c.model), c.message) << c.model;
 }
@@ -103,6 +125,18 @@ TEST(ParameterCheck, RefusedRunLeavesTheOldReportsAsTheyWere)
     const kestor_test::ProgramResult r = run_program(KESTOR_ENGINE, {"--model=p.xml", "--et=50"}, dir.path().string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Motor: scale must be greater than 0 (found -5000)"), std::string::npos) << r.err;
+    for (const auto &[name, text] : before) EXPECT_EQ(read_file(name), text) << name;
+
+    // A report time before 0, with a maintained Weibull element whose Koaf(t) it asks for.
+    const std::string past = R"x(<print><item kogt="-5" label="Koaf(past)"/></print>)x" +
+                             model_with(R"(distr="weibull" med="3000" dev="2")");
+    write_file(dir.file("p.xml"), example);
+    ASSERT_EQ(run_program(KESTOR_ENGINE, {"--model=p.xml", "--et=50"}, dir.path().string()).status, 0);
+    write_file(dir.file("p.xml"), past);
+    const kestor_test::ProgramResult rp = run_program(KESTOR_ENGINE, {"--model=p.xml", "--et=50"}, dir.path().string());
+    EXPECT_EQ(rp.status, 2);
+    EXPECT_NE(rp.err.find("Report parameter Koaf(past): time must not be negative (found -5)"), std::string::npos) << rp.err;
+    EXPECT_EQ(rp.err.find("rel_cdf"), std::string::npos) << rp.err;
     for (const auto &[name, text] : before) EXPECT_EQ(read_file(name), text) << name;
 
     // Left out by the operation filter, the element's figures do not matter.
