@@ -27,12 +27,20 @@ bool hidden_value(const std::string &cell)
     return v && !std::isfinite(*v);
 }
 
+// The number of a cell: a plain number, or a figure marked as not reached (its lower bound).
+std::optional<double> cell_number(const std::string &cell)
+{
+    if (const std::optional<double> v = rel::report_number(cell)) return v;
+    if (const auto marked = rel::not_reached_figure(cell)) return marked->lower_bound;
+    return std::nullopt;
+}
+
 // Orders cells: numbers by value, then texts, then blank cells; NaN after the numbers.
 bool cell_less(const std::string &a, const std::string &b)
 {
     auto rank = [](const std::string &c, double &v) {
         if (c.find_first_not_of(' ') == std::string::npos) return 3;
-        const std::optional<double> n = rel::report_number(c);
+        const std::optional<double> n = cell_number(c);
         if (!n) return 2;
         v = *n;
         return std::isnan(v) ? 1 : 0;
@@ -56,6 +64,8 @@ std::string csv_field(const std::string &s)
 
 }  // namespace
 
+wxColour not_reached_colour() { return wxColour(178, 34, 34); }
+
 /// One report table as the grid sees it, rows in the order chosen by sorting.
 class ReportGridTable : public wxGridTableBase {
 public:
@@ -75,6 +85,18 @@ public:
         return hidden_value(cell) ? wxString() : from_utf8(cell);
     }
     void SetValue(int, int, const wxString &) override {}
+    /// A figure the run did not reach is shown in its own colour.
+    wxGridCellAttr *GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override
+    {
+        wxGridCellAttr *attr = wxGridTableBase::GetAttr(row, col, kind);
+        if (row < 0 || col < 0 || row >= GetNumberRows() || col >= GetNumberCols() ||
+            !rel::not_reached_figure(raw(row, col)))
+            return attr;
+        wxGridCellAttr *marked = attr ? attr->Clone() : new wxGridCellAttr;
+        if (attr) attr->DecRef();
+        marked->SetTextColour(not_reached_colour());
+        return marked;
+    }
     wxString GetColLabelValue(int col) override
     {
         const auto c = static_cast<std::size_t>(col);
@@ -237,7 +259,7 @@ void ReportTablePage::show_table(int position)
         for (int r = 0; r < rows; ++r) {
             const std::string &cell = table->raw(r, c);
             width = std::max(width, dc.GetTextExtent(from_utf8(cell)).x);
-            if (cell.find_first_not_of(' ') != std::string::npos && !rel::report_number(cell)) text_column = true;
+            if (cell.find_first_not_of(' ') != std::string::npos && !cell_number(cell)) text_column = true;
         }
         grid->SetColSize(c, width + 16);
         // Numbers line up on the right, labels and names on the left.
@@ -323,6 +345,8 @@ wxString ReportTablePage::cell_note(int row, int col) const
 {
     if (!table || row < 0 || col < 0 || row >= grid->GetNumberRows() || col >= grid->GetNumberCols()) return {};
     const std::string &cell = table->raw(row, col);
+    if (const auto marked = rel::not_reached_figure(cell))
+        return wxString::Format(_("Not reached (%s): the figure is a lower bound"), from_utf8(marked->reason));
     if (!hidden_value(cell)) return {};
     return std::isnan(*rel::report_number(cell))
                ? wxString::Format(_("Not a number (the report reads \"%s\")"), from_utf8(cell))

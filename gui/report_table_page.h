@@ -21,6 +21,9 @@
 
 class ReportGridTable;
 
+/// The text colour of a figure the run did not reach (a lower bound).
+wxColour not_reached_colour();
+
 class ReportTablePage : public wxPanel {
 public:
     enum class Kind { main_report, element_file };
@@ -45,7 +48,8 @@ public:
     /// The selected cells (the current cell when nothing is selected) as
     /// tab-separated lines, values as the report wrote them.
     wxString selection_text() const;
-    /// The tooltip of a cell of the grid: what a value shown empty stands for; empty otherwise.
+    /// The tooltip of a cell of the grid: what a value shown empty stands for,
+    /// or why a figure is marked as not reached; empty otherwise.
     wxString cell_note(int row, int col) const;
     /// Copies selection_text to the clipboard.
     void copy_selection();

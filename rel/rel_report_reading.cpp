@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "rel_exception.h"
+#include "rel_search_cut.h"
 
 namespace rel {
 
@@ -62,6 +63,18 @@ std::optional<double> report_number(std::string_view cell)
         return std::nullopt;
     }
     return v;
+}
+
+std::optional<NotReachedFigure> not_reached_figure(std::string_view cell)
+{
+    const std::size_t open = cell.find(not_reached_open);
+    if (open == std::string_view::npos || !cell.ends_with(not_reached_close)) return std::nullopt;
+    const std::optional<double> v = report_number(cell.substr(0, open));
+    if (!v) return std::nullopt;
+    const std::size_t from = open + not_reached_open.size();
+    const std::size_t to = cell.size() - not_reached_close.size();
+    if (to < from) return std::nullopt;
+    return NotReachedFigure{*v, std::string(cell.substr(from, to - from))};
 }
 
 std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view sep)

@@ -25,6 +25,15 @@ std::vector<std::string> split_report_line(std::string_view line, std::string_vi
 /// cell is not a number as a whole (leading and trailing blanks aside).
 std::optional<double> report_number(std::string_view cell);
 
+/// A figure the reports mark as not reached, "1000 (not reached: <reason>; a
+/// lower bound)": the number and the reason.
+struct NotReachedFigure {
+    double lower_bound;
+    std::string reason;
+};
+/// The figure of a cell that carries the mark; none for any other cell.
+std::optional<NotReachedFigure> not_reached_figure(std::string_view cell);
+
 /// The tables of a main report: the grid lines at the top ("Settings"), then
 /// every section that starts with a title line ending in ':' followed by a
 /// header line; a section's rows end at an empty line or a line without the

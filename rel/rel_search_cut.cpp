@@ -42,7 +42,8 @@ void finish_tlim_search(relBaseLight &node, const char *reason, double t0)
 
 std::string tlim_mark(const relBaseLight &node)
 {
-    return node.search_cut ? std::string(" (not reached: ") + node.search_cut + "; a lower bound)" : "";
+    if (!node.search_cut) return "";
+    return std::string(not_reached_open) + node.search_cut + std::string(not_reached_close);
 }
 
 std::string mttf_mark(const relBaseLight &node) { return node.mttf_closed_form ? "" : tlim_mark(node); }

@@ -5,6 +5,7 @@
 // bound, and so is its MTTF unless the element's law gives the mean in
 // closed form; the reports mark such figures and the engine says so.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rel_base_light.h"
@@ -23,6 +24,10 @@ void finish_tlim_search(relBaseLight &node, const char *reason, double t0);
 /// Weibull eta Gamma(1 + 1/beta), Rayleigh sigma sqrt(pi / 2), gamma (the
 /// Erlang form) its whole shape (at least 1) times its scale.
 double closed_form_mttf(const relBaseLight &node);
+
+/// The two ends of the mark a figure the search did not reach carries.
+inline constexpr std::string_view not_reached_open = " (not reached: ";
+inline constexpr std::string_view not_reached_close = "; a lower bound)";
 
 /// The mark after a figure the search did not reach, " (not reached: <why>;
 /// a lower bound)", or "" for a figure that is a result. The Tlim mark:

@@ -206,6 +206,14 @@ void write_catalogues(Out &out, relModelingLight &model)
     out.close(1, "operations");
 }
 
+// A Tlim search cut short: the reason, on the figures that are lower bounds.
+void add_not_reached(Out &row, const relBaseLight &node)
+{
+    if (!node.search_cut) return;
+    if (!node.mttf_closed_form) row.attr("mttf-not-reached", node.search_cut);
+    row.attr("tlim-not-reached", node.search_cut);
+}
+
 void add_parent(Out &row, const relBaseLight &node)
 {
     if (node.parent) row.attr("pid", node.parent->index);
@@ -249,7 +257,9 @@ void write_calc_rows(Out &out, relBaseLight &node)
     }
     row.attr("mttf", node.mttf);
     if (node.maint && node.repair_time > 0) row.attr("mtbf", node.mttf + node.get_repair_To());
-    row.attr("tlim", node.tlim).attr("label", node.label);
+    row.attr("tlim", node.tlim);
+    add_not_reached(row, node);
+    row.attr("label", node.label);
     row.end();
     for (relBaseLight *child : node.children) write_calc_rows(out, *child);
 }
@@ -342,6 +352,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
         s.attr("kaf-spta", kaf * *kspta).attr("kaf", kaf).attr("kspta", kspta);
     }
     s.attr("mttf", node.mttf).attr("tlim", node.tlim);
+    add_not_reached(s, node);
     if (node.is_element()) s.attr("tolim", node.tolim);
     if (node.maint) {
         const relMaintenance &m = *node.maint;

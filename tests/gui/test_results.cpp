@@ -298,3 +298,51 @@ TEST_F(ResultsTest, ElementReportRowsWithHiddenNaN)
     EXPECT_EQ(t.grid->GetCellValue(0, 0), "ID");
     EXPECT_EQ(t.grid->GetCellValue(0, 1), "3");
 }
+
+TEST_F(ResultsTest, FiguresNotReachedStandOutAndSayWhy)
+{
+    // A gamma law of shape one billion, scale 1000 h (mean 1e12 h): no search
+    // of steps of 1 h reaches its Tlim, so the root's Tlim and MTTF are lower
+    // bounds, marked in the reports.
+    write("cut.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<maint>\n</maint>\n<print>\n</print>\n"
+                     "<operation>\n</operation>\n<element type=\"or\" label=\"Root\" count_or=\"1\">\n"
+                     "<element type=\"element\" label=\"Tank\" count_or=\"1\">\n"
+                     "<fail distr=\"gamma\" med=\"1000\" dev=\"1e9\" />\n</element>\n</element>\n");
+    MainFrame &f = open_frame();
+    dialogs.files = {path("cut.xml")};
+    menu(f.load_item);
+    tick(f.autosizer_check, false);
+    f.start_time_text->ChangeValue("0");
+    f.end_time_text->ChangeValue("5");
+    f.incr_time_text->ChangeValue("1");
+    menu(f.calc_item);
+    while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(dialogs.shown.empty());
+
+    ReportTablePage &t = *f.main_report_table;
+    int calculation = -1;
+    for (std::size_t i = 0; i < t.tables().size(); ++i)
+        if (t.tables()[i].title == "Calculation model") calculation = static_cast<int>(i);
+    ASSERT_GE(calculation, 0);
+    t.show_table(calculation);
+    int mttf = -1, label = -1;
+    for (int c = 0; c < t.grid->GetNumberCols(); ++c) {
+        if (t.grid->GetColLabelValue(c) == "MTTF") mttf = c;
+        if (t.grid->GetColLabelValue(c) == "Label") label = c;
+    }
+    ASSERT_GE(mttf, 0);
+    ASSERT_EQ(t.grid->GetCellValue(0, label), "Root");
+    EXPECT_TRUE(t.grid->GetCellValue(0, mttf).EndsWith("(not reached: work limit reached; a lower bound)"))
+        << t.grid->GetCellValue(0, mttf);
+    EXPECT_EQ(t.cell_note(0, mttf), "Not reached (work limit reached): the figure is a lower bound");
+    EXPECT_EQ(t.grid->GetCellTextColour(0, mttf), not_reached_colour());
+    EXPECT_NE(t.grid->GetCellTextColour(0, 0), not_reached_colour());
+    // The element's MTTF is the law's mean, a result: K x theta = 1e12 h.
+    EXPECT_EQ(t.grid->GetCellValue(1, mttf), "1000000000000");
+    EXPECT_TRUE(t.cell_note(1, mttf).empty());
+    // Sorted as numbers: the lower bound of the root before the element's mean.
+    t.sort_by(mttf);
+    EXPECT_EQ(t.grid->GetCellValue(0, label), "Root");
+    t.sort_by(mttf);
+    EXPECT_EQ(t.grid->GetCellValue(0, label), "Tank");
+}

@@ -114,3 +114,36 @@ TEST(CutSearches, UnreachableFiguresAreTheLawsMeanOrMarkedAsLowerBounds)
         EXPECT_EQ(reference.result.err, r.result.err);
     }
 }
+
+TEST(CutSearches, TheXmlReportGivesTheReasonOnTheFiguresNotReached)
+{
+    // The largest stock again: the element's MTTF is the law's mean (no mark),
+    // its Tlim and the root's Tlim and MTTF are lower bounds.
+    ScratchDir dir;
+    write_file(dir.file("m.xml"),
+               unit(R"(count_or="3" exp_or_spta="2147483647" min_spta="5")", R"(distr="exp" med="2000" dev="0")"));
+    const auto r = run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=5", "--report=xl"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string xml = read_file(dir.file("m.xml.report.xml"));
+    const std::size_t table = xml.find("<calculation-table");
+    ASSERT_NE(table, std::string::npos);
+    const auto row = [&](const std::string &start) {
+        const std::size_t at = xml.find(start, table);
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find('>', at) - at);
+    };
+    const std::string calc_root = row("<row id=\"0\""), calc_element = row("<row id=\"1\"");
+    ASSERT_FALSE(calc_root.empty());
+    ASSERT_FALSE(calc_element.empty());
+    EXPECT_NE(calc_root.find("tlim-not-reached=\"work limit reached\""), std::string::npos) << calc_root;
+    EXPECT_NE(calc_root.find("mttf-not-reached=\"work limit reached\""), std::string::npos) << calc_root;
+    EXPECT_NE(calc_element.find("tlim-not-reached=\"work limit reached\""), std::string::npos) << calc_element;
+    EXPECT_EQ(calc_element.find("mttf-not-reached"), std::string::npos) << calc_element;
+    // Every node's summary says the same.
+    std::size_t summaries = 0;
+    for (std::size_t at = xml.find("<summary"); at != std::string::npos; at = xml.find("<summary", at + 1)) {
+        const std::string s = xml.substr(at, xml.find('>', at) - at);
+        EXPECT_NE(s.find("tlim-not-reached=\"work limit reached\""), std::string::npos) << s;
+        ++summaries;
+    }
+    EXPECT_EQ(summaries, 2u);
+}
