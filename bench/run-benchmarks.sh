@@ -29,11 +29,7 @@
 #              blur the times of runs writing hundreds of megabytes of reports).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
-bash scripts/install-deps.sh
-bash scripts/build.sh build-bench -DKESTOR_BUILD_BENCH=ON -DKESTOR_BUILD_TESTS=OFF -DKESTOR_BUILD_GUI=OFF
-engine=$PWD/build-bench/engine/kestor
-make_model=$PWD/build-bench/bench/kestor_make_model
+source bench/build-bench.sh
 scale=${KESTOR_BENCH_SCALE:-0.05}
 limit=${KESTOR_BENCH_TIMEOUT:-3600}
 sizes=("$@")

@@ -21,11 +21,7 @@
 #              in /dev/shm when there is one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
-bash scripts/install-deps.sh
-bash scripts/build.sh build-bench -DKESTOR_BUILD_BENCH=ON -DKESTOR_BUILD_TESTS=OFF -DKESTOR_BUILD_GUI=OFF
-engine=$PWD/build-bench/engine/kestor
-make_model=$PWD/build-bench/bench/kestor_make_model
+source bench/build-bench.sh
 parent=${KESTOR_BENCH_DIR:-}
 if [ -z "$parent" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then parent=/dev/shm; fi
 work=$(mktemp -d ${parent:+-p "$parent"})

@@ -11,10 +11,7 @@
 #              in /dev/shm when there is one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh build-bench -DKESTOR_BUILD_BENCH=ON -DKESTOR_BUILD_TESTS=OFF -DKESTOR_BUILD_GUI=OFF
-engine=$PWD/build-bench/engine/kestor
-make_model=$PWD/build-bench/bench/kestor_make_model
+source bench/build-bench.sh
 nodes=${1:-5000}
 scale=${KESTOR_BENCH_SCALE:-0.05}
 parent=${KESTOR_BENCH_DIR:-/dev/shm}
