@@ -66,9 +66,6 @@ double combine_group(bool is_and, const Children &children, ChildQ child_q)
     return needs_precise_form(1 - product) ? either : 1 - product;
 }
 
-/// Spare parts count only for "or" units of an element served by a maintenance system.
-inline bool uses_spare_parts(const relBaseLight &e) { return !e.count_and && e.exp_or_spta > 0 && e.maint; }
-
 /// The element's failure probability before count folding: the spare-parts
 /// form when it has spare parts, the bare distribution otherwise (out is
 /// left as it was for an unknown distribution).

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "rel_base_light.h"
-#include "rel_element_rows.h"
+#include "rel_point_batch.h"
 
 namespace rel {
 

@@ -131,4 +131,7 @@ private:
     void read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node);
 };
 
+/// Spare parts count only for "or" units of an element served by a maintenance system.
+inline bool uses_spare_parts(const relBaseLight &e) { return !e.count_and && e.exp_or_spta > 0 && e.maint; }
+
 }  // namespace rel

@@ -1,5 +1,7 @@
 #pragma once
 // Maintenance systems: the records elements refer to by id, and their list.
+// Their XML reading and writing (the xml_to, to_xml and load_file_e members)
+// is defined with the other file formats, in rel_catalogue_xml.cpp.
 #include <string>
 
 #include <pugixml.hpp>

@@ -1,22 +1,6 @@
 #include "rel_operation.h"
 
-#include "rel_base_file.h"
-#include "rel_xml_number.h"
-
 namespace rel {
-
-void relOperation::xml_to(const pugi::xml_node &node)
-{
-    if (pugi::xml_attribute a = node.attribute("index")) index = xml_attr_int(a);
-    if (pugi::xml_attribute a = node.attribute("label")) label = a.value();
-}
-
-void relOperation::to_xml(pugi::xml_node &node) const
-{
-    pugi::xml_node item = node.append_child("item");
-    item.append_attribute("index").set_value(index);
-    item.append_attribute("label").set_value(label.c_str());
-}
 
 relOperationList &relOperationList::operator=(const relOperationList &src)
 {
@@ -24,24 +8,6 @@ relOperationList &relOperationList::operator=(const relOperationList &src)
     Clear();
     for (const relOperation *op : src) push_back(new relOperation(*op));
     return *this;
-}
-
-void relOperationList::xml_to(const pugi::xml_node &node)
-{
-    Clear();
-    for (pugi::xml_node item : node.children("item")) push_back(new relOperation(item));
-}
-
-void relOperationList::to_xml(pugi::xml_node &node) const
-{
-    pugi::xml_node section = node.append_child("operation");
-    for (const relOperation *op : *this) op->to_xml(section);
-}
-
-void relOperationList::load_file_e(const std::string &file_name)
-{
-    pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "operation", 48));
 }
 
 relOperation *relOperationList::find(int wanted) const

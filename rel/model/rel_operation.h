@@ -1,5 +1,7 @@
 #pragma once
 // Operations (operating modes): the model's catalogue and every element's own copies.
+// Their XML reading and writing (the xml_to, to_xml and load_file_e members)
+// is defined with the other file formats, in rel_catalogue_xml.cpp.
 #include <string>
 
 #include <pugixml.hpp>

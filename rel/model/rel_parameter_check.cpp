@@ -5,7 +5,6 @@
 #include <string>
 
 #include "rel_exception.h"
-#include "rel_failure_probability.h"
 #include "rel_modeling_light.h"
 
 namespace rel {

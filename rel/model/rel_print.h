@@ -1,5 +1,7 @@
 #pragma once
 // Extra report parameters: P(t) or Koaf(t) at a given time.
+// Their XML reading and writing (the xml_to, to_xml and load_file_e members)
+// is defined with the other file formats, in rel_catalogue_xml.cpp.
 #include <string>
 
 #include <pugixml.hpp>

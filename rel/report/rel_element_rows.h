@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rel_base_light.h"
+#include "rel_point_batch.h"
 
 namespace rel {
 
@@ -59,17 +60,6 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
 /// Writes the row of the node's value to its element file, when that is open
 /// (and tells the row listener).
 void write_element_row(relBaseLight &node);
-
-/// Grid points evaluated together, to be reported at once: node i's (pre-
-/// order) Q at point p is q[p * nodes + i]; only the points marked taken are
-/// reported (the others failed, or lie past the end of the pass).
-struct relPointBatch {
-    const double *times = nullptr;
-    const char *taken = nullptr;
-    const double *q = nullptr;
-    std::size_t points = 0;
-    std::size_t nodes = 0;
-};
 
 /// The rows of a whole tree, kept and written in batches. Point by point: the
 /// caller stores each node's value and calls add_point, which keeps the rows

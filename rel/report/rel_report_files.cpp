@@ -8,7 +8,6 @@
 #include "rel_base_light.h"
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
-#include "rel_monte_carlo_report.h"
 #include "rel_output_file.h"
 #include "rel_xml_report.h"
 
@@ -22,6 +21,8 @@ std::string element_report_name(const std::string &model_file, int index)
 }
 
 std::string importance_report_name(const std::string &model_file) { return model_file + ".importance.txt"; }
+
+std::string monte_carlo_report_name(const std::string &model_file) { return model_file + ".mc.txt"; }
 
 namespace {
 void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)

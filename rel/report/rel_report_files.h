@@ -14,6 +14,8 @@ std::string main_report_name(const std::string &model_file);
 std::string element_report_name(const std::string &model_file, int index);
 /// The importance report: "<model file>.importance.txt".
 std::string importance_report_name(const std::string &model_file);
+/// The Monte Carlo report: "<model file>.mc.txt".
+std::string monte_carlo_report_name(const std::string &model_file);
 /// The plot of the node's P(t) written by the engine's --plot: "<model file>.<index>.svg".
 std::string element_plot_name(const std::string &model_file, int index);
 

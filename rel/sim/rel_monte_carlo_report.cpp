@@ -116,8 +116,6 @@ void write_table(std::ofstream &file, std::string &out, const relMcGrid &grid, c
 
 }  // namespace
 
-std::string monte_carlo_report_name(const std::string &model_file) { return model_file + ".mc.txt"; }
-
 void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, const relMcStructure &structure,
                               const relMcGrid &grid, const relMcTally &tally, mode_t mode)
 {

@@ -10,11 +10,9 @@
 #include "rel_monte_carlo_grid.h"
 #include "rel_monte_carlo_structure.h"
 #include "rel_monte_carlo_tally.h"
+#include "rel_report_files.h"  // monte_carlo_report_name
 
 namespace rel {
-
-/// "<model file>.mc.txt".
-std::string monte_carlo_report_name(const std::string &model_file);
 
 /// Writes the report of the merged tally into a new file_name with the mode
 /// (see output_mode_for); throws relException 52 when the file cannot be
