@@ -157,14 +157,15 @@ TEST_F(Installed, ManPagesRenderWithManDashL)
                                 {"NAME", "kestorgui", "SYNOPSIS", "default.xml", "kestor(1)"});
 }
 
-// Every attribute and child element that the model loader reads is explained
-// in docs/model-format.md (written there as `name`).
+// Every attribute and child element that the model loader reads (in any of the
+// library's stage folders) is explained in docs/model-format.md (written there
+// as `name`).
 TEST(Documentation, ModelFormatCoversEveryNameTheLoaderReads)
 {
     const fs::path rel_dir = fs::path(KESTOR_SOURCE_DIR) / "rel";
     const std::regex read_call(R"re(\.(attribute|child|children)\("([A-Za-z_]+)"\))re");
     std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(rel_dir)) {
+    for (const auto &entry : fs::recursive_directory_iterator(rel_dir)) {
         if (entry.path().extension() != ".cpp") continue;
         // The exchange and result formats have documents of their own.
         const std::string file = entry.path().filename().string();
