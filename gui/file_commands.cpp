@@ -316,13 +316,11 @@ bool FileCommands::open_model(const wxString &path)
 
 void FileCommands::OnLoadNode(wxCommandEvent &)
 {
-    const wxTreeItemId item = w.model_tree->GetSelection();
-    auto *data = item.IsOk() ? static_cast<KestorTreeItemData *>(w.model_tree->GetItemData(item)) : nullptr;
-    if (!data || !data->element) {
+    rel::relBaseLight *parent = selected_element(w.model_tree);
+    if (!parent) {
         show_error(_("Select parent node."), _("Load node"));
         return;
     }
-    rel::relBaseLight *parent = data->element;
     // An element holds no sub-elements: a node loaded at an element goes
     // beside it, as a new element does.
     if (parent->type == rel::rel_type_element) {
@@ -396,14 +394,13 @@ void FileCommands::OnSaveAs(wxCommandEvent &)
 
 void FileCommands::OnSaveAsNode(wxCommandEvent &)
 {
-    const wxTreeItemId item = w.model_tree->GetSelection();
-    auto *data = item.IsOk() ? static_cast<KestorTreeItemData *>(w.model_tree->GetItemData(item)) : nullptr;
-    if (!data || !data->element) return;
+    rel::relBaseLight *node = selected_element(w.model_tree);
+    if (!node) return;
     const wxString path = user_dialogs().choose_file(&w, _("Save node xml file"), xml_wildcard,
                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return;
     try {
-        data->element->to_xml_e(file_bytes(path));
+        node->to_xml_e(file_bytes(path));
     } catch (const rel::relException &e) {
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save node"));
     }
