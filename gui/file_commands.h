@@ -23,9 +23,6 @@ public:
     /// command line); a file that cannot be read is reported and changes nothing.
     bool open_model(const wxString &path);
     void set_model_filename(const wxString &name);
-    void load_basemaint(const wxString &file_name);
-    void load_baseoperation(const wxString &file_name);
-    void load_basereport(const wxString &file_name);
     /// Asks whether to save a changed model first; false when the command must
     /// not go on (Cancel, or the save did not succeed).
     bool keep_or_save_changes();
@@ -33,6 +30,9 @@ public:
     wxFileHistory recent_files;
 
 private:
+    void load_basemaint(const wxString &file_name);
+    void load_baseoperation(const wxString &file_name);
+    void load_basereport(const wxString &file_name);
     /// Saves under the model's file name; false (after a message) when it failed.
     bool save_model(const wxString &caption);
     /// Save as... without the edited-state bookkeeping; false when cancelled or failed.
