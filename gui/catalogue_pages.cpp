@@ -2,8 +2,10 @@
 // operations and extra report parameters, and copying records from the bases.
 #include <memory>
 
+#include "catalogue_pages.h"
+
 #include "edit_rules.h"
-#include "main_frame.h"
+#include "field_reading.h"
 #include "text_values.h"
 #include "user_dialogs.h"
 
@@ -42,264 +44,323 @@ void drop_maint(rel::relBaseLight &e, const rel::relMaintenance *m)
 
 }  // namespace
 
-// ---- Checked fields -----------------------------------------------------------
-
-template <typename T>
-static bool read_field_or_tell(MainFrame &f, wxTextCtrl *text, const NumberField &field, T &value,
-                               const wxString &caption)
+CataloguePages::CataloguePages(MainFrameBaseClass &widgets, ModelDocument &document, ElementPage &element_page,
+                               EditorWindow &editor)
+    : w(widgets), doc(document), elements(element_page), window(editor)
 {
-    const wxString refused = read_number(field, text->GetValue(), value);
-    if (refused.empty()) return true;
-    user_dialogs().message(refused, caption, wxOK | wxICON_ERROR, &f);
-    text->SetFocus();
-    return false;
+    w.maint_list->Bind(wxEVT_LISTBOX, &CataloguePages::OnSelectMaint, this);
+    w.maint_add_button->Bind(wxEVT_BUTTON, &CataloguePages::OnMaintAdd, this);
+    w.maint_edit_button->Bind(wxEVT_BUTTON, &CataloguePages::OnMaintEdit, this);
+    w.maint_del_button->Bind(wxEVT_BUTTON, &CataloguePages::OnMaintDel, this);
+    w.base_maint_listbox->Bind(wxEVT_LISTBOX, &CataloguePages::OnBaseMaintSel, this);
+    w.report_listbox->Bind(wxEVT_LISTBOX, &CataloguePages::OnSelectReport, this);
+    w.report_add_button->Bind(wxEVT_BUTTON, &CataloguePages::OnReportAdd, this);
+    w.report_edit_button->Bind(wxEVT_BUTTON, &CataloguePages::OnReportEdit, this);
+    w.report_del_button->Bind(wxEVT_BUTTON, &CataloguePages::OnReportDel, this);
+    w.base_report_listbox->Bind(wxEVT_LISTBOX, &CataloguePages::OnSelectBaseReport, this);
+    w.oper_listbox->Bind(wxEVT_LISTBOX, &CataloguePages::OnOperSelectEdit, this);
+    w.oper_add_button->Bind(wxEVT_BUTTON, &CataloguePages::OnOperAdd, this);
+    w.oper_edit_button->Bind(wxEVT_BUTTON, &CataloguePages::OnOperEdit, this);
+    w.oper_del_button->Bind(wxEVT_BUTTON, &CataloguePages::OnOperDel, this);
+    w.base_oper_listbox->Bind(wxEVT_LISTBOX, &CataloguePages::OnBaseOperatSel, this);
 }
 
-bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, double &value, const wxString &caption)
+void CataloguePages::show_model_records()
 {
-    return read_field_or_tell(*this, text, field, value, caption);
+    fill_maint_controls();
+    fill_report_controls();
+    fill_oper_controls();
 }
 
-bool MainFrame::read_field(wxTextCtrl *text, const NumberField &field, int &value, const wxString &caption)
+void CataloguePages::show_base_records()
 {
-    return read_field_or_tell(*this, text, field, value, caption);
+    fill_labels(w.base_maint_listbox, doc.base_maint_list);
+    fill_labels(w.base_report_listbox, doc.base_print_list);
+    fill_labels(w.base_oper_listbox, doc.base_oper_list);
+}
+
+void CataloguePages::clear_model_records()
+{
+    w.maint_combo->Clear();
+    w.maint_list->Clear();
+    w.report_listbox->Clear();
+    w.oper_listbox->Clear();
+    update_maint_buttons();
+    update_report_buttons();
+    update_oper_buttons();
+}
+
+void CataloguePages::update_maint_buttons()
+{
+    const bool any = !w.maint_list->IsEmpty();
+    w.maint_edit_button->Enable(any);
+    w.maint_del_button->Enable(any);
+}
+
+void CataloguePages::update_oper_buttons()
+{
+    const bool any = !w.oper_listbox->IsEmpty();
+    w.oper_edit_button->Enable(any);
+    w.oper_del_button->Enable(any);
+}
+
+void CataloguePages::update_report_buttons()
+{
+    const bool any = !w.report_listbox->IsEmpty();
+    w.report_edit_button->Enable(any);
+    w.report_del_button->Enable(any);
+}
+
+void CataloguePages::fill_maint_controls()
+{
+    w.maint_combo->Clear();
+    fill_labels(w.maint_list, doc.model.maintenances);
+    for (rel::relMaintenance *m : doc.model.maintenances) w.maint_combo->Append(from_utf8(m->label));
+    update_maint_buttons();
+}
+
+void CataloguePages::fill_report_controls()
+{
+    fill_labels(w.report_listbox, doc.model.prints);
+    update_report_buttons();
+}
+
+void CataloguePages::fill_oper_controls()
+{
+    fill_labels(w.oper_listbox, doc.model.operations);
+    update_oper_buttons();
 }
 
 // ---- Maint. page -----------------------------------------------------------
 
 // All four times are read before anything changes; a refused one is reported.
-static bool read_maint_times(MainFrame &f, MaintTimes &t, const wxString &caption)
+static bool read_maint_times(MainFrameBaseClass &f, MaintTimes &t, const wxString &caption)
 {
     using R = NumberField::Range;
-    return f.read_field(f.maint_interval_text, {_("Interval"), false, R::not_negative, true}, t.interval, caption) &&
-           f.read_field(f.maint_detect_text, {_("Detect"), false, R::not_negative, true}, t.detect, caption) &&
-           f.read_field(f.maint_coming_text, {_("Coming"), false, R::not_negative, true}, t.coming, caption) &&
-           f.read_field(f.maint_supply_text, {_("Delay sypply"), false, R::not_negative, true}, t.supply, caption);
+    return read_field(&f, f.maint_interval_text, {_("Interval"), false, R::not_negative, true}, t.interval, caption) &&
+           read_field(&f, f.maint_detect_text, {_("Detect"), false, R::not_negative, true}, t.detect, caption) &&
+           read_field(&f, f.maint_coming_text, {_("Coming"), false, R::not_negative, true}, t.coming, caption) &&
+           read_field(&f, f.maint_supply_text, {_("Delay sypply"), false, R::not_negative, true}, t.supply, caption);
 }
 
-void MainFrame::show_maint(rel::relMaintenance *m)
+void CataloguePages::show_maint(rel::relMaintenance *m)
 {
-    maint_label_text->ChangeValue(from_utf8(m->label));
-    maint_interval_text->ChangeValue(format_real(m->interval));
-    maint_detect_text->ChangeValue(format_real(m->detect));
-    maint_coming_text->ChangeValue(format_real(m->coming));
-    maint_supply_text->ChangeValue(format_real(m->supply));
+    w.maint_label_text->ChangeValue(from_utf8(m->label));
+    w.maint_interval_text->ChangeValue(format_real(m->interval));
+    w.maint_detect_text->ChangeValue(format_real(m->detect));
+    w.maint_coming_text->ChangeValue(format_real(m->coming));
+    w.maint_supply_text->ChangeValue(format_real(m->supply));
 }
 
-void MainFrame::OnMaintSel(wxCommandEvent &event)
+void CataloguePages::OnSelectMaint(wxCommandEvent &)
 {
-    OnSelectMaint(event);
-}
-
-void MainFrame::OnSelectMaint(wxCommandEvent &)
-{
-    rel::relMaintenance *m = record_at(model.maintenances, maint_list->GetSelection());
-    maint_edit_button->Enable(m != nullptr);
+    rel::relMaintenance *m = record_at(doc.model.maintenances, w.maint_list->GetSelection());
+    w.maint_edit_button->Enable(m != nullptr);
     if (m) show_maint(m);
 }
 
-void MainFrame::OnBaseMaintSel(wxCommandEvent &)
+void CataloguePages::OnBaseMaintSel(wxCommandEvent &)
 {
-    if (rel::relMaintenance *m = record_at(base_maint_list, base_maint_listbox->GetSelection())) show_maint(m);
+    if (rel::relMaintenance *m = record_at(doc.base_maint_list, w.base_maint_listbox->GetSelection())) show_maint(m);
 }
 
-void MainFrame::OnMaintAdd(wxCommandEvent &)
+void CataloguePages::OnMaintAdd(wxCommandEvent &)
 {
     MaintTimes t{0, 0, 0, 0};
-    if (!read_maint_times(*this, t, _("Not add."))) return;
+    if (!read_maint_times(w, t, _("Not add."))) return;
     auto m = std::make_unique<rel::relMaintenance>();
-    m->label = to_utf8(maint_label_text->GetValue());
+    m->label = to_utf8(w.maint_label_text->GetValue());
     m->interval = t.interval;
     m->detect = t.detect;
     m->coming = t.coming;
     m->supply = t.supply;
-    if (maint_label_used(model.maintenances, m->label)) {
-        refuse(_("Maintenance dublicate label."), _("Not add."), this);
+    if (maint_label_used(doc.model.maintenances, m->label)) {
+        refuse(_("Maintenance dublicate label."), _("Not add."), &w);
         return;
     }
     // Elements name their system by number in the model file and the engine
     // finds it by that number, so every system gets a number of its own.
-    m->id = next_maint_id(model.maintenances);
+    m->id = next_maint_id(doc.model.maintenances);
 
-    maint_list->Append(from_utf8(m->label));
-    model.maintenances.push_back(m.release());
+    w.maint_list->Append(from_utf8(m->label));
+    doc.model.maintenances.push_back(m.release());
     update_maint_buttons();
-    refill_maint_combo();
-    model_edit(true);
+    elements.refill_maint_combo();
+    window.model_edit(true);
 }
 
-void MainFrame::OnMaintEdit(wxCommandEvent &)
+void CataloguePages::OnMaintEdit(wxCommandEvent &)
 {
-    const int position = maint_list->GetSelection();
-    rel::relMaintenance *m = record_at(model.maintenances, position);
+    const int position = w.maint_list->GetSelection();
+    rel::relMaintenance *m = record_at(doc.model.maintenances, position);
     if (!m) return;
     MaintTimes t{m->interval, m->detect, m->coming, m->supply};
-    if (!read_maint_times(*this, t, _("Not edit."))) return;
-    m->label = to_utf8(maint_label_text->GetValue());
+    if (!read_maint_times(w, t, _("Not edit."))) return;
+    m->label = to_utf8(w.maint_label_text->GetValue());
     m->interval = t.interval;
     m->detect = t.detect;
     m->coming = t.coming;
     m->supply = t.supply;
-    maint_list->SetString(static_cast<unsigned int>(position), from_utf8(m->label));
-    refill_maint_combo();
-    model_edit(true);
+    w.maint_list->SetString(static_cast<unsigned int>(position), from_utf8(m->label));
+    elements.refill_maint_combo();
+    window.model_edit(true);
 }
 
-void MainFrame::OnMaintDel(wxCommandEvent &)
+void CataloguePages::OnMaintDel(wxCommandEvent &)
 {
-    const int position = maint_list->GetSelection();
-    if (rel::relMaintenance *m = record_at(model.maintenances, position)) {
+    const int position = w.maint_list->GetSelection();
+    if (rel::relMaintenance *m = record_at(doc.model.maintenances, position)) {
         // The elements served by the system lose it, so that no element points
         // at a record that is gone.
-        drop_maint(model.root, m);
-        model.maintenances.Delete(static_cast<std::size_t>(position));
-        maint_list->Delete(static_cast<unsigned int>(position));
+        drop_maint(doc.model.root, m);
+        doc.model.maintenances.Delete(static_cast<std::size_t>(position));
+        w.maint_list->Delete(static_cast<unsigned int>(position));
     }
     update_maint_buttons();
-    refill_maint_combo();
-    model_edit(true);
+    elements.refill_maint_combo();
+    window.model_edit(true);
 }
 
 // ---- Operations page -------------------------------------------------------
 
-void MainFrame::show_operations(rel::relOperation *o)
+void CataloguePages::show_operations(rel::relOperation *o)
 {
-    oper_index_text->ChangeValue(format_int(o->index));
-    oper_label_text->ChangeValue(from_utf8(o->label));
+    w.oper_index_text->ChangeValue(format_int(o->index));
+    w.oper_label_text->ChangeValue(from_utf8(o->label));
 }
 
-void MainFrame::OnOperSelectEdit(wxCommandEvent &)
+void CataloguePages::OnOperSelectEdit(wxCommandEvent &)
 {
-    if (rel::relOperation *o = record_at(model.operations, oper_listbox->GetSelection())) show_operations(o);
+    if (rel::relOperation *o = record_at(doc.model.operations, w.oper_listbox->GetSelection())) show_operations(o);
 }
 
-void MainFrame::OnBaseOperatSel(wxCommandEvent &)
+void CataloguePages::OnBaseOperatSel(wxCommandEvent &)
 {
-    if (rel::relOperation *o = record_at(base_oper_list, base_oper_listbox->GetSelection())) show_operations(o);
+    if (rel::relOperation *o = record_at(doc.base_oper_list, w.base_oper_listbox->GetSelection())) show_operations(o);
 }
 
-bool MainFrame::refuse_operation(OperationConflict conflict, const wxString &caption)
+bool CataloguePages::refuse_operation(OperationConflict conflict, const wxString &caption)
 {
-    if (conflict == OperationConflict::index) refuse(_("Operation dublicate index."), caption, this);
-    if (conflict == OperationConflict::label) refuse(_("Operation dublicate label."), caption, this);
+    if (conflict == OperationConflict::index) refuse(_("Operation dublicate index."), caption, &w);
+    if (conflict == OperationConflict::label) refuse(_("Operation dublicate label."), caption, &w);
     return conflict == OperationConflict::none;
 }
 
-void MainFrame::OnOperAdd(wxCommandEvent &)
+void CataloguePages::OnOperAdd(wxCommandEvent &)
 {
     const wxString caption = _("Operation not add.");
     int index = 0;
-    if (!read_field(oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
-    const std::string label = to_utf8(oper_label_text->GetValue());
-    if (!refuse_operation(operation_conflict(model.operations, index, label), caption)) return;
-    model.operations.push_back(new rel::relOperation(label, index));
-    oper_listbox->Append(from_utf8(label));
+    if (!read_field(&w, w.oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
+    const std::string label = to_utf8(w.oper_label_text->GetValue());
+    if (!refuse_operation(operation_conflict(doc.model.operations, index, label), caption)) return;
+    doc.model.operations.push_back(new rel::relOperation(label, index));
+    w.oper_listbox->Append(from_utf8(label));
     update_oper_buttons();
-    show_actual_operations();
-    model_edit(true);
+    elements.show_actual_operations();
+    window.model_edit(true);
 }
 
-void MainFrame::OnOperEdit(wxCommandEvent &)
+void CataloguePages::OnOperEdit(wxCommandEvent &)
 {
-    const int position = oper_listbox->GetSelection();
-    if (rel::relOperation *s = record_at(model.operations, position)) {
+    const int position = w.oper_listbox->GetSelection();
+    if (rel::relOperation *s = record_at(doc.model.operations, position)) {
         const wxString caption = _("Change not use.");
         int index = 0;
-        if (!read_field(oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
-        const std::string label = to_utf8(oper_label_text->GetValue());
-        if (!refuse_operation(operation_conflict(model.operations, index, label, position), caption)) return;
+        if (!read_field(&w, w.oper_index_text, {_("Index"), true, NumberField::Range::any}, index, caption)) return;
+        const std::string label = to_utf8(w.oper_label_text->GetValue());
+        if (!refuse_operation(operation_conflict(doc.model.operations, index, label, position), caption)) return;
         s->label = label;
         s->index = index;
-        oper_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
+        w.oper_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
     }
-    show_actual_operations();
-    model_edit(true);
+    elements.show_actual_operations();
+    window.model_edit(true);
 }
 
-void MainFrame::OnOperDel(wxCommandEvent &)
+void CataloguePages::OnOperDel(wxCommandEvent &)
 {
-    const int position = oper_listbox->GetSelection();
-    if (record_at(model.operations, position)) {
-        model.operations.Delete(static_cast<std::size_t>(position));
-        oper_listbox->Delete(static_cast<unsigned int>(position));
+    const int position = w.oper_listbox->GetSelection();
+    if (record_at(doc.model.operations, position)) {
+        doc.model.operations.Delete(static_cast<std::size_t>(position));
+        w.oper_listbox->Delete(static_cast<unsigned int>(position));
     }
     update_oper_buttons();
-    show_actual_operations();
-    model_edit(true);
+    elements.show_actual_operations();
+    window.model_edit(true);
 }
 
 // ---- Add rep. page ---------------------------------------------------------
 
-void MainFrame::show_report(rel::relPrint *p)
+void CataloguePages::show_report(rel::relPrint *p)
 {
     if (p->type == rel::rel_print_pt)
-        report_type_combo->SetSelection(0);
+        w.report_type_combo->SetSelection(0);
     else if (p->type == rel::rel_print_kogt)
-        report_type_combo->SetSelection(1);
-    report_time_text->ChangeValue(format_real(p->time));
-    report_label_text->ChangeValue(from_utf8(p->label));
+        w.report_type_combo->SetSelection(1);
+    w.report_time_text->ChangeValue(format_real(p->time));
+    w.report_label_text->ChangeValue(from_utf8(p->label));
 }
 
-void MainFrame::OnSelectReport(wxCommandEvent &)
+void CataloguePages::OnSelectReport(wxCommandEvent &)
 {
-    if (rel::relPrint *p = record_at(model.prints, report_listbox->GetSelection())) show_report(p);
+    if (rel::relPrint *p = record_at(doc.model.prints, w.report_listbox->GetSelection())) show_report(p);
 }
 
-void MainFrame::OnSelectBaseReport(wxCommandEvent &)
+void CataloguePages::OnSelectBaseReport(wxCommandEvent &)
 {
-    if (rel::relPrint *p = record_at(base_print_list, base_report_listbox->GetSelection())) show_report(p);
+    if (rel::relPrint *p = record_at(doc.base_print_list, w.base_report_listbox->GetSelection())) show_report(p);
 }
 
-void MainFrame::OnReportAdd(wxCommandEvent &)
+void CataloguePages::OnReportAdd(wxCommandEvent &)
 {
     rel::rel_type_print type = rel::rel_print_unknown;
-    if (report_type_combo->GetSelection() == 0)
+    if (w.report_type_combo->GetSelection() == 0)
         type = rel::rel_print_pt;
-    else if (report_type_combo->GetSelection() == 1)
+    else if (w.report_type_combo->GetSelection() == 1)
         type = rel::rel_print_kogt;
     double time = 0;
-    if (!read_field(report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not add.")))
+    if (!read_field(&w, w.report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not add.")))
         return;
-    const std::string label = to_utf8(report_label_text->GetValue());
-    switch (print_conflict(model.prints, type, time, label)) {
-    case PrintConflict::label: refuse(_("Ext. param report dublicate label."), _("Not add."), this); return;
+    const std::string label = to_utf8(w.report_label_text->GetValue());
+    switch (print_conflict(doc.model.prints, type, time, label)) {
+    case PrintConflict::label: refuse(_("Ext. param report dublicate label."), _("Not add."), &w); return;
     case PrintConflict::type_and_time:
-        refuse(_("Ext. param report dublicate type and time."), _("Not add."), this);
+        refuse(_("Ext. param report dublicate type and time."), _("Not add."), &w);
         return;
     case PrintConflict::none: break;
     }
-    model.prints.push_back(new rel::relPrint(type, label, time));
-    report_listbox->Append(from_utf8(label));
+    doc.model.prints.push_back(new rel::relPrint(type, label, time));
+    w.report_listbox->Append(from_utf8(label));
     update_report_buttons();
-    model_edit(true);
+    window.model_edit(true);
 }
 
-void MainFrame::OnReportEdit(wxCommandEvent &)
+void CataloguePages::OnReportEdit(wxCommandEvent &)
 {
-    const int position = report_listbox->GetSelection();
-    if (rel::relPrint *s = record_at(model.prints, position)) {
-        const std::string label = to_utf8(report_label_text->GetValue());
+    const int position = w.report_listbox->GetSelection();
+    if (rel::relPrint *s = record_at(doc.model.prints, position)) {
+        const std::string label = to_utf8(w.report_label_text->GetValue());
         double time = s->time;
-        if (!read_field(report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not edit.")))
+        if (!read_field(&w, w.report_time_text, {_("Time"), false, NumberField::Range::not_negative, true}, time, _("Not edit.")))
             return;
-        if (print_conflict(model.prints, s->type, time, label, position) != PrintConflict::none) {
-            refuse(_("Ext. param report dublicate label."), _("Not edit."), this);
+        if (print_conflict(doc.model.prints, s->type, time, label, position) != PrintConflict::none) {
+            refuse(_("Ext. param report dublicate label."), _("Not edit."), &w);
             return;
         }
         s->label = label;
         s->time = time;
-        report_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
+        w.report_listbox->SetString(static_cast<unsigned int>(position), from_utf8(label));
     }
-    model_edit(true);
+    window.model_edit(true);
 }
 
-void MainFrame::OnReportDel(wxCommandEvent &)
+void CataloguePages::OnReportDel(wxCommandEvent &)
 {
-    const int position = report_listbox->GetSelection();
-    if (record_at(model.prints, position)) {
-        model.prints.Delete(static_cast<std::size_t>(position));
-        report_listbox->Delete(static_cast<unsigned int>(position));
+    const int position = w.report_listbox->GetSelection();
+    if (record_at(doc.model.prints, position)) {
+        doc.model.prints.Delete(static_cast<std::size_t>(position));
+        w.report_listbox->Delete(static_cast<unsigned int>(position));
     }
     update_report_buttons();
-    model_edit(true);
+    window.model_edit(true);
 }

@@ -1,16 +1,19 @@
 // The File commands: new model, open, save, nodes, the default files and the
 // element and record bases.
+#include "file_commands.h"
+
 #include <memory>
 
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-#include <wx/config.h>
+#include <utility>
 
-#include "main_frame.h"
 #include "rel_exception.h"
 #include "rel_report_files.h"
 #include "rel_xml_file.h"
+#include "tree_item_data.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -41,35 +44,28 @@ wxString choose_open_file(wxWindow *parent)
     return user_dialogs().choose_file(parent, _("Open xml file"), xml_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
 }
 
-template <typename List>
-void fill_labels(wxListBox *box, const List &list)
-{
-    box->Clear();
-    for (const auto *record : list) box->Append(from_utf8(record->label));
-}
-
 }  // namespace
 
-void MainFrame::set_model_filename(const wxString &name)
+void FileCommands::set_model_filename(const wxString &name)
 {
-    model.model_file = file_bytes(name);
-    save_item->Enable(!name.empty());
-    save_button->Enable(!name.empty());
-    title_name = name;
-    update_title();
+    doc.model.model_file = file_bytes(name);
+    w.save_item->Enable(!name.empty());
+    w.save_button->Enable(!name.empty());
+    doc.title_name = name;
+    window.update_title();
 }
 
-void MainFrame::add_recent_file(const wxString &path)
+void FileCommands::add_recent_file(const wxString &path)
 {
     recent_files.AddFileToHistory(path);
     recent_files.Save(*wxConfigBase::Get());
     wxConfigBase::Get()->Flush();
 }
 
-void MainFrame::OnRecentFile(wxCommandEvent &event)
+void FileCommands::OnRecentFile(wxCommandEvent &event)
 {
     const wxString path = recent_files.GetHistoryFile(static_cast<size_t>(event.GetId() - wxID_FILE1));
-    if (path.empty() || run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    if (path.empty() || run.running() || !elements.apply_or_drop_typed_values() || !keep_or_save_changes()) return;
     if (!open_model(path)) {
         // A file that cannot be opened any more leaves the list.
         recent_files.RemoveFileFromHistory(static_cast<size_t>(event.GetId() - wxID_FILE1));
@@ -77,85 +73,40 @@ void MainFrame::OnRecentFile(wxCommandEvent &event)
     }
 }
 
-void MainFrame::update_maint_buttons()
+FileCommands::FileCommands(MainFrameBaseClass &widgets, ModelDocument &document, RunController &runs,
+                           EditorWindow &editor, ElementPage &element_page, CataloguePages &catalogue_pages,
+                           ResultsPages &results_pages, OptionsPage &options_page)
+    : w(widgets), doc(document), run(runs), window(editor), elements(element_page), catalogues(catalogue_pages),
+      results(results_pages), options(options_page)
 {
-    const bool any = !maint_list->IsEmpty();
-    maint_edit_button->Enable(any);
-    maint_del_button->Enable(any);
-}
+    const std::pair<wxMenuItem *, void (FileCommands::*)(wxCommandEvent &)> commands[] = {
+        {w.new_item, &FileCommands::OnNew},
+        {w.load_item, &FileCommands::OnOpen},
+        {w.load_node_item, &FileCommands::OnLoadNode},
+        {w.load_base_item, &FileCommands::OnLoadBase},
+        {w.load_base_maint_item, &FileCommands::OnLoadBaseMaint},
+        {w.load_base_rep_item, &FileCommands::OnLoadBaseRep},
+        {w.load_base_oper_item, &FileCommands::OnLoadBaseOper},
+        {w.save_item, &FileCommands::OnSave},
+        {w.save_as_item, &FileCommands::OnSaveAs},
+        {w.save_as_node_item, &FileCommands::OnSaveAsNode},
+    };
+    for (const auto &[item, handler] : commands) w.Bind(wxEVT_MENU, handler, this, item->GetId());
+    w.load_button->Bind(wxEVT_BUTTON, &FileCommands::OnOpen, this);
+    w.save_button->Bind(wxEVT_BUTTON, &FileCommands::OnSave, this);
 
-void MainFrame::update_oper_buttons()
-{
-    const bool any = !oper_listbox->IsEmpty();
-    oper_edit_button->Enable(any);
-    oper_del_button->Enable(any);
-}
-
-void MainFrame::update_report_buttons()
-{
-    const bool any = !report_listbox->IsEmpty();
-    report_edit_button->Enable(any);
-    report_del_button->Enable(any);
-}
-
-void MainFrame::fill_maint_controls()
-{
-    maint_combo->Clear();
-    fill_labels(maint_list, model.maintenances);
-    for (rel::relMaintenance *m : model.maintenances) maint_combo->Append(from_utf8(m->label));
-    update_maint_buttons();
-}
-
-void MainFrame::refill_maint_combo()
-{
-    rel::relMaintenance *chosen = selected_maint();
-    maint_combo->Clear();
-    for (rel::relMaintenance *m : model.maintenances) maint_combo->Append(from_utf8(m->label));
-    for (std::size_t i = 0; i < model.maintenances.size(); ++i)
-        if (model.maintenances[i] == chosen) maint_combo->SetSelection(static_cast<int>(i));
-}
-
-void MainFrame::fill_report_controls()
-{
-    fill_labels(report_listbox, model.prints);
-    update_report_buttons();
-}
-
-void MainFrame::fill_oper_controls()
-{
-    fill_labels(oper_listbox, model.operations);
-    update_oper_buttons();
-}
-
-void MainFrame::show_whole_model()
-{
-    show_model(model_tree);
-    show_element(&model.root);
-    model_tree->ExpandAll();
-}
-
-void MainFrame::load_model_file(rel::relModelingLight &target, const std::string &file_name, wxTreeCtrl *tree)
-{
-    {
-        rel::relModelingLight trial;
-        trial.model_file = file_name;
-        trial.load_model_e();
-    }
-    // The tree's items point into the model that is about to be replaced.
-    if (tree) tree->DeleteAllItems();
-    target.root.clear();
-    target.operations.Clear();
-    target.maintenances.Clear();
-    target.prints.Clear();
-    target.model_file = file_name;
-    target.load_model_e();
+    // File names are stored as they are: "$(" in a name is no variable.
+    wxConfigBase::Get()->SetExpandEnvVars(false);
+    recent_files.UseMenu(w.recent_menu);
+    recent_files.Load(*wxConfigBase::Get());
+    w.Bind(wxEVT_MENU, &FileCommands::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
 }
 
 // Loads the default model and bases from the working directory. The default
 // model also serves as every record base for which no own file exists. The
 // model and the record bases are read completely before any of them replaces
 // what the window holds, so a file that cannot be read changes nothing.
-bool MainFrame::load_default()
+bool FileCommands::load_default()
 {
     auto find_default = [](const char *plain) -> std::string {
         if (wxFileName::FileExists(plain)) return plain;
@@ -183,34 +134,30 @@ bool MainFrame::load_default()
         rel::relOperationList opers;
         opers.load_file_e(oper_name.empty() ? model_name : oper_name);
 
-        load_model_file(model, model_name, model_tree);
-        base_maint_list.swap(maints);
-        base_print_list.swap(prints);
-        base_oper_list.swap(opers);
+        ModelDocument::load_model_file(doc.model, model_name, w.model_tree);
+        doc.base_maint_list.swap(maints);
+        doc.base_print_list.swap(prints);
+        doc.base_oper_list.swap(opers);
     } catch (const rel::relException &e) {
-        if (!model_tree->GetRootItem().IsOk()) show_whole_model();
+        if (!w.model_tree->GetRootItem().IsOk()) elements.show_whole_model();
         show_error(exception_text(e), _("Open default"));
         return false;
     }
-    fill_maint_controls();
-    fill_report_controls();
-    fill_oper_controls();
-    fill_labels(base_maint_listbox, base_maint_list);
-    fill_labels(base_report_listbox, base_print_list);
-    fill_labels(base_oper_listbox, base_oper_list);
-    // The element page ticks operations by position in operations_checklist,
+    catalogues.show_model_records();
+    catalogues.show_base_records();
+    // The element page ticks operations by position in w.operations_checklist,
     // so the list must match the loaded model before an element is shown.
-    show_actual_operations();
-    show_whole_model();
+    elements.show_actual_operations();
+    elements.show_whole_model();
 
     if (!base_name.empty()) {
         try {
-            load_model_file(base_model, base_name, base_tree);
+            ModelDocument::load_model_file(doc.base_model, base_name, w.base_tree);
         } catch (const rel::relException &e) {
             show_error(exception_text(e), _("Open base exception."));
-            base_model.model_file = "";
+            doc.base_model.model_file = "";
         }
-        show_base(base_tree);
+        elements.show_base(w.base_tree);
     }
     return true;
 }
@@ -229,163 +176,151 @@ static void load_record_base(List &list, wxListBox *box, const wxString &file_na
     fill_labels(box, list);
 }
 
-void MainFrame::load_basemaint(const wxString &file_name)
+void FileCommands::load_basemaint(const wxString &file_name)
 {
-    load_record_base(base_maint_list, base_maint_listbox, file_name, _("Open base maint"));
+    load_record_base(doc.base_maint_list, w.base_maint_listbox, file_name, _("Open base maint"));
 }
 
-void MainFrame::load_baseoperation(const wxString &file_name)
+void FileCommands::load_baseoperation(const wxString &file_name)
 {
-    load_record_base(base_oper_list, base_oper_listbox, file_name, _("Open base operation"));
+    load_record_base(doc.base_oper_list, w.base_oper_listbox, file_name, _("Open base operation"));
 }
 
-void MainFrame::load_basereport(const wxString &file_name)
+void FileCommands::load_basereport(const wxString &file_name)
 {
-    load_record_base(base_print_list, base_report_listbox, file_name, _("Open base add report params"));
+    load_record_base(doc.base_print_list, w.base_report_listbox, file_name, _("Open base add report params"));
 }
 
-bool MainFrame::save_model(const wxString &caption)
+bool FileCommands::save_model(const wxString &caption)
 {
     try {
-        model.save_model_e("");
+        doc.model.save_model_e("");
     } catch (const rel::relException &e) {
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), caption);
         return false;
     }
-    model_edit(false);
+    window.model_edit(false);
     return true;
 }
 
-bool MainFrame::save_model_as()
+bool FileCommands::save_model_as()
 {
-    const wxString path = user_dialogs().choose_file(this, _("Save xml file"), xml_wildcard,
+    const wxString path = user_dialogs().choose_file(&w, _("Save xml file"), xml_wildcard,
                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return false;
     set_model_filename(path);
     try {
-        model.save_model_e("");
+        doc.model.save_model_e("");
     } catch (const rel::relException &e) {
         set_model_filename(wxEmptyString);
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save as model"));
         return false;
     }
-    model_edit(false);
+    window.model_edit(false);
     add_recent_file(path);
     return true;
 }
 
-bool MainFrame::keep_or_save_changes()
+bool FileCommands::keep_or_save_changes()
 {
-    if (!model_edited) return true;
+    if (!doc.edited()) return true;
     const int answer = user_dialogs().message(_("Save old model?"), _("Confirm"),
-                                              wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+                                              wxYES_NO | wxCANCEL | wxICON_QUESTION, &w);
     if (answer == wxCANCEL) return false;
     if (answer == wxNO) return true;
     // A model without a file name in the window (a new one, or the default
     // model) is saved under a new name, never over the default file.
-    if (!save_item->IsEnabled()) return save_model_as();
+    if (!w.save_item->IsEnabled()) return save_model_as();
     return save_model(_("Save model"));
 }
 
-void MainFrame::OnNew(wxCommandEvent &)
+void FileCommands::OnNew(wxCommandEvent &)
 {
-    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
-    report_state = ReportState::none;
-    shown_fields.clear();
+    if (run.running() || !elements.apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    run.results_state = ResultsState::none;
+    elements.forget_shown_values();
 
-    model_tree->DeleteAllItems();
-    model.root.clear();
+    w.model_tree->DeleteAllItems();
+    doc.model.root.clear();
     // A new model starts without the records of the old one.
-    model.operations.Clear();
-    model.maintenances.Clear();
-    model.prints.Clear();
-    maint_combo->Clear();
-    maint_list->Clear();
-    report_listbox->Clear();
-    oper_listbox->Clear();
-    update_maint_buttons();
-    update_report_buttons();
-    update_oper_buttons();
-    show_actual_operations();
+    doc.model.operations.Clear();
+    doc.model.maintenances.Clear();
+    doc.model.prints.Clear();
+    catalogues.clear_model_records();
+    elements.show_actual_operations();
 
-    calc_separator = "";
-    calc_precision = 1;
+    options.reset();
     set_model_filename(wxEmptyString);
-    main_report_text->Clear();
-    report_text->Clear();
+    results.clear_reports();
 
     if (load_default()) {
         // The default model is a new, unsaved model, as at start: it is
         // calculated only after it has been saved under a name of its own.
-        model_edited = false;
-        calc_item->Enable(false);
-        calc_button->Enable(false);
-        reset_history();
-        update_title();
-        show_run_state();
+        doc.set_edited(false);
+        w.calc_item->Enable(false);
+        w.calc_button->Enable(false);
+        window.reset_history();
+        window.update_title();
+        window.show_run_state();
         return;
     }
 
-    model.root.label = "System";
-    model.root.type = rel::rel_type_or;
-    show_whole_model();
-    model_edited = false;
-    save_item->Enable(false);
-    save_button->Enable(false);
-    model_edit(false);
-    reset_history();
+    doc.model.root.label = "System";
+    doc.model.root.type = rel::rel_type_or;
+    elements.show_whole_model();
+    doc.set_edited(false);
+    w.save_item->Enable(false);
+    w.save_button->Enable(false);
+    window.model_edit(false);
+    window.reset_history();
 }
 
-void MainFrame::OnOpen(wxCommandEvent &)
+void FileCommands::OnOpen(wxCommandEvent &)
 {
-    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
-    const wxString path = choose_open_file(this);
+    if (run.running() || !elements.apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    const wxString path = choose_open_file(&w);
     if (path.empty()) return;
     open_model(path);
 }
 
-bool MainFrame::open_model(const wxString &path)
+bool FileCommands::open_model(const wxString &path)
 {
     set_model_filename(path);
     try {
-        load_model_file(model, model.model_file, model_tree);
+        ModelDocument::load_model_file(doc.model, doc.model.model_file, w.model_tree);
     } catch (const rel::relException &e) {
         show_error(exception_text(e), _("Open model exception."));
         set_model_filename(wxEmptyString);
-        if (!model_tree->GetRootItem().IsOk()) show_whole_model();
+        if (!w.model_tree->GetRootItem().IsOk()) elements.show_whole_model();
         return false;
     }
-    fill_maint_controls();
-    fill_report_controls();
-    fill_oper_controls();
-    show_actual_operations();
+    catalogues.show_model_records();
+    elements.show_actual_operations();
 
-    // Reports older than the model file were written for an earlier model.
-    const wxString main_report = from_utf8(rel::main_report_name(model.model_file));
-    report_state = ReportState::none;
+    // Reports older than the model file were written for an earlier doc.model.
+    const wxString main_report = from_utf8(rel::main_report_name(doc.model.model_file));
+    run.results_state = ResultsState::none;
     if (wxFileName::FileExists(main_report))
-        report_state = wxFileName(main_report).GetModificationTime() < wxFileName(path).GetModificationTime()
-                           ? ReportState::stale
-                           : ReportState::current;
-    show_report_file(main_report_text, main_report);
+        run.results_state = wxFileName(main_report).GetModificationTime() < wxFileName(path).GetModificationTime()
+                           ? ResultsState::out_of_date
+                           : ResultsState::ok;
+    results.show_report_file(w.main_report_text, main_report);
 
-    shown_fields.clear();
-    model_edit(false);
-    show_whole_model();
-    reset_history();
+    elements.forget_shown_values();
+    window.model_edit(false);
+    elements.show_whole_model();
+    window.reset_history();
     add_recent_file(path);
     return true;
 }
 
-void MainFrame::OnLoadNode(wxCommandEvent &)
+void FileCommands::OnLoadNode(wxCommandEvent &)
 {
-    const wxTreeItemId item = model_tree->GetSelection();
-    auto *data = item.IsOk() ? static_cast<KestorTreeItemData *>(model_tree->GetItemData(item)) : nullptr;
-    if (!data || !data->element) {
+    rel::relBaseLight *parent = selected_element(w.model_tree);
+    if (!parent) {
         show_error(_("Select parent node."), _("Load node"));
         return;
     }
-    rel::relBaseLight *parent = data->element;
     // An element holds no sub-elements: a node loaded at an element goes
     // beside it, as a new element does.
     if (parent->type == rel::rel_type_element) {
@@ -395,90 +330,78 @@ void MainFrame::OnLoadNode(wxCommandEvent &)
         }
         parent = parent->parent;
     }
-    const wxString path = choose_open_file(this);
+    const wxString path = choose_open_file(&w);
     if (path.empty()) return;
 
-    continue_numbering();
+    elements.continue_numbering();
     auto node = std::make_unique<rel::relBaseLight>(parent);
     try {
-        node->xml_to_e(file_bytes(path), &model.maintenances);
+        node->xml_to_e(file_bytes(path), &doc.model.maintenances);
     } catch (const rel::relException &e) {
         show_error(exception_text(e), _("Load node"));
         return;
     }
     parent->add(node.release());
-    show_whole_model();
-    model_edit(true);
+    elements.show_whole_model();
+    window.model_edit(true);
 }
 
-void MainFrame::OnLoadBase(wxCommandEvent &)
+void FileCommands::OnLoadBase(wxCommandEvent &)
 {
-    const wxString path = choose_open_file(this);
+    const wxString path = choose_open_file(&w);
     if (path.empty()) return;
     try {
-        load_model_file(base_model, file_bytes(path), base_tree);
+        ModelDocument::load_model_file(doc.base_model, file_bytes(path), w.base_tree);
     } catch (const rel::relException &e) {
         show_error(exception_text(e), _("Open base exception."));
-        base_model.model_file = "";
-        if (!base_tree->GetRootItem().IsOk()) show_base(base_tree);
+        doc.base_model.model_file = "";
+        if (!w.base_tree->GetRootItem().IsOk()) elements.show_base(w.base_tree);
         return;
     }
-    show_base(base_tree);
+    elements.show_base(w.base_tree);
 }
 
-void MainFrame::OnLoadBaseMaint(wxCommandEvent &)
+void FileCommands::OnLoadBaseMaint(wxCommandEvent &)
 {
-    const wxString path = choose_open_file(this);
+    const wxString path = choose_open_file(&w);
     if (!path.empty()) load_basemaint(path);
 }
 
-void MainFrame::OnLoadBaseRep(wxCommandEvent &)
+void FileCommands::OnLoadBaseRep(wxCommandEvent &)
 {
-    const wxString path = choose_open_file(this);
+    const wxString path = choose_open_file(&w);
     if (!path.empty()) load_basereport(path);
 }
 
-void MainFrame::OnLoadBaseOper(wxCommandEvent &)
+void FileCommands::OnLoadBaseOper(wxCommandEvent &)
 {
-    const wxString path = choose_open_file(this);
+    const wxString path = choose_open_file(&w);
     if (!path.empty()) load_baseoperation(path);
 }
 
-void MainFrame::OnSave(wxCommandEvent &)
+void FileCommands::OnSave(wxCommandEvent &)
 {
     // Save is disabled while the model has no file name; the accelerator
     // must not write a file under an empty or a default name either.
-    if (!save_item->IsEnabled()) return;
+    if (!w.save_item->IsEnabled()) return;
     save_model(_("Save model"));
 }
 
-void MainFrame::OnSaveAs(wxCommandEvent &)
+void FileCommands::OnSaveAs(wxCommandEvent &)
 {
     save_model_as();
 }
 
-void MainFrame::OnSaveAsNode(wxCommandEvent &)
+void FileCommands::OnSaveAsNode(wxCommandEvent &)
 {
-    const wxTreeItemId item = model_tree->GetSelection();
-    auto *data = item.IsOk() ? static_cast<KestorTreeItemData *>(model_tree->GetItemData(item)) : nullptr;
-    if (!data || !data->element) return;
-    const wxString path = user_dialogs().choose_file(this, _("Save node xml file"), xml_wildcard,
+    rel::relBaseLight *node = selected_element(w.model_tree);
+    if (!node) return;
+    const wxString path = user_dialogs().choose_file(&w, _("Save node xml file"), xml_wildcard,
                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return;
     try {
-        data->element->to_xml_e(file_bytes(path));
+        node->to_xml_e(file_bytes(path));
     } catch (const rel::relException &e) {
         show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save node"));
     }
-}
-
-void MainFrame::OnCloseWindow(wxCloseEvent &event)
-{
-    if (event.CanVeto() && (!apply_or_drop_typed_values() || !keep_or_save_changes())) {
-        event.Veto();
-        return;
-    }
-    // A run still going ends with the window; the model file stays as it was.
-    cancel_run();
-    event.Skip();
 }

@@ -10,9 +10,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "main_frame.h"
+#include "engine_command.h"
 #include "rel_exception.h"
 #include "rel_report_files.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -70,7 +71,9 @@ void ImportanceChart::OnPaint(wxPaintEvent &)
     }
 }
 
-ImportancePage::ImportancePage(wxWindow *parent, MainFrame &frame) : wxPanel(parent, wxID_ANY), frame(frame)
+ImportancePage::ImportancePage(wxWindow *parent, MainFrameBaseClass &widgets, ModelDocument &document,
+                               RunController &runs, OptionsPage &options_page)
+    : wxPanel(parent, wxID_ANY), w(widgets), doc(document), run(runs), options(options_page)
 {
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -81,7 +84,10 @@ ImportancePage::ImportancePage(wxWindow *parent, MainFrame &frame) : wxPanel(par
     time_text->SetHint(_("end time"));
     bar->Add(time_text, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     calc_button = new wxButton(this, wxID_ANY, _("Calculate"));
-    bar->Add(calc_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
+    bar->Add(calc_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    cancel_button = new wxButton(this, wxID_ANY, _("Cancel"));
+    cancel_button->Enable(false);
+    bar->Add(cancel_button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
     bar->Add(new wxStaticText(this, wxID_ANY, _("Chart")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     measure_choice = new wxChoice(this, wxID_ANY);
     for (int i = 1; i < 6; ++i) measure_choice->Append(measure_names[i]);
@@ -98,6 +104,7 @@ ImportancePage::ImportancePage(wxWindow *parent, MainFrame &frame) : wxPanel(par
     sizer->Add(chart, 0, wxEXPAND | wxALL, 5);
 
     calc_button->Bind(wxEVT_BUTTON, &ImportancePage::OnCalculate, this);
+    cancel_button->Bind(wxEVT_BUTTON, &ImportancePage::OnCancel, this);
     time_text->Bind(wxEVT_TEXT_ENTER, &ImportancePage::OnCalculate, this);
     table->Bind(wxEVT_LIST_COL_CLICK, &ImportancePage::OnColumnClick, this);
     measure_choice->Bind(wxEVT_CHOICE, &ImportancePage::OnMeasure, this);
@@ -106,19 +113,20 @@ ImportancePage::ImportancePage(wxWindow *parent, MainFrame &frame) : wxPanel(par
 void ImportancePage::OnCalculate(wxCommandEvent &)
 {
     const wxString caption = _("Importance");
-    if (frame.model.model_file.empty() || frame.model_edited) {
+    if (run.running()) return;
+    if (doc.model.model_file.empty() || doc.edited()) {
         user_dialogs().message(_("Model not saved!\nSave the model and repeat the calculation."), caption, wxOK,
-                               &frame);
+                               &w);
         return;
     }
     // Without a time of its own the page takes the end time of the Options page.
-    if (time_text->GetValue().Trim().Trim(false).empty()) time_text->ChangeValue(frame.end_time_text->GetValue());
+    if (time_text->GetValue().Trim().Trim(false).empty()) time_text->ChangeValue(w.end_time_text->GetValue());
     const std::string time(time_text->GetValue().Trim().Trim(false).utf8_str());
     char *end = nullptr;
     const double t = std::strtod(time.c_str(), &end);
     if (time.empty() || *end != '\0' || !std::isfinite(t) || t < 0) {
         user_dialogs().message(wxString::Format(_("The time \"%s\" is not a number of hours >= 0."), from_utf8(time)),
-                               caption, wxOK, &frame);
+                               caption, wxOK, &w);
         return;
     }
 
@@ -126,25 +134,48 @@ void ImportancePage::OnCalculate(wxCommandEvent &)
     rows.clear();
     fill_table();
     fill_chart();
-    const std::string report = rel::importance_report_name(frame.model.model_file);
-    std::remove(report.c_str());
+    run_report = rel::importance_report_name(doc.model.model_file);
+    std::remove(run_report.c_str());
 
-    EngineOptions options = frame.engine_options();
-    options.write_model = false;  // the model file stays as the editor shows it
-    options.monte_carlo = false;  // the experiments add nothing to the measures
-    options.importance_times = time;
-    const int status = frame.start_engine(options);
-    if (status != 0) {
-        user_dialogs().message(from_utf8(engine_command_line(engine_arguments(options))), _("Calculation run fail(system)"), wxOK,
-                               &frame);
+    // Refused fields of the Options page have been reported; the run takes
+    // the options as the page's checks left them.
+    EngineOptions engine_options;
+    options.read_options(engine_options);
+    engine_options.write_model = false;  // the model file stays as the editor shows it
+    engine_options.monte_carlo = false;  // the experiments add nothing to the measures
+    engine_options.importance_times = time;
+    const std::vector<std::string> arguments = engine_arguments(engine_options);
+    run_command = from_utf8(engine_command_line(arguments));
+    w.tool_text->Clear();
+    w.tool_text->AppendText(run_command + "\n");
+    if (!run.start(arguments, EngineProgress(), {[this] { run_ended(); }, {}}))
+        user_dialogs().message(run_command, _("Calculation run fail(system)"), wxOK, &w);
+}
+
+void ImportancePage::run_ended()
+{
+    if (run.exit_status() != 0) {
+        user_dialogs().message(run_command, _("Calculation run fail(system)"), wxOK, &w);
         return;
     }
     try {
-        show_report(report);
+        show_report(run_report);
     } catch (const rel::relException &e) {
         // The detail names the report and what is wrong with it.
-        user_dialogs().message(from_utf8(e.getmessage()) + "\n" + from_utf8(e.what()), caption, wxOK, &frame);
+        user_dialogs().message(from_utf8(e.getmessage()) + "\n" + from_utf8(e.what()), _("Importance"), wxOK, &w);
     }
+}
+
+void ImportancePage::OnCancel(wxCommandEvent &)
+{
+    // The rows were cleared when the run started: a cancelled run leaves none.
+    run.cancel();
+}
+
+void ImportancePage::show_running(bool running)
+{
+    calc_button->Enable(!running);
+    cancel_button->Enable(running);
 }
 
 void ImportancePage::show_report(const std::string &file_name)
@@ -197,7 +228,7 @@ void ImportancePage::fill_chart()
     const int m = measure_choice->GetSelection() + 1;  // the choice starts at Birnbaum
     std::vector<const rel::relImportanceRow *> elements;
     for (const rel::relImportanceRow &r : rows) {
-        const rel::relBaseLight *node = frame.model.root.find(r.id);
+        const rel::relBaseLight *node = doc.model.root.find(r.id);
         if (node && node->is_element() && !std::isnan(r.values[m])) elements.push_back(&r);
     }
     std::stable_sort(elements.begin(), elements.end(), [m](const rel::relImportanceRow *a, const rel::relImportanceRow *b) {

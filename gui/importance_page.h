@@ -1,7 +1,9 @@
 #pragma once
 // The "Importance" page: the engine's importance measures of every node at
 // one time, as a table sortable by any column and as a bar chart of the
-// elements that matter most by the chosen measure.
+// elements that matter most by the chosen measure. The engine runs through
+// the run controller, as a calculation does: the window stays live and the
+// run can be cancelled.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +14,11 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include "main_frame_base.h"
+#include "model_document.h"
+#include "options_page.h"
 #include "rel_importance_report.h"
-
-class MainFrame;
+#include "run_controller.h"
 
 /// Horizontal bars, one per item, longest at the top.
 class ImportanceChart : public wxPanel {
@@ -36,15 +40,19 @@ public:
     /// Elements shown in the chart.
     static constexpr std::size_t chart_size = 15;
 
-    ImportancePage(wxWindow *parent, MainFrame &frame);
+    ImportancePage(wxWindow *parent, MainFrameBaseClass &widgets, ModelDocument &doc, RunController &run,
+                   OptionsPage &options);
 
     /// Shows the rows of an importance report (one time); throws what reading it throws.
     void show_report(const std::string &file_name);
     /// Orders the table by a column; a second call with the same column reverses the order.
     void sort_by(int column);
+    /// Enables the page's commands for a run going on (Cancel) or none (Calculate).
+    void show_running(bool running);
 
     wxTextCtrl *time_text;
     wxButton *calc_button;
+    wxButton *cancel_button;  ///< ends the importance run going on
     wxChoice *measure_choice;  ///< the measure of the chart
     wxListCtrl *table;
     ImportanceChart *chart;
@@ -54,11 +62,19 @@ public:
 
 private:
     void OnCalculate(wxCommandEvent &event);
+    void OnCancel(wxCommandEvent &event);
+    /// The engine of the page's run ended by itself.
+    void run_ended();
     void OnColumnClick(wxListEvent &event);
     void OnMeasure(wxCommandEvent &event);
     void fill_table();
     void fill_chart();
 
-    MainFrame &frame;
+    MainFrameBaseClass &w;
+    ModelDocument &doc;
+    RunController &run;
+    OptionsPage &options;
+    std::string run_report;   ///< the importance report the page's run writes
+    wxString run_command;     ///< that run's command line
     std::vector<rel::relImportanceRow> rows;  // in table order
 };

@@ -13,6 +13,6 @@ bool MainApp::OnInit()
     const bool shown = GetTopWindow()->Show();
     // kestorgui MODEL.xml: that model instead of the default one (file managers
     // open model files this way through the desktop entry).
-    if (argc > 1) frame->open_model(argv[1]);
+    if (argc > 1) frame->files->open_model(argv[1]);
     return shown;
 }

@@ -1,18 +1,12 @@
 #include "main_frame.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include <unistd.h>
-
-#include <wx/config.h>
-#include <wx/filename.h>
-#include <wx/settings.h>
+#include <wx/aboutdlg.h>
 
 #include "rel_exception.h"
 #include "rel_types.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -30,85 +24,58 @@ wxImageList *tree_image_list(const wxImageList &images)
     return list;
 }
 
-// Replaces the items of a combo box, keeping the selected position.
-void replace_items(wxComboBox *combo, const wxArrayString &items)
-{
-    int selected = combo->GetSelection();
-    combo->Set(items);
-    if (selected != wxNOT_FOUND && selected < static_cast<int>(items.size())) combo->SetSelection(selected);
-}
-
 }  // namespace
 
 MainFrame::MainFrame(wxWindow *parent)
     : MainFrameBaseClass(parent, wxID_ANY, _("Kestor"), wxDefaultPosition, wxSize(800, 800),
                          wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER)
 {
-    title_name = GetTitle();
+    doc.title_name = GetTitle();
     images = new MyImages();
     if (images->GetImageCount() > 4) SetIcon(images->GetIcon(4));
     tree_images = tree_image_list(*images);
     model_tree->SetImageList(tree_images);
     base_tree->SetImageList(tree_images);
 
-    calc_separator = "";
-    calc_precision = 1;
+    run.on_running = [this](bool running) { set_running(running); };
+    run.on_progress = [this] { show_run_state(); };
+    options = std::make_unique<OptionsPage>(*this, doc);
+    results = std::make_unique<ResultsPages>(*this, doc, run, *options);
+    elements = std::make_unique<ElementPage>(*this, doc, run, *results, *this);
+    catalogues = std::make_unique<CataloguePages>(*this, doc, *elements, *this);
+    files = std::make_unique<FileCommands>(*this, doc, run, *this, *elements, *catalogues, *results, *options);
+    mef = std::make_unique<MefCommands>(*this, doc, run, *this, *elements, *catalogues, *results, *files);
+    calc = std::make_unique<CalcCommand>(*this, doc, run, *this, *elements, *catalogues, *results, *options, *files);
+
     model.root.label = "System";
     model.root.type = rel::rel_type_or;
+    elements->show_model(model_tree);
+    elements->show_element(&model.root);
 
-    show_model(model_tree);
-    show_element(&model.root);
-
-    model_edited = false;
     save_item->Enable(false);
     calc_item->Enable(false);
     save_button->Enable(false);
     calc_button->Enable(false);
-
-    wxFont font = wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
-    font.SetFamily(wxFONTFAMILY_TELETYPE);
-    main_report_text->SetFont(font);
-    report_text->SetFont(font);
-    build_results_pages();  // results pages: gui/results_pages.cpp
-
-    wxArrayString kinds;
-    for (int t = rel::rel_type_unknown; t <= rel::rel_type_or; ++t)
-        kinds.Add(from_utf8(rel::rel_type_to_string(static_cast<rel::rel_type>(t))));
-    replace_items(type_combo, kinds);
-    wxArrayString distrs;
-    for (int d = rel::rel_distr_unknown; d <= rel::rel_distr_rayleigh; ++d)
-        distrs.Add(from_utf8(rel::rel_type_probability_to_string(static_cast<rel::rel_type_probability>(d))));
-    replace_items(distr_combo, distrs);
-
-    ratio_label->SetLabel(wxString::FromUTF8("Rα/Rβ"));
-    alpha_label->SetLabel(wxString::FromUTF8("α supplier risk"));
-    beta_label->SetLabel(wxString::FromUTF8("β consumer risk"));
 
     // The second field of the status bar tells the state of the reports and
     // the progress of a run.
     status_bar->SetFieldsCount(2);
     const int widths[] = {-3, -2};
     status_bar->SetStatusWidths(2, widths);
-    importance_page = new ImportancePage(m_notebook87, *this);
+    importance_page = new ImportancePage(m_notebook87, *this, doc, run, *options);
     m_notebook87->AddPage(importance_page, _("Importance"), false);
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
-    model_tree->Bind(wxEVT_TREE_SEL_CHANGING, &MainFrame::OnTreeSelChanging, this);
-    model_tree->Bind(wxEVT_TREE_KEY_DOWN, &MainFrame::OnTreeKey, this);
-    run_timer.SetOwner(this);
-    Bind(wxEVT_TIMER, &MainFrame::OnRunTimer, this, run_timer.GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnExit, this, exit_item->GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, about_item->GetId());
 
     std::vector<wxAcceleratorEntry> keys = extra_accelerators(*this);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 
-    // File names are stored as they are: "$(" in a name is no variable.
-    wxConfigBase::Get()->SetExpandEnvVars(false);
-    recent_files.UseMenu(recent_menu);
-    recent_files.Load(*wxConfigBase::Get());
-    Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
-
     show_every_tab();
-    load_default();
+    files->load_default();
     reset_history();
 }
 
@@ -140,8 +107,9 @@ std::vector<wxAcceleratorEntry> MainFrame::extra_accelerators(const MainFrameBas
 
 MainFrame::~MainFrame()
 {
-    run_timer.Stop();
-    engine.cancel();
+    // A run still going ends with the window, telling no page.
+    run.on_running = nullptr;
+    run.on_progress = nullptr;
     model_tree->SetImageList(nullptr);
     base_tree->SetImageList(nullptr);
     delete tree_images;
@@ -156,18 +124,14 @@ MainFrame::~MainFrame()
 
 void MainFrame::model_edit(bool edited)
 {
-    model_edited = edited;
+    doc.set_edited(edited);
     calc_item->Enable(!edited);
     calc_button->Enable(!edited);
-    if (edited && curves_page) set_results_state(ResultsState::out_of_date);  // results pages
+    if (edited && results) results->set_results_state(ResultsState::out_of_date);
     if (edited) {
-        main_report_text->Clear();
-        report_text->Clear();
+        results->clear_reports();
         // The reports on disk no longer describe the model, even once it is saved.
-        if (report_state == ReportState::current) report_state = ReportState::stale;
-        if (!restoring) history.record(model_text());
-    } else {
-        history.mark_saved();
+        if (run.results_state == ResultsState::ok) run.results_state = ResultsState::out_of_date;
     }
     update_undo_items();
     update_title();
@@ -176,85 +140,127 @@ void MainFrame::model_edit(bool edited)
 
 void MainFrame::update_title()
 {
-    SetTitle(model_edited && !title_name.empty() ? "*" + title_name : title_name);
+    SetTitle(doc.edited() && !doc.title_name.empty() ? "*" + doc.title_name : doc.title_name);
 }
 
 void MainFrame::update_undo_items()
 {
-    undo_item->Enable(history.can_undo() && !run_active());
-    redo_item->Enable(history.can_redo() && !run_active());
-}
-
-std::string MainFrame::model_text()
-{
-    // The library's writer goes through a file; the model keeps its own name.
-    char name[] = "/tmp/kestorgui-history-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return history.current();
-    ::close(fd);
-    const std::string file_name = name;
-    const std::string kept = model.model_file;
-    std::string text;
-    try {
-        model.save_model_e(file_name + ".xml");
-        std::ifstream in(file_name + ".xml", std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
-    } catch (const rel::relException &) {
-        text = history.current();
-    }
-    model.model_file = kept;
-    std::remove((file_name + ".xml").c_str());
-    std::remove(file_name.c_str());
-    return text;
-}
-
-void MainFrame::restore_model_text(const std::string &text)
-{
-    char name[] = "/tmp/kestorgui-history-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    ::close(fd);
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    const std::string kept = model.model_file;
-    try {
-        load_model_file(model, name, model_tree);
-    } catch (const rel::relException &e) {
-        user_dialogs().message(from_utf8(e.what()), _("Undo"), wxOK | wxICON_ERROR, this);
-    }
-    std::remove(name);
-    model.model_file = kept;
-    fill_maint_controls();
-    fill_report_controls();
-    fill_oper_controls();
-    show_actual_operations();
-    shown_fields.clear();
-    show_whole_model();
-    // Back at the text of the file the model counts as saved again.
-    restoring = true;
-    model_edit(!history.at_saved());
-    restoring = false;
+    undo_item->Enable(doc.history().can_undo() && !run_active());
+    redo_item->Enable(doc.history().can_redo() && !run_active());
 }
 
 void MainFrame::reset_history()
 {
-    history.reset(model_text());
+    doc.reset_history();
     update_undo_items();
+}
+
+void MainFrame::restore(bool redo)
+{
+    if (run_active()) return;
+    const std::string kept = model.model_file;
+    try {
+        if (!(redo ? doc.redo(model_tree) : doc.undo(model_tree))) return;
+    } catch (const rel::relException &e) {
+        user_dialogs().message(from_utf8(e.what()), _("Undo"), wxOK | wxICON_ERROR, this);
+    }
+    model.model_file = kept;
+    catalogues->show_model_records();
+    elements->show_actual_operations();
+    elements->forget_shown_values();
+    elements->show_whole_model();
+    // Back at the text of the file the model counts as saved again.
+    model_edit(!doc.history().at_saved());
+    doc.restored();
 }
 
 void MainFrame::OnUndo(wxCommandEvent &)
 {
-    if (run_active() || !history.can_undo()) return;
-    restore_model_text(history.undo());
+    restore(false);
 }
 
 void MainFrame::OnRedo(wxCommandEvent &)
 {
-    if (run_active() || !history.can_redo()) return;
-    restore_model_text(history.redo());
+    restore(true);
 }
 
+void MainFrame::show_run_state()
+{
+    wxString state;
+    const EngineProgress &progress = run.progress();
+    if (run_active()) {
+        if (progress.time() < 0)
+            state = _("Calculation started");
+        else if (progress.end_time() > 0)
+            state = wxString::Format(_("Calculation: t = %s of %s"), format_real(progress.time()),
+                                     format_real(progress.end_time()));
+        else
+            state = wxString::Format(_("Calculation: t = %s"), format_real(progress.time()));
+    } else if (run.results_state == ResultsState::out_of_date) {
+        state = _("Reports out of date: the model has changed since the last calculation");
+        results->set_results_state(ResultsState::out_of_date);
+    } else if (run.results_state == ResultsState::failed) {
+        state = _("The last calculation failed");
+    }
+    status_bar->SetStatusText(state, 1);
+    run_gauge->SetValue(run_active() ? static_cast<int>(progress.fraction() * 1000) : 0);
+}
+
+void MainFrame::set_running(bool running)
+{
+    wxMenuItem *const commands[] = {new_item,           load_item,           load_node_item, load_base_item,
+                                    load_base_maint_item, load_base_rep_item, load_base_oper_item, save_item,
+                                    save_as_item,       calc_item,           undo_item,      redo_item,
+                                    import_mef_item};
+    if (running) {
+        commands_before_run.clear();
+        for (wxMenuItem *item : commands) {
+            commands_before_run.emplace_back(item, item->IsEnabled());
+            item->Enable(false);
+        }
+    } else {
+        for (const auto &[item, enabled] : commands_before_run) item->Enable(enabled);
+        commands_before_run.clear();
+    }
+    // Pages that change the model; the trees and the report pages stay usable.
+    for (wxWindow *w : {static_cast<wxWindow *>(element_panel), static_cast<wxWindow *>(base_tree_panel),
+                        static_cast<wxWindow *>(maint_page), static_cast<wxWindow *>(report_param_page),
+                        static_cast<wxWindow *>(oper_page), static_cast<wxWindow *>(options_page)})
+        w->Enable(!running);
+    load_button->Enable(!running);
+    save_button->Enable(!running && save_item->IsEnabled());
+    calc_button->Enable(!running && calc_item->IsEnabled());
+    cancel_button->Enable(running);
+    for (size_t i = 0; i < recent_menu->GetMenuItemCount(); ++i)
+        recent_menu->FindItemByPosition(i)->Enable(!running);
+    if (importance_page) importance_page->show_running(running);
+    if (!running) show_run_state();
+}
+
+void MainFrame::OnAbout(wxCommandEvent &)
+{
+    wxAboutDialogInfo info;
+    info.SetDescription(_("Kestor is a graphical editor for constructing a dependability model of a technical "
+                          "system and calculating it with the engine kestor."));
+    info.SetCopyright(_("Kestor: dependability calculation of technical systems."));
+    info.SetLicence(_("This program is distributed in the hope that it will be useful, but without any "
+                      "warranty; without even the implied warranty of merchantability or fitness for a "
+                      "particular purpose."));
+    user_dialogs().about(info, this);
+}
+
+void MainFrame::OnExit(wxCommandEvent &)
+{
+    Close(false);
+}
+
+void MainFrame::OnCloseWindow(wxCloseEvent &event)
+{
+    if (event.CanVeto() && (!elements->apply_or_drop_typed_values() || !files->keep_or_save_changes())) {
+        event.Veto();
+        return;
+    }
+    // A run still going ends with the window; the model file stays as it was.
+    run.cancel();
+    event.Skip();
+}

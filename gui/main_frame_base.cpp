@@ -87,24 +87,6 @@ wxStaticText *add_button_row(wxWindow *parent, wxSizer *grid, wxButton *(&button
     return gap;
 }
 
-template <typename Owner, typename Event, typename Handler>
-void connect(bool bind, Owner *owner, const Event &type, Handler handler, MainFrameBaseClass *frame)
-{
-    if (bind)
-        owner->Bind(type, handler, frame);
-    else
-        owner->Unbind(type, handler, frame);
-}
-
-template <typename Event, typename Handler>
-void connect_menu(bool bind, MainFrameBaseClass *frame, wxMenuItem *item, const Event &type, Handler handler)
-{
-    if (bind)
-        frame->Bind(type, handler, frame, item->GetId());
-    else
-        frame->Unbind(type, handler, frame, item->GetId());
-}
-
 // Registers the window with the persistence manager and restores its saved
 // state, or only restores it when it is registered already.
 template <typename Window>
@@ -219,14 +201,9 @@ MainFrameBaseClass::MainFrameBaseClass(wxWindow *parent, wxWindowID id, const wx
         CentreOnScreen(wxBOTH);
 
     persist(static_cast<wxTopLevelWindow *>(this));
-
-    connect_events(true);
 }
 
-MainFrameBaseClass::~MainFrameBaseClass()
-{
-    connect_events(false);
-}
+MainFrameBaseClass::~MainFrameBaseClass() = default;
 
 void MainFrameBaseClass::build_element_page()
 {
@@ -540,54 +517,4 @@ void MainFrameBaseClass::build_menus_and_bars()
     status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_DEFAULT_STYLE);
     status_bar->SetFieldsCount(1);
     SetStatusBar(status_bar);
-}
-
-void MainFrameBaseClass::connect_events(bool bind)
-{
-    using F = MainFrameBaseClass;
-    connect(bind, model_tree, wxEVT_TREE_SEL_CHANGED, &F::OnTreeSelChanged, this);
-    connect(bind, name_text, wxEVT_TEXT, &F::OnChangeName, this);
-    connect(bind, type_combo, wxEVT_COMBOBOX, &F::OnSelectType, this);
-    connect(bind, distr_combo, wxEVT_COMBOBOX, &F::OnSelectDistr, this);
-    connect(bind, element_add_button, wxEVT_BUTTON, &F::OnElementAdd, this);
-    connect(bind, element_edit_button, wxEVT_BUTTON, &F::OnElementEdit, this);
-    connect(bind, element_del_button, wxEVT_BUTTON, &F::OnElementDel, this);
-    connect(bind, base_tree, wxEVT_TREE_SEL_CHANGED, &F::OnBaseSelect, this);
-    connect(bind, maint_list, wxEVT_LISTBOX, &F::OnMaintSel, this);
-    connect(bind, maint_add_button, wxEVT_BUTTON, &F::OnMaintAdd, this);
-    connect(bind, maint_edit_button, wxEVT_BUTTON, &F::OnMaintEdit, this);
-    connect(bind, maint_del_button, wxEVT_BUTTON, &F::OnMaintDel, this);
-    connect(bind, base_maint_listbox, wxEVT_LISTBOX, &F::OnBaseMaintSel, this);
-    connect(bind, report_listbox, wxEVT_LISTBOX, &F::OnSelectReport, this);
-    connect(bind, report_add_button, wxEVT_BUTTON, &F::OnReportAdd, this);
-    connect(bind, report_edit_button, wxEVT_BUTTON, &F::OnReportEdit, this);
-    connect(bind, report_del_button, wxEVT_BUTTON, &F::OnReportDel, this);
-    connect(bind, base_report_listbox, wxEVT_LISTBOX, &F::OnSelectBaseReport, this);
-    connect(bind, oper_listbox, wxEVT_LISTBOX, &F::OnOperSelectEdit, this);
-    connect(bind, oper_add_button, wxEVT_BUTTON, &F::OnOperAdd, this);
-    connect(bind, oper_edit_button, wxEVT_BUTTON, &F::OnOperEdit, this);
-    connect(bind, oper_del_button, wxEVT_BUTTON, &F::OnOperDel, this);
-    connect(bind, base_oper_listbox, wxEVT_LISTBOX, &F::OnBaseOperatSel, this);
-    connect(bind, autosizer_check, wxEVT_CHECKBOX, &F::OnAutoSizerClick, this);
-    connect_menu(bind, this, new_item, wxEVT_MENU, &F::OnNew);
-    connect_menu(bind, this, load_item, wxEVT_MENU, &F::OnOpen);
-    connect_menu(bind, this, load_node_item, wxEVT_MENU, &F::OnLoadNode);
-    connect_menu(bind, this, load_base_item, wxEVT_MENU, &F::OnLoadBase);
-    connect_menu(bind, this, load_base_maint_item, wxEVT_MENU, &F::OnLoadBaseMaint);
-    connect_menu(bind, this, load_base_rep_item, wxEVT_MENU, &F::OnLoadBaseRep);
-    connect_menu(bind, this, load_base_oper_item, wxEVT_MENU, &F::OnLoadBaseOper);
-    connect_menu(bind, this, save_item, wxEVT_MENU, &F::OnSave);
-    connect_menu(bind, this, save_as_item, wxEVT_MENU, &F::OnSaveAs);
-    connect_menu(bind, this, save_as_node_item, wxEVT_MENU, &F::OnSaveAsNode);
-    connect_menu(bind, this, import_mef_item, wxEVT_MENU, &F::OnImportMef);
-    connect_menu(bind, this, export_mef_item, wxEVT_MENU, &F::OnExportMef);
-    connect_menu(bind, this, calc_item, wxEVT_MENU, &F::OnCalc);
-    connect_menu(bind, this, exit_item, wxEVT_MENU, &F::OnExit);
-    connect_menu(bind, this, about_item, wxEVT_MENU, &F::OnAbout);
-    connect(bind, load_button, wxEVT_BUTTON, &F::OnOpen, this);
-    connect(bind, save_button, wxEVT_BUTTON, &F::OnSave, this);
-    connect(bind, calc_button, wxEVT_BUTTON, &F::OnCalc, this);
-    connect_menu(bind, this, undo_item, wxEVT_MENU, &F::OnUndo);
-    connect_menu(bind, this, redo_item, wxEVT_MENU, &F::OnRedo);
-    connect(bind, cancel_button, wxEVT_BUTTON, &F::OnCancelRun, this);
 }

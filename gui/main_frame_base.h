@@ -1,7 +1,7 @@
 #pragma once
 // Layout of the editor's main window: every window, sizer, menu, toolbar and
-// the status bar, the event table and the restoring of the saved geometry.
-// The handlers here do nothing; MainFrame overrides all of them.
+// the status bar, and the restoring of the saved geometry. The parts of the
+// editor (pages and commands) bind the handlers of the controls they serve.
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -156,50 +156,6 @@ public:
     wxButton *cancel_button; ///< ends a calculation run
     wxStatusBar *status_bar;
 
-protected:
-    virtual void OnTreeSelChanged(wxTreeEvent &) {}
-    virtual void OnChangeName(wxCommandEvent &) {}
-    virtual void OnSelectType(wxCommandEvent &) {}
-    virtual void OnSelectDistr(wxCommandEvent &) {}
-    virtual void OnElementAdd(wxCommandEvent &) {}
-    virtual void OnElementEdit(wxCommandEvent &) {}
-    virtual void OnElementDel(wxCommandEvent &) {}
-    virtual void OnBaseSelect(wxTreeEvent &) {}
-    virtual void OnMaintSel(wxCommandEvent &) {}
-    virtual void OnMaintAdd(wxCommandEvent &) {}
-    virtual void OnMaintEdit(wxCommandEvent &) {}
-    virtual void OnMaintDel(wxCommandEvent &) {}
-    virtual void OnBaseMaintSel(wxCommandEvent &) {}
-    virtual void OnSelectReport(wxCommandEvent &) {}
-    virtual void OnReportAdd(wxCommandEvent &) {}
-    virtual void OnReportEdit(wxCommandEvent &) {}
-    virtual void OnReportDel(wxCommandEvent &) {}
-    virtual void OnSelectBaseReport(wxCommandEvent &) {}
-    virtual void OnOperSelectEdit(wxCommandEvent &) {}
-    virtual void OnOperAdd(wxCommandEvent &) {}
-    virtual void OnOperEdit(wxCommandEvent &) {}
-    virtual void OnOperDel(wxCommandEvent &) {}
-    virtual void OnBaseOperatSel(wxCommandEvent &) {}
-    virtual void OnAutoSizerClick(wxCommandEvent &) {}
-    virtual void OnNew(wxCommandEvent &) {}
-    virtual void OnOpen(wxCommandEvent &) {}
-    virtual void OnLoadNode(wxCommandEvent &) {}
-    virtual void OnLoadBase(wxCommandEvent &) {}
-    virtual void OnLoadBaseMaint(wxCommandEvent &) {}
-    virtual void OnLoadBaseRep(wxCommandEvent &) {}
-    virtual void OnLoadBaseOper(wxCommandEvent &) {}
-    virtual void OnSave(wxCommandEvent &) {}
-    virtual void OnSaveAs(wxCommandEvent &) {}
-    virtual void OnSaveAsNode(wxCommandEvent &) {}
-    virtual void OnImportMef(wxCommandEvent &) {}
-    virtual void OnExportMef(wxCommandEvent &) {}
-    virtual void OnCalc(wxCommandEvent &) {}
-    virtual void OnExit(wxCommandEvent &) {}
-    virtual void OnAbout(wxCommandEvent &) {}
-    virtual void OnUndo(wxCommandEvent &) {}
-    virtual void OnRedo(wxCommandEvent &) {}
-    virtual void OnCancelRun(wxCommandEvent &) {}
-
 private:
     void build_element_page();
     void build_maint_page();
@@ -207,6 +163,4 @@ private:
     void build_oper_page();
     void build_options_page();
     void build_menus_and_bars();
-    /// Makes (bind = true) or removes every binding of the event table.
-    void connect_events(bool bind);
 };

@@ -1,12 +1,13 @@
 // File → Import MEF... and Export MEF...: the model exchanged with other
 // fault-tree tools as an Open-PSA MEF file, through the library's import and
 // export.
+#include "mef_commands.h"
+
 #include <cmath>
 #include <cstdlib>
 
 #include <wx/filedlg.h>
 
-#include "main_frame.h"
 #include "rel_exception.h"
 #include "rel_mef_export.h"
 #include "rel_mef_import.h"
@@ -33,11 +34,21 @@ std::string file_bytes(const wxString &name)
 
 }  // namespace
 
-void MainFrame::OnImportMef(wxCommandEvent &)
+MefCommands::MefCommands(MainFrameBaseClass &widgets, ModelDocument &document, RunController &runs,
+                         EditorWindow &editor, ElementPage &element_page, CataloguePages &catalogue_pages,
+                         ResultsPages &results_pages, FileCommands &file_commands)
+    : w(widgets), doc(document), run(runs), window(editor), elements(element_page), catalogues(catalogue_pages),
+      results(results_pages), files(file_commands)
 {
-    if (run_active() || !apply_or_drop_typed_values() || !keep_or_save_changes()) return;
+    w.Bind(wxEVT_MENU, &MefCommands::OnImportMef, this, w.import_mef_item->GetId());
+    w.Bind(wxEVT_MENU, &MefCommands::OnExportMef, this, w.export_mef_item->GetId());
+}
+
+void MefCommands::OnImportMef(wxCommandEvent &)
+{
+    if (run.running() || !elements.apply_or_drop_typed_values() || !files.keep_or_save_changes()) return;
     const wxString path =
-        user_dialogs().choose_file(this, _("Import MEF file"), mef_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        user_dialogs().choose_file(&w, _("Import MEF file"), mef_wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty()) return;
     const std::string file = file_bytes(path);
     rel::MefImportWarnings warnings;
@@ -45,48 +56,45 @@ void MainFrame::OnImportMef(wxCommandEvent &)
         // Read once aside: a refused file leaves the model and its tree as they are.
         rel::relModelingLight trial;
         rel::import_mef_e(file, trial);
-        model_tree->DeleteAllItems();
-        warnings = rel::import_mef_e(file, model);
+        w.model_tree->DeleteAllItems();
+        warnings = rel::import_mef_e(file, doc.model);
     } catch (const rel::relException &e) {
-        user_dialogs().message(full_text(e), _("Import MEF"), wxOK | wxCENTRE, this);
-        if (!model_tree->GetRootItem().IsOk()) show_whole_model();
+        user_dialogs().message(full_text(e), _("Import MEF"), wxOK | wxCENTRE, &w);
+        if (!w.model_tree->GetRootItem().IsOk()) elements.show_whole_model();
         return;
     }
     // The imported model has no file of its own yet: it is saved with Save as.
-    set_model_filename(wxEmptyString);
-    fill_maint_controls();
-    fill_report_controls();
-    fill_oper_controls();
-    show_actual_operations();
-    main_report_text->Clear();
-    report_text->Clear();
-    report_state = ReportState::none;
-    shown_fields.clear();
-    show_whole_model();
-    model_edit(true);
+    files.set_model_filename(wxEmptyString);
+    catalogues.show_model_records();
+    elements.show_actual_operations();
+    results.clear_reports();
+    run.results_state = ResultsState::none;
+    elements.forget_shown_values();
+    elements.show_whole_model();
+    window.model_edit(true);
     // Definitions the tree does not use were left out: say which.
     if (!warnings.empty()) {
         wxString text;
-        for (const std::string &w : warnings) text += wxString::FromUTF8(w.c_str()) + "\n";
-        user_dialogs().message(text, _("Import MEF"), wxOK | wxCENTRE, this);
+        for (const std::string &warning : warnings) text += wxString::FromUTF8(warning.c_str()) + "\n";
+        user_dialogs().message(text, _("Import MEF"), wxOK | wxCENTRE, &w);
     }
 }
 
-void MainFrame::OnExportMef(wxCommandEvent &)
+void MefCommands::OnExportMef(wxCommandEvent &)
 {
     const wxString path =
-        user_dialogs().choose_file(this, _("Export MEF file"), mef_wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        user_dialogs().choose_file(&w, _("Export MEF file"), mef_wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty()) return;
     // The mission time is the end time the calculation would use: the
     // Options page's, or one year with the automatic grid.
     double mission_time = rel::mef_default_mission_time;
-    if (!autosizer_check->GetValue()) {
-        const double end = std::strtod(std::string(end_time_text->GetValue().utf8_str()).c_str(), nullptr);
+    if (!w.autosizer_check->GetValue()) {
+        const double end = std::strtod(std::string(w.end_time_text->GetValue().utf8_str()).c_str(), nullptr);
         if (std::isfinite(end) && end > 0) mission_time = end;
     }
     try {
-        rel::export_mef_e(model, mission_time, file_bytes(path));
+        rel::export_mef_e(doc.model, mission_time, file_bytes(path));
     } catch (const rel::relException &e) {
-        user_dialogs().message(full_text(e), _("Export MEF"), wxOK | wxCENTRE, this);
+        user_dialogs().message(full_text(e), _("Export MEF"), wxOK | wxCENTRE, &w);
     }
 }

@@ -224,6 +224,7 @@ void ReportTablePage::refresh()
 void ReportTablePage::set_results_state(ResultsState state)
 {
     switch (state) {
+    case ResultsState::none:
     case ResultsState::ok: state_text->SetLabel(wxEmptyString); break;
     case ResultsState::failed: state_text->SetLabel(_("The last calculation failed.")); break;
     case ResultsState::out_of_date:

@@ -1,8 +1,10 @@
 #pragma once
-// What the results pages know about the reports they show.
+// What the editor knows about the reports beside the model file, compared
+// with the model: the report pages, the tables and the curves follow it.
 
 enum class ResultsState {
+    none,         ///< no reports known for this model (a new model, or none beside its file)
     ok,           ///< the reports of the last run, which succeeded
-    failed,       ///< the last calculation failed: there are no results to show
+    failed,       ///< the last calculation failed or was cancelled: there are no results to show
     out_of_date,  ///< the model changed after the run that wrote the reports
 };

@@ -74,11 +74,11 @@ int main(int argc, char **argv)
     f->model_tree->SelectItem(find(f->model_tree, f->model_tree->GetRootItem(), "Motor"));
     command(f, f->calc_item);
     if (what == "curves") {
-        f->curves_page->check_node(5, true);
-        f->m_notebook87->SetSelection(f->m_notebook87->FindPage(f->curves_page));
+        f->results->curves_page->check_node(5, true);
+        f->m_notebook87->SetSelection(f->m_notebook87->FindPage(f->results->curves_page));
     } else {
-        f->main_report_table->show_table(f->main_report_table->table_choice->FindString("Calculation model"));
-        f->main_report_table->table_choice->SetStringSelection("Calculation model");
+        f->results->main_report_table->show_table(f->results->main_report_table->table_choice->FindString("Calculation model"));
+        f->results->main_report_table->table_choice->SetStringSelection("Calculation model");
         f->m_notebook87->SetSelection(f->m_notebook87->FindPage(f->main_report_page));
     }
     std::printf("ready\n");

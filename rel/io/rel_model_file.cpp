@@ -69,8 +69,12 @@ std::string read_model_text_e(const std::string &file_name)
 
 void relModelingLight::load_model_e()
 {
+    load_model_text_e(read_model_text_e(model_file));
+}
+
+void relModelingLight::load_model_text_e(const std::string &text)
+{
     relBaseLight::clear_global_count_elements();
-    const std::string text = read_model_text_e(model_file);
     parse_result = document.load_buffer(text.data(), text.size());
     if (!parse_result) throw relException(35, parse_result.description());
     check_element_depth_e(document, max_element_depth);
@@ -95,6 +99,12 @@ void relModelingLight::build_document_e()
     prints.to_xml(document);
     operations.to_xml(document);
     root.to_xml_e(document);
+}
+
+std::string relModelingLight::model_text_e()
+{
+    build_document_e();
+    return xml_document_text(document);
 }
 
 void relModelingLight::save_new_model_e(const std::string &name)

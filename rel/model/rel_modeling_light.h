@@ -32,6 +32,11 @@ public:
 
     // Model files (rel_model_file.cpp).
     void load_model_e();
+    /// Reads the model from the text of a model file held in memory, as
+    /// load_model_e reads it from model_file (which only names it in errors).
+    void load_model_text_e(const std::string &text);
+    /// The model as save_model_e writes it into its file, without a file.
+    std::string model_text_e();
     /// Writes the model file; an empty name means model_file (".xml" appended
     /// when the name holds none). Throws relException 36 naming the file and the
     /// reason when it could not be written; the old file is then as it was.

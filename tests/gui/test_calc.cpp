@@ -245,7 +245,7 @@ TEST_F(CalcTest, RewrittenModelIsReloadedAndCalculatedAgain)
     EXPECT_EQ(items(f.maint_list), Strings{"Crew"});
     EXPECT_EQ(items(f.maint_combo), Strings{"Crew"});
     EXPECT_EQ(f.main_report_text->GetValue().utf8_str(), read("plant.xml.txt"));
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
     EXPECT_TRUE(f.calc_item->IsEnabled());
 }
 

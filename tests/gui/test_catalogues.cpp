@@ -20,7 +20,7 @@ protected:
         MainFrame &f = open_frame();
         dialogs.files = {path("station.xml")};
         menu(f.load_item);
-        EXPECT_FALSE(f.model_edited);
+        EXPECT_FALSE(f.doc.edited());
         return f;
     }
 };
@@ -130,7 +130,7 @@ TEST_F(CataloguesTest, RefusedRecordsChangeNothing)
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.text);
         EXPECT_EQ(dialogs.shown[0].caption, c.caption);
-        EXPECT_FALSE(f.model_edited);
+        EXPECT_FALSE(f.doc.edited());
         menu(f.save_item);
         EXPECT_EQ(read("station.xml"), before);
         EXPECT_EQ(items(f.maint_list), (Strings{"Daily round", "Overhaul crew"}));
@@ -165,7 +165,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
     EXPECT_EQ(night->supply, 12.0);
     EXPECT_EQ(items(f.maint_list), (Strings{"Daily round", "Overhaul crew", "Night shift"}));
     EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew", "Night shift"}));
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
 
     // The Element page serves an element with it; the file and a fresh read agree.
     select(f.model_tree, "Seal");
@@ -223,7 +223,7 @@ TEST_F(CataloguesTest, DeletingAMaintenanceSystemFreesItsElements)
         EXPECT_EQ(e->repair_time, 0.0) << label;
     }
     EXPECT_EQ(find_label(f.model.root, "Controller")->maint, f.model.maintenances[0]);
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     menu(f.save_item);
     EXPECT_EQ(read("station.xml").find("<maint id=\"1\""), std::string::npos);
 
@@ -231,7 +231,7 @@ TEST_F(CataloguesTest, DeletingAMaintenanceSystemFreesItsElements)
     pick(f.maint_list, wxNOT_FOUND);
     click(f.maint_del_button);
     EXPECT_EQ(f.model.maintenances.size(), 1u);
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     EXPECT_FALSE(f.calc_item->IsEnabled());
 
     pick(f.maint_list, 0);
@@ -256,7 +256,7 @@ TEST_F(CataloguesTest, OperationsAreAddedChangedAndDeleted)
     for (wxItemContainerImmutable *list : std::initializer_list<wxItemContainerImmutable *>{
              f.oper_listbox, f.operations_checklist, f.operation_combo})
         EXPECT_EQ(items(list), (Strings{"Normal supply", "Peak demand", "Storm"}));
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
 
     // The own label with the own index is accepted; a new label and index too.
     pick(f.oper_listbox, 0);

@@ -35,7 +35,7 @@ TEST_F(ElementPageTest, StartsWithAnEmptySystemRoot)
     EXPECT_EQ(f.model.root.label, "System");
     EXPECT_EQ(f.model.root.type, rel::rel_type_or);
     EXPECT_TRUE(f.model.root.children.empty());
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(f.name_text->GetValue(), "System");
     EXPECT_EQ(f.count_text->GetValue(), "1");
@@ -77,7 +77,7 @@ TEST_F(ElementPageTest, AddingBuildsTheModelWithDefaultsForEmptyFields)
     EXPECT_EQ(selected_text(), "System");
     EXPECT_EQ(f.name_text->GetValue(), "System");
     EXPECT_TRUE(f.model_tree->IsExpanded(f.model_tree->GetRootItem()));
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     EXPECT_FALSE(f.calc_item->IsEnabled());
     EXPECT_FALSE(f.calc_button->IsThisEnabled());
 
@@ -214,7 +214,7 @@ TEST_F(ElementPageTest, ElementFieldsShowFormatsNamesAndMaintenance)
     seal->distr.dev = 1.237;
     seal->repair_time = 1.0 / 3;
     seal->maint = f.model.maintenances[1];
-    f.show_element(seal);
+    f.elements->show_element(seal);
     EXPECT_EQ(f.param1_text->GetValue(), "1234.56");
     EXPECT_EQ(f.param2_text->GetValue(), "1.237");
     EXPECT_EQ(f.mttr_text->GetValue(), "0.3333333333333333");
@@ -281,7 +281,7 @@ TEST_F(ElementPageTest, ChangeUpdatesElementAndItemTextOnly)
     // The item keeps its picture until the tree is rebuilt.
     EXPECT_EQ(f.model_tree->GetItemImage(item), 4);
     EXPECT_EQ(f.model_tree->GetSelection(), item);
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     EXPECT_FALSE(f.calc_item->IsEnabled());
     EXPECT_TRUE(f.main_report_text->IsEmpty());
     EXPECT_TRUE(f.report_text->IsEmpty());
@@ -302,7 +302,7 @@ TEST_F(ElementPageTest, DeleteRemovesTheSubtreeButNeverTheRoot)
     EXPECT_EQ(dialogs.shown[0].text, "Cannot delete root element!");
     EXPECT_EQ(dialogs.shown[0].caption, "Delete element");
     EXPECT_EQ(f.model.root.children.size(), 2u);
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 
     // A group is deleted only after the user agreed, told how much goes.
     select(f.model_tree, "Pump line");
@@ -311,7 +311,7 @@ TEST_F(ElementPageTest, DeleteRemovesTheSubtreeButNeverTheRoot)
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].text, "Delete the group \"Pump line\" and the 5 elements in it?");
     EXPECT_EQ(f.model.root.children.size(), 2u);
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 
     dialogs.answer = wxYES;
     click(f.element_del_button);
@@ -321,7 +321,7 @@ TEST_F(ElementPageTest, DeleteRemovesTheSubtreeButNeverTheRoot)
     EXPECT_EQ(find_label(f.model.root, "Motor"), nullptr);
     EXPECT_EQ(tree_lines(f.model_tree),
               (Strings{"Pumping station", "  Control cabinet", "    Controller", "    Contactor"}));
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     // The selection rests on the parent, so a second click deletes nothing.
     EXPECT_EQ(f.model_tree->GetItemText(f.model_tree->GetSelection()), "Pumping station");
     click(f.element_del_button);
@@ -360,10 +360,10 @@ TEST_F(ElementPageTest, EveryChangeCanBeUndoneAndRedone)
     menu(f.undo_item);  // the deletion
     EXPECT_EQ(tree_lines(f.model_tree), whole);
     EXPECT_EQ(element("Seal")->distr.med, 15000.0);
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     menu(f.undo_item);  // the change of the seal
     EXPECT_EQ(element("Seal")->distr.med, 12000.0);
-    EXPECT_FALSE(f.model_edited);  // back at the file's model
+    EXPECT_FALSE(f.doc.edited());  // back at the file's model
     EXPECT_FALSE(f.undo_item->IsEnabled());
 
     menu(f.redo_item);
@@ -455,7 +455,7 @@ TEST_F(ElementPageTest, TextWithoutANumberIsRefusedWithAMessage)
             EXPECT_EQ(bearing->distr.med, 30000.0);
             EXPECT_EQ(bearing->parent->children.size(), 3u);
             EXPECT_NE(find_text(f.model_tree, "Pump bearing"), wxTreeItemId());
-            EXPECT_FALSE(f.model_edited);
+            EXPECT_FALSE(f.doc.edited());
         }
     }
 }
@@ -491,7 +491,7 @@ TEST_F(ElementPageTest, TextAfterANumberAndValuesOutOfRangeAreRefused)
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
         EXPECT_EQ(dialogs.shown[0].caption, "Change element");
-        EXPECT_FALSE(f.model_edited);
+        EXPECT_FALSE(f.doc.edited());
     }
     // Blanks around a number are no text after it.
     select(f.model_tree, "Pump bearing");
@@ -552,7 +552,7 @@ TEST_F(ElementPageTest, NoSelectionMeansNoCommandAndARedName)
     EXPECT_EQ(find_label(f.model.root, "Anything"), nullptr);
     EXPECT_NE(find_label(f.model.root, "Seal"), nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 }
 
 TEST_F(ElementPageTest, MaintenanceSystemAndRepairTimeOnChangeAndAdd)
@@ -676,7 +676,7 @@ TEST_F(ElementPageTest, ElementsOfUnknownKindStayInTheTree)
     choose(f.type_combo, rel::rel_type_unknown);
     click(f.element_edit_button);
     ASSERT_EQ(element("Main pump unit")->type, rel::rel_type_unknown);
-    f.show_model(f.model_tree);
+    f.elements->show_model(f.model_tree);
     f.model_tree->ExpandAll();
     EXPECT_EQ(tree_lines(f.model_tree),
               (Strings{"Pumping station", "  Pump line", "    Main pump unit", "      Motor", "      Pump bearing",

@@ -141,7 +141,7 @@ TEST_F(FilesTest, NewAsksAboutAChangedModel)
             menu(f.save_as_item);
         }
         add_element("Pump");
-        ASSERT_TRUE(f.model_edited);
+        ASSERT_TRUE(f.doc.edited());
         dialogs.shown.clear();
         dialogs.answer = c.answer;
         dialogs.files = {path("old.xml")};
@@ -151,7 +151,7 @@ TEST_F(FilesTest, NewAsksAboutAChangedModel)
         EXPECT_EQ(dialogs.shown[0].text, "Save old model?");
         EXPECT_EQ(dialogs.shown[0].caption, "Confirm");
         EXPECT_EQ(f.model.root.children.size(), c.kept ? 1u : 0u);
-        EXPECT_EQ(f.model_edited, c.kept);
+        EXPECT_EQ(f.doc.edited(), c.kept);
         EXPECT_EQ(read("old.xml").find("Pump") != std::string::npos, c.saved);
         if (!c.kept) {
             EXPECT_EQ(tree_lines(f.model_tree), Strings{"System"});
@@ -216,7 +216,7 @@ TEST_F(FilesTest, OpenShowsTheModelItsCataloguesAndItsMainReport)
     EXPECT_EQ(items(f.report_listbox), (Strings{"P(1000)", "P(year)", "Koaf(720)"}));
     EXPECT_EQ(f.main_report_text->GetValue(), "main report of the station\n");
     expect_saved_state(true, true);
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 }
 
 // kestorgui MODEL.xml (a model file opened from a file manager) opens the model
@@ -228,14 +228,14 @@ TEST_F(FilesTest, ModelNamedAtStartReplacesTheDefaultModel)
     MainFrame &f = open_frame();
     ASSERT_EQ(tree_lines(f.model_tree).at(0), "Default plant");
 
-    EXPECT_TRUE(f.open_model(path("station.xml")));
+    EXPECT_TRUE(f.files->open_model(path("station.xml")));
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(f.GetTitle(), path("station.xml"));
     EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
     EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew"}));
     expect_saved_state(true, true);
 
-    EXPECT_FALSE(f.open_model(path("missing.xml")));
+    EXPECT_FALSE(f.files->open_model(path("missing.xml")));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Fail load model from file");
     EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
@@ -291,7 +291,7 @@ TEST_F(FilesTest, SaveAndSaveAsWriteTheModelAndFollowItsName)
     add_element("Gate");
     expect_saved_state(true, false);
     menu(f.save_item);
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
     expect_saved_state(true, true);
     rel::relModelingLight reread;
     reread.model_file = f.model.model_file;
@@ -309,7 +309,7 @@ TEST_F(FilesTest, SaveAndSaveAsWriteTheModelAndFollowItsName)
     EXPECT_EQ(dialogs.shown[0].caption, "Save as model");
     EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
     EXPECT_EQ(f.GetTitle(), "");
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     expect_saved_state(false, false);
 }
 
@@ -332,7 +332,7 @@ TEST_F(FilesTest, NodesAreSavedAndLoadedUnderTheSelectedGroup)
     dialogs.files = {path("pair.xml")};
     menu(f.load_node_item);
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     wxTreeItemId pair = find_text(f.model_tree, "Pair");
     ASSERT_TRUE(pair.IsOk());
     EXPECT_EQ(f.model_tree->GetItemText(f.model_tree->GetItemParent(pair)), "Control cabinet");
@@ -441,7 +441,7 @@ TEST_F(FilesTest, FailedNodeFileOverwriteShowsAMessage)
     EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
     EXPECT_TRUE(dialogs.shown[0].text.Contains(path("unit.xml"))) << dialogs.shown[0].text;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "unit.xml" / "inside"));
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 
     // The same node written elsewhere: no message.
     dialogs.files = {path("unit2.xml")};
@@ -469,9 +469,9 @@ TEST_F(FilesTest, TitleMarksChangesAndRecentFilesReopen)
 
     // The most recent file first (earlier tests of this run may follow);
     // choosing an entry opens it.
-    ASSERT_GE(f.recent_files.GetCount(), 2u);
-    EXPECT_EQ(f.recent_files.GetHistoryFile(0), path("plant.xml"));
-    EXPECT_EQ(f.recent_files.GetHistoryFile(1), path("station.xml"));
+    ASSERT_GE(f.files->recent_files.GetCount(), 2u);
+    EXPECT_EQ(f.files->recent_files.GetHistoryFile(0), path("plant.xml"));
+    EXPECT_EQ(f.files->recent_files.GetHistoryFile(1), path("station.xml"));
     wxCommandEvent choose_recent(wxEVT_MENU, wxID_FILE2);
     f.ProcessWindowEvent(choose_recent);
     EXPECT_EQ(f.GetTitle(), path("station.xml"));
@@ -480,7 +480,7 @@ TEST_F(FilesTest, TitleMarksChangesAndRecentFilesReopen)
     // Kept for the next session.
     close_frame();
     MainFrame &g = open_frame();
-    ASSERT_GE(g.recent_files.GetCount(), 2u);
-    EXPECT_EQ(g.recent_files.GetHistoryFile(0), path("station.xml"));
+    ASSERT_GE(g.files->recent_files.GetCount(), 2u);
+    EXPECT_EQ(g.files->recent_files.GetHistoryFile(0), path("station.xml"));
     EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -1,8 +1,11 @@
 // The Importance page: the engine run with --importance at the page's time,
 // the table of every node and its ordering, the chart of the top elements.
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -54,10 +57,12 @@ protected:
         f.incr_time_text->ChangeValue("10");
         return *f.importance_page;
     }
+    /// Calculates at the time and waits for the run to end.
     void calculate(ImportancePage &page, const wxString &time)
     {
         page.time_text->ChangeValue(time);
         click(page.calc_button);
+        while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void click_column(ImportancePage &page, int column)
     {
@@ -216,4 +221,56 @@ TEST_F(ImportancePageTest, ChartKeepsTheFifteenLargest)
     ASSERT_EQ(bars.size(), ImportancePage::chart_size);
     for (std::size_t i = 0; i < bars.size(); ++i)
         EXPECT_EQ(bars[i].first, wxString::Format("[%d] E%d", static_cast<int>(i + 1), static_cast<int>(i + 1)));
+}
+
+TEST_F(ImportancePageTest, RunKeepsTheWindowLiveAndCanBeCancelled)
+{
+    ImportancePage &page = open_model(plant);
+    calculate(page, "10");
+    ASSERT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(page.table->GetItemCount(), 6);
+
+    // An engine that waits: the page's run goes on while the window stays live.
+    write("slow.sh", "#!/bin/sh\necho $$ > '" + (dir / "engine.pid").string() + "'\nexec sleep 30\n");
+    chmod((dir / "slow.sh").c_str(), 0755);
+    setenv("KESTOR_ENGINE", (dir / "slow.sh").c_str(), 1);
+    page.time_text->ChangeValue("20");
+    click(page.calc_button);
+    for (int i = 0; i < 200 && !exists("engine.pid"); ++i) {
+        frame->poll_run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(frame->run_active());
+    EXPECT_TRUE(page.cancel_button->IsEnabled());
+    EXPECT_FALSE(page.calc_button->IsEnabled());
+    EXPECT_TRUE(frame->cancel_button->IsEnabled());
+    // No other run and no change of the model while it goes on.
+    EXPECT_FALSE(frame->calc_item->IsEnabled());
+    EXPECT_FALSE(frame->load_item->IsEnabled());
+    EXPECT_FALSE(frame->element_panel->IsEnabled());
+    EXPECT_EQ(page.table->GetItemCount(), 0);  // the rows of the earlier time are gone
+
+    std::string pid_text = read("engine.pid");
+    for (int i = 0; i < 200 && pid_text.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_text = read("engine.pid");
+    }
+    const pid_t pid = std::stoi(pid_text);
+    click(page.cancel_button);
+    EXPECT_FALSE(frame->run_active());
+    EXPECT_NE(kill(pid, 0), 0);  // that process is gone
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(page.table->GetItemCount(), 0);
+    EXPECT_TRUE(page.chart->items().empty());
+    EXPECT_TRUE(page.calc_button->IsEnabled());
+    EXPECT_FALSE(page.cancel_button->IsEnabled());
+    EXPECT_TRUE(frame->element_panel->IsEnabled());
+    EXPECT_FALSE(frame->cancel_button->IsEnabled());
+    EXPECT_EQ(read("plant.xml"), plant);
+
+    // The page calculates again after the cancel.
+    setenv("KESTOR_ENGINE", KESTOR_ENGINE_PATH, 1);
+    calculate(page, "10");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(page.table->GetItemCount(), 6);
 }

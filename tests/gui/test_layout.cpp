@@ -111,8 +111,8 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
     EXPECT_TRUE(file[13]->IsSeparator());
     EXPECT_EQ(file[14], f.calc_item);
     EXPECT_TRUE(file[15]->IsSeparator());
-    EXPECT_EQ(file[16], f.export_png_item);
-    EXPECT_EQ(file[17], f.export_svg_item);
+    EXPECT_EQ(file[16], f.results->export_png_item);
+    EXPECT_EQ(file[17], f.results->export_svg_item);
     EXPECT_TRUE(file[18]->IsSeparator());
     EXPECT_EQ(file[19], f.exit_item);
 
@@ -208,124 +208,74 @@ TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
     EXPECT_TRUE(f.oper_add_button->IsThisEnabled());
 }
 
-namespace {
-
-// A layout window whose handlers record their names.
-class RecordingFrame : public MainFrameBaseClass {
-public:
-    RecordingFrame() : MainFrameBaseClass(nullptr) {}
-    std::vector<std::string> calls;
-
-#define RECORD(name, Event) \
-    void name(Event &) override { calls.push_back(#name); }
-    RECORD(OnTreeSelChanged, wxTreeEvent)
-    RECORD(OnChangeName, wxCommandEvent)
-    RECORD(OnSelectType, wxCommandEvent)
-    RECORD(OnSelectDistr, wxCommandEvent)
-    RECORD(OnElementAdd, wxCommandEvent)
-    RECORD(OnElementEdit, wxCommandEvent)
-    RECORD(OnElementDel, wxCommandEvent)
-    RECORD(OnBaseSelect, wxTreeEvent)
-    RECORD(OnMaintSel, wxCommandEvent)
-    RECORD(OnMaintAdd, wxCommandEvent)
-    RECORD(OnMaintEdit, wxCommandEvent)
-    RECORD(OnMaintDel, wxCommandEvent)
-    RECORD(OnBaseMaintSel, wxCommandEvent)
-    RECORD(OnSelectReport, wxCommandEvent)
-    RECORD(OnReportAdd, wxCommandEvent)
-    RECORD(OnReportEdit, wxCommandEvent)
-    RECORD(OnReportDel, wxCommandEvent)
-    RECORD(OnSelectBaseReport, wxCommandEvent)
-    RECORD(OnOperSelectEdit, wxCommandEvent)
-    RECORD(OnOperAdd, wxCommandEvent)
-    RECORD(OnOperEdit, wxCommandEvent)
-    RECORD(OnOperDel, wxCommandEvent)
-    RECORD(OnBaseOperatSel, wxCommandEvent)
-    RECORD(OnAutoSizerClick, wxCommandEvent)
-    RECORD(OnNew, wxCommandEvent)
-    RECORD(OnOpen, wxCommandEvent)
-    RECORD(OnLoadNode, wxCommandEvent)
-    RECORD(OnLoadBase, wxCommandEvent)
-    RECORD(OnLoadBaseMaint, wxCommandEvent)
-    RECORD(OnLoadBaseRep, wxCommandEvent)
-    RECORD(OnLoadBaseOper, wxCommandEvent)
-    RECORD(OnSave, wxCommandEvent)
-    RECORD(OnSaveAs, wxCommandEvent)
-    RECORD(OnSaveAsNode, wxCommandEvent)
-    RECORD(OnCalc, wxCommandEvent)
-    RECORD(OnExit, wxCommandEvent)
-    RECORD(OnAbout, wxCommandEvent)
-#undef RECORD
-};
-
-}  // namespace
-
+// The parts of the window (pages and commands) bind the handlers of the
+// controls they serve: every command event of the layout is handled, none
+// falls through to the window unhandled.
 TEST_F(LayoutTest, EveryEventReachesItsHandler)
 {
-    auto *f = new RecordingFrame();
+    MainFrame &f = open_frame();
     struct Row {
         wxWindow *source;  // null: a menu command of the frame
         wxEventType type;
         int menu_id;
-        const char *handler;
+        const char *command;
     };
     const Row rows[] = {
-        {f->name_text, wxEVT_TEXT, 0, "OnChangeName"},
-        {f->type_combo, wxEVT_COMBOBOX, 0, "OnSelectType"},
-        {f->distr_combo, wxEVT_COMBOBOX, 0, "OnSelectDistr"},
-        {f->element_add_button, wxEVT_BUTTON, 0, "OnElementAdd"},
-        {f->element_edit_button, wxEVT_BUTTON, 0, "OnElementEdit"},
-        {f->element_del_button, wxEVT_BUTTON, 0, "OnElementDel"},
-        {f->maint_list, wxEVT_LISTBOX, 0, "OnMaintSel"},
-        {f->maint_add_button, wxEVT_BUTTON, 0, "OnMaintAdd"},
-        {f->maint_edit_button, wxEVT_BUTTON, 0, "OnMaintEdit"},
-        {f->maint_del_button, wxEVT_BUTTON, 0, "OnMaintDel"},
-        {f->base_maint_listbox, wxEVT_LISTBOX, 0, "OnBaseMaintSel"},
-        {f->report_listbox, wxEVT_LISTBOX, 0, "OnSelectReport"},
-        {f->report_add_button, wxEVT_BUTTON, 0, "OnReportAdd"},
-        {f->report_edit_button, wxEVT_BUTTON, 0, "OnReportEdit"},
-        {f->report_del_button, wxEVT_BUTTON, 0, "OnReportDel"},
-        {f->base_report_listbox, wxEVT_LISTBOX, 0, "OnSelectBaseReport"},
-        {f->oper_listbox, wxEVT_LISTBOX, 0, "OnOperSelectEdit"},
-        {f->oper_add_button, wxEVT_BUTTON, 0, "OnOperAdd"},
-        {f->oper_edit_button, wxEVT_BUTTON, 0, "OnOperEdit"},
-        {f->oper_del_button, wxEVT_BUTTON, 0, "OnOperDel"},
-        {f->base_oper_listbox, wxEVT_LISTBOX, 0, "OnBaseOperatSel"},
-        {f->autosizer_check, wxEVT_CHECKBOX, 0, "OnAutoSizerClick"},
-        {nullptr, wxEVT_MENU, f->new_item->GetId(), "OnNew"},
-        {nullptr, wxEVT_MENU, f->load_item->GetId(), "OnOpen"},
-        {nullptr, wxEVT_MENU, f->load_node_item->GetId(), "OnLoadNode"},
-        {nullptr, wxEVT_MENU, f->load_base_item->GetId(), "OnLoadBase"},
-        {nullptr, wxEVT_MENU, f->load_base_maint_item->GetId(), "OnLoadBaseMaint"},
-        {nullptr, wxEVT_MENU, f->load_base_rep_item->GetId(), "OnLoadBaseRep"},
-        {nullptr, wxEVT_MENU, f->load_base_oper_item->GetId(), "OnLoadBaseOper"},
-        {nullptr, wxEVT_MENU, f->save_item->GetId(), "OnSave"},
-        {nullptr, wxEVT_MENU, f->save_as_item->GetId(), "OnSaveAs"},
-        {nullptr, wxEVT_MENU, f->save_as_node_item->GetId(), "OnSaveAsNode"},
-        {nullptr, wxEVT_MENU, f->calc_item->GetId(), "OnCalc"},
-        {nullptr, wxEVT_MENU, f->exit_item->GetId(), "OnExit"},
-        {nullptr, wxEVT_MENU, f->about_item->GetId(), "OnAbout"},
-        {f->load_button, wxEVT_BUTTON, 0, "OnOpen"},
-        {f->save_button, wxEVT_BUTTON, 0, "OnSave"},
-        {f->calc_button, wxEVT_BUTTON, 0, "OnCalc"},
+        {f.name_text, wxEVT_TEXT, 0, "name"},
+        {f.type_combo, wxEVT_COMBOBOX, 0, "type"},
+        {f.distr_combo, wxEVT_COMBOBOX, 0, "distribution"},
+        {f.element_add_button, wxEVT_BUTTON, 0, "add element"},
+        {f.element_edit_button, wxEVT_BUTTON, 0, "change element"},
+        {f.element_del_button, wxEVT_BUTTON, 0, "delete element"},
+        {f.maint_list, wxEVT_LISTBOX, 0, "maintenance list"},
+        {f.maint_add_button, wxEVT_BUTTON, 0, "add maintenance"},
+        {f.maint_edit_button, wxEVT_BUTTON, 0, "change maintenance"},
+        {f.maint_del_button, wxEVT_BUTTON, 0, "delete maintenance"},
+        {f.base_maint_listbox, wxEVT_LISTBOX, 0, "maintenance base"},
+        {f.report_listbox, wxEVT_LISTBOX, 0, "report list"},
+        {f.report_add_button, wxEVT_BUTTON, 0, "add report"},
+        {f.report_edit_button, wxEVT_BUTTON, 0, "change report"},
+        {f.report_del_button, wxEVT_BUTTON, 0, "delete report"},
+        {f.base_report_listbox, wxEVT_LISTBOX, 0, "report base"},
+        {f.oper_listbox, wxEVT_LISTBOX, 0, "operation list"},
+        {f.oper_add_button, wxEVT_BUTTON, 0, "add operation"},
+        {f.oper_edit_button, wxEVT_BUTTON, 0, "change operation"},
+        {f.oper_del_button, wxEVT_BUTTON, 0, "delete operation"},
+        {f.base_oper_listbox, wxEVT_LISTBOX, 0, "operation base"},
+        {f.autosizer_check, wxEVT_CHECKBOX, 0, "automatic grid"},
+        {nullptr, wxEVT_MENU, f.new_item->GetId(), "new"},
+        {nullptr, wxEVT_MENU, f.load_item->GetId(), "open"},
+        {nullptr, wxEVT_MENU, f.load_node_item->GetId(), "load node"},
+        {nullptr, wxEVT_MENU, f.load_base_item->GetId(), "load base"},
+        {nullptr, wxEVT_MENU, f.load_base_maint_item->GetId(), "load maintenance base"},
+        {nullptr, wxEVT_MENU, f.load_base_rep_item->GetId(), "load report base"},
+        {nullptr, wxEVT_MENU, f.load_base_oper_item->GetId(), "load operation base"},
+        {nullptr, wxEVT_MENU, f.save_item->GetId(), "save"},
+        {nullptr, wxEVT_MENU, f.save_as_item->GetId(), "save as"},
+        {nullptr, wxEVT_MENU, f.save_as_node_item->GetId(), "save node"},
+        {nullptr, wxEVT_MENU, f.import_mef_item->GetId(), "import MEF"},
+        {nullptr, wxEVT_MENU, f.export_mef_item->GetId(), "export MEF"},
+        {nullptr, wxEVT_MENU, f.calc_item->GetId(), "calculate"},
+        {nullptr, wxEVT_MENU, f.undo_item->GetId(), "undo"},
+        {nullptr, wxEVT_MENU, f.redo_item->GetId(), "redo"},
+        {nullptr, wxEVT_MENU, f.about_item->GetId(), "about"},
+        {f.load_button, wxEVT_BUTTON, 0, "open button"},
+        {f.save_button, wxEVT_BUTTON, 0, "save button"},
+        {f.calc_button, wxEVT_BUTTON, 0, "calculate button"},
+        {f.cancel_button, wxEVT_BUTTON, 0, "cancel button"},
     };
     for (const Row &r : rows) {
-        f->calls.clear();
-        wxWindow *target = r.source ? r.source : f;
+        wxWindow *target = r.source ? r.source : &f;
         wxCommandEvent event(r.type, r.source ? r.source->GetId() : r.menu_id);
         event.SetEventObject(target);
-        target->ProcessWindowEvent(event);
-        EXPECT_EQ(f->calls, Strings{r.handler}) << r.handler;
+        EXPECT_TRUE(target->ProcessWindowEvent(event)) << r.command;
     }
-    for (auto [tree, handler] : {std::pair<wxTreeCtrl *, const char *>{f->model_tree, "OnTreeSelChanged"},
-                                 {f->base_tree, "OnBaseSelect"}}) {
-        f->calls.clear();
-        wxTreeItemId child = tree->AppendItem(tree->AddRoot("root"), "child");
-        tree->SelectItem(child);
-        EXPECT_EQ(f->calls, Strings{handler});
-    }
-    f->Destroy();
-    wxTheApp->ProcessIdle();
+    // Exit closes the window (the changes made above dropped).
+    dialogs.answer = wxNO;
+    wxCommandEvent exit(wxEVT_MENU, f.exit_item->GetId());
+    exit.SetEventObject(&f);
+    EXPECT_TRUE(f.ProcessWindowEvent(exit));
+    EXPECT_TRUE(wxPendingDelete.Member(&f));
 }
 
 TEST_F(LayoutTest, NotebookPageAndGeometryRestoredAtNextStart)

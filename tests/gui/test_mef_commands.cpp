@@ -30,7 +30,7 @@ TEST_F(MefCommandsTest, ImportMakesAnUnsavedModelThatSaveAsWrites)
     EXPECT_EQ(dialogs.asked.at(0).title, "Import MEF file");
     EXPECT_EQ(dialogs.asked.at(0).style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Loss of water", "  pump", "  valve"}));
-    EXPECT_TRUE(f.model_edited);
+    EXPECT_TRUE(f.doc.edited());
     EXPECT_FALSE(f.save_item->IsEnabled());
     EXPECT_FALSE(f.calc_item->IsEnabled());
     EXPECT_EQ(f.GetTitle(), "");
@@ -66,7 +66,7 @@ TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
                                      "(only 'or' and 'and' are supported)");
     EXPECT_EQ(tree_lines(f.model_tree), before);
     EXPECT_EQ(f.GetTitle(), path("station.xml"));
-    EXPECT_FALSE(f.model_edited);
+    EXPECT_FALSE(f.doc.edited());
 }
 
 TEST_F(MefCommandsTest, ImportNamesTheDefinitionsItLeavesOut)

@@ -68,7 +68,7 @@ protected:
 TEST_F(ResultsTest, CurvesOfTheSelectedAndTheCheckedNodes)
 {
     MainFrame &f = calculated_example("Motor");
-    CurvesPage &c = *f.curves_page;
+    CurvesPage &c = *f.results->curves_page;
     EXPECT_EQ(c.node_list->GetCount(), 10u);
     EXPECT_EQ(c.shown_nodes(), (std::vector<int>{3}));
     const rel::PlotPicture &p = c.plot->picture();
@@ -108,8 +108,8 @@ TEST_F(ResultsTest, CurvesOfTheSelectedAndTheCheckedNodes)
 TEST_F(ResultsTest, ZoomAndReadingUnderTheMouse)
 {
     MainFrame &f = calculated_example("Motor");
-    f.m_notebook87->SetSelection(f.m_notebook87->FindPage(f.curves_page));
-    PlotWindow &plot = *f.curves_page->plot;
+    f.m_notebook87->SetSelection(f.m_notebook87->FindPage(f.results->curves_page));
+    PlotWindow &plot = *f.results->curves_page->plot;
     plot.SetClientSize(600, 400);
     // The time axis spans the rows, 0 .. 90 h; 40 % of the plot area's width is 36 h.
     const rel::PlotArea a = rel::plot_area(600, 400);
@@ -118,17 +118,17 @@ TEST_F(ResultsTest, ZoomAndReadingUnderTheMouse)
     EXPECT_NE(reading.Find("[3] Motor: P(40) = "), wxNOT_FOUND) << reading;  // the nearest row
     EXPECT_TRUE(plot.reading_at(wxPoint(1, 1)).empty());
 
-    EXPECT_FALSE(f.curves_page->zoom_out_button->IsEnabled());
+    EXPECT_FALSE(f.results->curves_page->zoom_out_button->IsEnabled());
     plot.zoom(20, 50);
     EXPECT_TRUE(plot.zoomed());
-    EXPECT_TRUE(f.curves_page->zoom_out_button->IsEnabled());
+    EXPECT_TRUE(f.results->curves_page->zoom_out_button->IsEnabled());
     rel::PlotAxes axes = rel::plot_axes(plot.picture());
     EXPECT_EQ(axes.x.low, 20);
     EXPECT_EQ(axes.x.high, 50);
     // The zoom stays when another node is shown.
-    f.curves_page->check_node(5, true);
+    f.results->curves_page->check_node(5, true);
     EXPECT_TRUE(plot.zoomed());
-    click(f.curves_page->zoom_out_button);
+    click(f.results->curves_page->zoom_out_button);
     EXPECT_FALSE(plot.zoomed());
     axes = rel::plot_axes(plot.picture());
     EXPECT_EQ(axes.x.high, 90);
@@ -137,11 +137,11 @@ TEST_F(ResultsTest, ZoomAndReadingUnderTheMouse)
 TEST_F(ResultsTest, ExportAsPngAndSvg)
 {
     MainFrame &f = calculated_example("Motor");
-    f.curves_page->check_node(5, true);
-    f.curves_page->set_log_scale(true);
+    f.results->curves_page->check_node(5, true);
+    f.results->curves_page->set_log_scale(true);
     dialogs.files = {path("curves.png"), path("curves.svg")};
-    menu(f.export_png_item);
-    menu(f.export_svg_item);
+    menu(f.results->export_png_item);
+    menu(f.results->export_svg_item);
     EXPECT_TRUE(dialogs.shown.empty());
     const std::string png = read("curves.png");
     ASSERT_GT(png.size(), 1000u);
@@ -153,7 +153,7 @@ TEST_F(ResultsTest, ExportAsPngAndSvg)
 
     // A file that cannot be written is named in a message.
     dialogs.files = {path("no such dir/curves.svg")};
-    menu(f.export_svg_item);
+    menu(f.results->export_svg_item);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.Find("no such dir/curves.svg"), wxNOT_FOUND);
 }
@@ -161,7 +161,7 @@ TEST_F(ResultsTest, ExportAsPngAndSvg)
 TEST_F(ResultsTest, CurvesFollowTheStateOfTheResults)
 {
     MainFrame &f = calculated_example("Motor");
-    CurvesPage &c = *f.curves_page;
+    CurvesPage &c = *f.results->curves_page;
     ASSERT_EQ(c.plot->picture().series.size(), 1u);
     // A change of the model after the run: the curves stay, marked.
     f.model_edit(true);
@@ -169,7 +169,7 @@ TEST_F(ResultsTest, CurvesFollowTheStateOfTheResults)
     EXPECT_EQ(c.plot->picture().series.size(), 1u);
     EXPECT_EQ(c.plot->picture().note, "Out of date: the model changed after the calculation");
     EXPECT_EQ(c.state_text->GetLabel(), "Out of date: the model changed after the calculation");
-    EXPECT_EQ(f.main_report_table->state_text->GetLabel(), "Out of date: the model changed after the calculation");
+    EXPECT_EQ(f.results->main_report_table->state_text->GetLabel(), "Out of date: the model changed after the calculation");
     // A failed run: no curves.
     c.set_results_state(ResultsState::failed);
     EXPECT_TRUE(c.plot->picture().series.empty());
@@ -190,7 +190,7 @@ TEST_F(ResultsTest, MonteCarloCurvesWithTheirBounds)
         c.quantity_choice->GetEventHandler()->ProcessEvent(event);
     };
     MainFrame &f = calculated_example("Motor", true);
-    CurvesPage &c = *f.curves_page;
+    CurvesPage &c = *f.results->curves_page;
     for (int choice : {CurvesPage::monte_carlo_choice, CurvesPage::monte_carlo_choice + 1}) {
         show(c, choice);
         const rel::PlotPicture &p = c.plot->picture();
@@ -222,15 +222,15 @@ TEST_F(ResultsTest, EngineFailureLeavesNoCurves)
     setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
     menu(f.calc_item);
     while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the run ends
-    EXPECT_EQ(f.curves_page->results_state(), ResultsState::failed);
-    EXPECT_EQ(f.report_table->state_text->GetLabel(), "The last calculation failed.");
-    EXPECT_TRUE(f.curves_page->plot->picture().series.empty());
+    EXPECT_EQ(f.results->curves_page->results_state(), ResultsState::failed);
+    EXPECT_EQ(f.results->report_table->state_text->GetLabel(), "The last calculation failed.");
+    EXPECT_TRUE(f.results->curves_page->plot->picture().series.empty());
 }
 
 TEST_F(ResultsTest, MainReportTablesSortCopyAndExport)
 {
     MainFrame &f = calculated_example("Motor");
-    ReportTablePage &t = *f.main_report_table;
+    ReportTablePage &t = *f.results->main_report_table;
     Strings titles;
     for (const rel::ReportTable &table : t.tables()) titles.push_back(table.title);
     EXPECT_EQ(titles, (Strings{"Settings", "Maintenance system", "Extra options for reports", "Operations", "Model",
@@ -276,7 +276,7 @@ TEST_F(ResultsTest, MainReportTablesSortCopyAndExport)
 TEST_F(ResultsTest, ElementReportRowsWithHiddenNaN)
 {
     MainFrame &f = calculated_example("Motor");
-    ReportTablePage &t = *f.report_table;
+    ReportTablePage &t = *f.results->report_table;
     ASSERT_EQ(t.tables().size(), 2u);
     EXPECT_EQ(t.table_choice->GetStringSelection(), "Rows");
     ASSERT_EQ(t.grid->GetNumberRows(), 10);
@@ -319,7 +319,7 @@ TEST_F(ResultsTest, FiguresNotReachedStandOutAndSayWhy)
     while (f.poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(dialogs.shown.empty());
 
-    ReportTablePage &t = *f.main_report_table;
+    ReportTablePage &t = *f.results->main_report_table;
     int calculation = -1;
     for (std::size_t i = 0; i < t.tables().size(); ++i)
         if (t.tables()[i].title == "Calculation model") calculation = static_cast<int>(i);
