@@ -158,7 +158,7 @@ bool MainFrame::start_run()
     try {
         rel::check_model_parameters(model);
     } catch (const rel::relException &e) {
-        user_dialogs().message(from_utf8(e.what()) + "\n" + from_utf8(e.getmessage()), _("Calculation"),
+        user_dialogs().message(from_utf8(rel::error_text(e)), _("Calculation"),
                                wxOK | wxICON_ERROR, this);
         return false;
     }

@@ -249,7 +249,7 @@ bool MainFrame::save_model(const wxString &caption)
     try {
         model.save_model_e("");
     } catch (const rel::relException &e) {
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), caption);
+        show_error(from_utf8(rel::error_text(e)), caption);
         return false;
     }
     model_edit(false);
@@ -266,7 +266,7 @@ bool MainFrame::save_model_as()
         model.save_model_e("");
     } catch (const rel::relException &e) {
         set_model_filename(wxEmptyString);
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save as model"));
+        show_error(from_utf8(rel::error_text(e)), _("Save as model"));
         return false;
     }
     model_edit(false);
@@ -468,7 +468,7 @@ void MainFrame::OnSaveAsNode(wxCommandEvent &)
     try {
         data->element->to_xml_e(file_bytes(path));
     } catch (const rel::relException &e) {
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save node"));
+        show_error(from_utf8(rel::error_text(e)), _("Save node"));
     }
 }
 

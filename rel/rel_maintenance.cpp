@@ -48,7 +48,7 @@ void relMaintenanceList::to_xml(pugi::xml_node &node) const
 void relMaintenanceList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "maint", 50));
+    xml_to(load_base_section_e(doc, file_name, "maint", relError::maintenance_not_defined));
 }
 
 relMaintenance *relMaintenanceList::find(int wanted) const

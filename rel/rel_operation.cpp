@@ -41,7 +41,7 @@ void relOperationList::to_xml(pugi::xml_node &node) const
 void relOperationList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "operation", 48));
+    xml_to(load_base_section_e(doc, file_name, "operation", relError::operations_not_defined));
 }
 
 relOperation *relOperationList::find(int wanted) const

@@ -44,7 +44,7 @@ void relPrintList::to_xml(pugi::xml_node &node) const
 void relPrintList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "print", 49));
+    xml_to(load_base_section_e(doc, file_name, "print", relError::report_params_not_defined));
 }
 
 }  // namespace rel

@@ -28,7 +28,7 @@ relRunLock::relRunLock(const std::string &model_file)
     if (r != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         fd = -1;
-        throw relException(53, "Another run on " + model_file +
+        throw relException(relError::run_refused, "Another run on " + model_file +
                                    " is in progress; its reports would be mixed with this run's (start again when it "
                                    "has ended)");
     }

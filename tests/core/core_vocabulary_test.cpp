@@ -113,7 +113,7 @@ TEST(Exception, FixedTextsByCode)
         {52, "Fail write report file"},
         {53, "Run refused"},
     };
-    for (const auto &c : cases) EXPECT_STREQ(relException(c.code).what(), c.text) << c.code;
+    for (const auto &c : cases) EXPECT_STREQ(relException(static_cast<relError>(c.code)).what(), c.text) << c.code;
 }
 
 TEST(Exception, DetailIsKeptApartFromTheFixedText)
@@ -134,13 +134,13 @@ TEST(Exception, DetailIsKeptApartFromTheFixedText)
     relException plain;
     EXPECT_STREQ(plain.what(), "Unknown exception.");
     EXPECT_EQ(plain.getmessage(), "");
-    EXPECT_EQ(relException(1, "rel_cdf_exp_e: x < 0").getmessage(), "rel_cdf_exp_e: x < 0");
+    EXPECT_EQ(relException(relError::out_of_range, "rel_cdf_exp_e: x < 0").getmessage(), "rel_cdf_exp_e: x < 0");
 }
 
 TEST(Exception, CaughtAsStdException)
 {
     try {
-        throw relException(34);
+        throw relException(relError::bad_time_interval);
     } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "Fail setting time interval");
         return;
