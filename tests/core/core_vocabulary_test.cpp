@@ -118,7 +118,7 @@ TEST(Exception, FixedTextsByCode)
 
 TEST(Exception, DetailIsKeptApartFromTheFixedText)
 {
-    relException e(35, std::string("Error opening file"));
+    relException e(relError::model_not_loaded, std::string("Error opening file"));
     EXPECT_STREQ(e.what(), "Fail load model from file");
     EXPECT_EQ(e.getmessage(), "Error opening file");
 
