@@ -72,8 +72,9 @@ void check_operation_leaves_elements(const rel::relModelingLight &model, int op,
     std::string known;
     for (const rel::relOperation *o : model.operations)
         known += (known.empty() ? "" : ", ") + std::to_string(o->index) + " (" + o->label + ")";
-    throw rel::relException(rel::relError::run_refused, "No element takes part in operation " + std::to_string(op) +
-                                    "; the model's operations: " + (known.empty() ? "none" : known));
+    throw rel::relException(rel::relError::run_refused,
+                            "No element takes part in operation " + std::to_string(op) +
+                                "; the model's operations: " + (known.empty() ? "none" : known));
 }
 
 // Standard streams that were closed at start would be taken by the first
@@ -155,7 +156,8 @@ int run_model(const RunSettings &s)
     rel::remove_report_files({rel::importance_report_name(model.model_file)});
     model.open_outfile(s.separator);
     if (!model.report.is_open())
-        throw rel::relException(rel::relError::report_not_written, "Cannot create report file " + model.model_file + ".txt");
+        throw rel::relException(rel::relError::report_not_written,
+                                "Cannot create report file " + model.model_file + ".txt");
 
     if (s.seq_ratio > 0) {
         model.seq_ratio = s.seq_ratio;

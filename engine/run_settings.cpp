@@ -407,8 +407,8 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
         case option_threads:
             s.threads = to_int("threads", optarg);
             if (s.threads < 1 || s.threads > rel::max_threads)
-                throw BadOptionValue(std::string("Option --threads: \"") + optarg + "\" is not a number of threads from 1 to " +
-                                     std::to_string(rel::max_threads));
+                throw BadOptionValue(std::string("Option --threads: \"") + optarg +
+                                     "\" is not a number of threads from 1 to " + std::to_string(rel::max_threads));
             break;
         case option_plot:
             s.plot = true;

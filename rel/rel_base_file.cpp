@@ -96,7 +96,9 @@ void print_xml_diagnostic(const pugi::xml_node &node)
     if (within_limits(node)) {
         BoundedWriter out;
         node.print(out, " ");
-        if (out.cut) output_text("\n[the rest of the node is not shown: it is longer than " + std::to_string(dump_bytes) + " bytes]\n");
+        if (out.cut)
+            output_text("\n[the rest of the node is not shown: it is longer than " + std::to_string(dump_bytes) +
+                        " bytes]\n");
         output_flush();
         return;
     }
@@ -117,7 +119,8 @@ void print_xml_diagnostic(const pugi::xml_node &node)
     output_flush();
 }
 
-pugi::xml_node load_base_section_e(pugi::xml_document &doc, const std::string &file_name, const char *section, relError code)
+pugi::xml_node load_base_section_e(pugi::xml_document &doc, const std::string &file_name, const char *section,
+                                   relError code)
 {
     const pugi::xml_parse_result result = doc.load_file(file_name.c_str());
     if (!result) throw relException(code, result.description());

@@ -22,8 +22,9 @@ void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::
         maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
         // A reference that leads nowhere would silently lose the element's maintenance.
         if (maintenances && !maint)
-            throw relException(relError::maintenance_not_defined, "Element [" + std::to_string(index) + "] " + label + ": maintenance system " +
-                                       id.value() + " is not in the model's maintenance list");
+            throw relException(relError::maintenance_not_defined, "Element [" + std::to_string(index) + "] " + label +
+                                                                      ": maintenance system " + id.value() +
+                                                                      " is not in the model's maintenance list");
     }
     if (pugi::xml_attribute rt = m.attribute("repair_time")) repair_time = xml_attr_real(rt);
 }
@@ -40,8 +41,9 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
     }
     if (e->type == rel_type_unknown) {
         print_xml_diagnostic(node);
-        throw relException(relError::unknown_element_type, "Type element unknown, attribute: type=element|or|and (found type=\"" +
-                                   std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
+        throw relException(relError::unknown_element_type,
+                           "Type element unknown, attribute: type=element|or|and (found type=\"" +
+                               std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
     }
     if (e->type == rel_type_element) {
         if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
@@ -55,9 +57,10 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
         e->distr.dev = xml_attr_real(fail.attribute("dev"));
         if (e->distr.type == rel_distr_unknown) {
             print_xml_diagnostic(node);
-            throw relException(relError::unknown_distribution, "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"" +
-                                       std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
-                                       "\")");
+            throw relException(relError::unknown_distribution,
+                               "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"" +
+                                   std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
+                                   "\")");
         }
         if (node.attribute("exp_or_spta") && spare_parts_in_file(*e)) {
             e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));

@@ -88,8 +88,8 @@ void check_unfolded_size(const relBaseLight &root)
     char figures[96];
     std::snprintf(figures, sizeof figures, "%.0f events and gates, more than %.0f", parts, mef_max_parts);
     throw relException(relError::model_not_saved, std::string("The MEF export of this model would write ") + figures +
-                               ": nested counts multiply; most copied is element " +
-                               most_copied_node(root, written_once));
+                                                      ": nested counts multiply; most copied is element " +
+                                                      most_copied_node(root, written_once));
 }
 
 void collect_refusals(const relBaseLight &node, std::string &out)
@@ -324,8 +324,9 @@ void export_mef_e(relModelingLight &model, double mission_time, const std::strin
     const relFileIdentity target = file_identity(file_name);
     const relFileIdentity source = file_identity(model.model_file);
     if (target.exists && source.exists && target.device == source.device && target.inode == source.inode)
-        throw relException(relError::model_not_saved, "The MEF file " + file_name + " is the model file " + model.model_file +
-                                   " itself; the export does not replace the model");
+        throw relException(relError::model_not_saved, "The MEF file " + file_name + " is the model file " +
+                                                          model.model_file +
+                                                          " itself; the export does not replace the model");
     pugi::xml_document doc;
     model_to_mef_e(model, mission_time, doc);
     // Other programs read it: labels as legal XML.

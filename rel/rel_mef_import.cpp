@@ -17,7 +17,10 @@ namespace rel {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string &what) { throw relException(relError::model_not_loaded, "MEF import: " + what); }
+[[noreturn]] void refuse(const std::string &what)
+{
+    throw relException(relError::model_not_loaded, "MEF import: " + what);
+}
 
 bool named(const pugi::xml_node &n, const char *name) { return std::strcmp(n.name(), name) == 0; }
 

@@ -37,20 +37,27 @@ std::string read_model_text_e(const std::string &file_name)
     const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
-        if (e == ELOOP) throw relException(relError::model_not_loaded, file_name + ": too many levels of symbolic links");
-        if (e == EISDIR) throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
+        if (e == ELOOP)
+            throw relException(relError::model_not_loaded, file_name + ": too many levels of symbolic links");
+        if (e == EISDIR)
+            throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
         throw relException(relError::model_not_loaded, "Cannot read model file " + file_name + ": " + std::strerror(e) +
-                                   (e == ENOENT ? with_xml_hint(file_name) : ""));
+                                                           (e == ENOENT ? with_xml_hint(file_name) : ""));
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw relException(relError::model_not_loaded, "Cannot read model file " + file_name + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
+    if (::fstat(fd, &st) != 0)
+        throw relException(relError::model_not_loaded,
+                           "Cannot read model file " + file_name + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
     if (!S_ISREG(st.st_mode))
-        throw relException(relError::model_not_loaded, file_name + " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
+        throw relException(relError::model_not_loaded,
+                           file_name +
+                               " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
     std::string text;
     char block[1 << 16];
     for (;;) {
@@ -58,7 +65,8 @@ std::string read_model_text_e(const std::string &file_name)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw relException(relError::model_not_loaded, "Cannot read model file " + file_name + ": " + std::strerror(errno));
+            throw relException(relError::model_not_loaded,
+                               "Cannot read model file " + file_name + ": " + std::strerror(errno));
         }
         text.append(block, static_cast<std::size_t>(n));
     }

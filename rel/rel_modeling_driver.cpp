@@ -27,7 +27,8 @@ namespace {
 void check_element_files(relBaseLight &node, const std::string &model_file)
 {
     if (!node.out_file.is_open())
-        throw relException(relError::report_not_written, "Cannot create report file " + element_report_name(model_file, node.index));
+        throw relException(relError::report_not_written,
+                           "Cannot create report file " + element_report_name(model_file, node.index));
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
@@ -244,14 +245,15 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
         delta = delta * 1.1;
         if (std::isnan(delta) || std::isnan(end)) {
             output_printf("Calc. end time t:%06.0f\n", t);
-            throw relException(relError::not_a_number, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
-                                       shortest_number_text(end) + " and step " + shortest_number_text(delta));
+            throw relException(relError::not_a_number,
+                               "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
+                                   shortest_number_text(end) + " and step " + shortest_number_text(delta));
         }
         if (std::fabs(end) > largest || std::fabs(delta) > largest) {
             output_printf("Calc. end time t:%06.0f\n", t);
-            throw relException(relError::infinite, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
-                                       shortest_number_text(end) + " and step " + shortest_number_text(delta) +
-                                       ", beyond the largest number");
+            throw relException(relError::infinite, "the search for the end time reached t=" + shortest_number_text(t) +
+                                                       " with end time " + shortest_number_text(end) + " and step " +
+                                                       shortest_number_text(delta) + ", beyond the largest number");
         }
     }
 }

@@ -83,14 +83,16 @@ void check_monte_carlo_model_e(const relModelingLight &model, double end)
 void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
-        throw relException(relError::out_of_range, "Monte Carlo: the number of experiments must be 1 ... 2147483647 (found " +
-                                  std::to_string(settings.experiments) + ")");
+        throw relException(relError::out_of_range,
+                           "Monte Carlo: the number of experiments must be 1 ... 2147483647 (found " +
+                               std::to_string(settings.experiments) + ")");
     if (!(model.grid_end > model.start_time))
-        throw relException(relError::bad_time_interval, "Monte Carlo: the grid ends (" + std::to_string(model.grid_end) + ") before it starts (" +
-                                   std::to_string(model.start_time) + ")");
+        throw relException(relError::bad_time_interval, "Monte Carlo: the grid ends (" +
+                                                            std::to_string(model.grid_end) + ") before it starts (" +
+                                                            std::to_string(model.start_time) + ")");
     if (model.grid_points > max_grid_points)
         throw relException(relError::bad_time_interval, "Monte Carlo: the time grid has more than 100000000 points (" +
-                                   std::to_string(model.grid_points) + ")");
+                                                            std::to_string(model.grid_points) + ")");
     const relMcStructure structure(model.root);
     const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
     const relMcWorkload load = mc_workload(structure, grid.end);

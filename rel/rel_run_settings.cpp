@@ -43,7 +43,10 @@ std::string visible(const std::string &separator)
     return shown;
 }
 
-std::string number_argument(const char *option, double v) { return std::string("--") + option + "=" + shortest_number_text(v); }
+std::string number_argument(const char *option, double v)
+{
+    return std::string("--") + option + "=" + shortest_number_text(v);
+}
 
 // "--report=": "xl" for the XML report, then "s" and the separator ("t" for a tab, nothing for none).
 std::string report_argument(const relRunSettings &s)
@@ -69,7 +72,8 @@ void check_plot_separator(const relRunSettings &s)
         throw relSettingError("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
     const std::string shown = "\"" + visible(s.separator) + "\"";
     if (s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
-        throw relSettingError("Option --plot: the column separator " + shown + " can be part of a number in the reports");
+        throw relSettingError("Option --plot: the column separator " + shown +
+                              " can be part of a number in the reports");
     if (s.separator.find_first_of("\n\r") != std::string::npos)
         throw relSettingError("Option --plot: the column separator " + shown + " ends the lines of the reports");
     if (s.separator.find_first_of("tp()") != std::string::npos)
@@ -85,7 +89,8 @@ void check_inspection_risks(const relRunSettings &s)
     if (!(s.seq_ratio > 0) || !is_automatic(s)) return;
     const auto [alpha, beta] = resolved_risks(s);
     if (alpha == 0)
-        throw relSettingError("Option --inspectk: the acceptance-test plan needs a risk: give --inspectl or --inspectb");
+        throw relSettingError(
+            "Option --inspectk: the acceptance-test plan needs a risk: give --inspectl or --inspectb");
     if (!(alpha + beta < 1))
         throw relSettingError("Options --inspectl and --inspectb: the risks " + shortest_number_text(alpha) + " and " +
                               shortest_number_text(beta) + " must add up to less than 1");
@@ -100,10 +105,10 @@ void validate_run_settings(const relRunSettings &s)
         throw relException(relError::bad_time_interval,
                            "--dt=" + shortest_number_text(s.delta_time) + ": delta time must be greater than 0");
     if (!is_exchange(s) && (s.end_time - s.start_time) / s.delta_time > max_grid_points)
-        throw relException(relError::bad_time_interval,
-                           "the time grid from " + shortest_number_text(s.start_time) + " to " +
-                               shortest_number_text(s.end_time) + " by " + shortest_number_text(s.delta_time) +
-                               " has more than 100000000 points");
+        throw relException(relError::bad_time_interval, "the time grid from " + shortest_number_text(s.start_time) +
+                                                            " to " + shortest_number_text(s.end_time) + " by " +
+                                                            shortest_number_text(s.delta_time) +
+                                                            " has more than 100000000 points");
     if (s.write_model && simplifies_model(s))
         throw relException(relError::run_refused,
                            "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
@@ -129,7 +134,8 @@ std::string simplifications(const relRunSettings &s)
                                      std::pair{s.no_spta, "ns"}, std::pair{s.no_count, "nc"}})
         if (flag) calc += std::string(" ") + code;
     std::string given = calc.empty() ? "" : "--calc" + calc;
-    if (s.operation != -1) given += (given.empty() ? "" : ", ") + std::string("--operation=") + std::to_string(s.operation);
+    if (s.operation != -1)
+        given += (given.empty() ? "" : ", ") + std::string("--operation=") + std::to_string(s.operation);
     return given;
 }
 
@@ -168,9 +174,9 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     if (s.end_time_given || s.end_time != d.end_time) args.push_back(number_argument("et", s.end_time));
     if (s.delta_time != d.delta_time) args.push_back(number_argument("dt", s.delta_time));
     std::string calc;
-    for (const auto &[flag, code] : {std::pair{s.no_restore, "nr"}, std::pair{s.no_maint, "nm"},
-                                     std::pair{s.no_spta, "ns"}, std::pair{s.no_count, "nc"},
-                                     std::pair{s.monte_carlo, "mc"}})
+    for (const auto &[flag, code] :
+         {std::pair{s.no_restore, "nr"}, std::pair{s.no_maint, "nm"}, std::pair{s.no_spta, "ns"},
+          std::pair{s.no_count, "nc"}, std::pair{s.monte_carlo, "mc"}})
         if (flag) calc += code;
     if (!calc.empty()) args.push_back("--calc=" + calc);
     if (s.auto_level != d.auto_level) args.push_back("--auto=" + std::to_string(s.auto_level));
@@ -178,8 +184,7 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     if (s.seq_ratio != d.seq_ratio) args.push_back(number_argument("inspectk", s.seq_ratio));
     if (s.seq_alpha != d.seq_alpha) args.push_back(number_argument("inspectl", s.seq_alpha));
     if (s.seq_beta != d.seq_beta) args.push_back(number_argument("inspectb", s.seq_beta));
-    if (s.report_xml || s.separator != d.separator)
-        args.push_back(report_argument(s));
+    if (s.report_xml || s.separator != d.separator) args.push_back(report_argument(s));
     if (!s.export_mef.empty()) args.push_back("--export-mef=" + s.export_mef);
     if (!s.import_mef.empty()) args.push_back("--import-mef=" + s.import_mef);
     if (s.mc_runs != d.mc_runs) args.push_back("--mc-runs=" + std::to_string(s.mc_runs));

@@ -17,18 +17,18 @@ namespace rel {
 struct relRunSettings {
     std::string model_file = "model.xml";
     bool write_model = false;
-    double start_time = 0;   ///< hours
-    double end_time = 100;   ///< hours
-    double delta_time = 1;   ///< hours
+    double start_time = 0;  ///< hours
+    double end_time = 100;  ///< hours
+    double delta_time = 1;  ///< hours
     bool no_restore = false;
     bool no_maint = false;
     bool no_spta = false;
     bool no_count = false;
-    int auto_level = -1;     ///< -1: fixed grid, otherwise the automatic search's precision (see precision())
-    int operation = -1;      ///< -1: no operation filter
-    double seq_ratio = 0;    ///< 0 or below: no acceptance-test plan
-    double seq_alpha = 0;    ///< 0: not given (see resolved_risks())
-    double seq_beta = 0;     ///< 0: not given
+    int auto_level = -1;   ///< -1: fixed grid, otherwise the automatic search's precision (see precision())
+    int operation = -1;    ///< -1: no operation filter
+    double seq_ratio = 0;  ///< 0 or below: no acceptance-test plan
+    double seq_alpha = 0;  ///< 0: not given (see resolved_risks())
+    double seq_beta = 0;   ///< 0: not given
     bool report_xml = false;
     std::string separator = "\t";
     // Model exchange (no calculation): the files named by --export-mef and --import-mef.
@@ -42,9 +42,9 @@ struct relRunSettings {
     std::uint64_t mc_seed = relMonteCarloSettings::default_seed;
     int threads = 0;  ///< threads of every pass of the calculation; 0: one per core (see used_threads())
     relEvaluation evaluation = relEvaluation::fast;
-    bool plot = false;                    ///< also an SVG plot of P(t) per element file
-    bool importance = false;              ///< the importance report
-    std::vector<double> importance_times; ///< its times; empty: the run's end time and the model's "pt" times
+    bool plot = false;                     ///< also an SVG plot of P(t) per element file
+    bool importance = false;               ///< the importance report
+    std::vector<double> importance_times;  ///< its times; empty: the run's end time and the model's "pt" times
 
     bool operator==(const relRunSettings &) const = default;
 };

@@ -61,7 +61,8 @@ TEST(RunSettingsValue, ValidationRefusesWhatCannotRun)
         {"more than 1e8 points", [](relRunSettings &s) { s.delta_time = 1e-7; },
          "Fail setting time interval\nthe time grid from 0 to 100 by 1e-07 has more than 100000000 points"},
         {"an export ignores the grid", [](relRunSettings &s) { s.export_mef = "out.mef.xml"; s.delta_time = 0; }, ""},
-        {"write-back after a simplification", [](relRunSettings &s) { s.write_model = true; s.no_maint = true; s.operation = 2; },
+        {"write-back after a simplification",
+         [](relRunSettings &s) { s.write_model = s.no_maint = true; s.operation = 2; },
          "Run refused\n--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model file would "
          "receive figures calculated on a simplified model (given: --calc nm, --operation=2)"},
         {"plan without a risk", [](relRunSettings &s) { s.auto_level = 0; s.seq_ratio = 2; },
