@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "xml_report_settings.h"
 #include "rel_monte_carlo.h"
 #include "rel_monte_carlo_report.h"
+#include "rel_output_sink.h"
+#include "rel_run_settings.h"
 
 namespace kestor {
 
@@ -53,10 +56,6 @@ void raise_open_file_limit()
     }
 }
 
-// More points than this on the fixed grid could never be written out: every
-// point is one line in every element file.
-constexpr double max_grid_points = 1e8;
-
 bool has_element(const rel::relBaseLight &node)
 {
     if (node.is_element()) return true;
@@ -73,8 +72,9 @@ void check_operation_leaves_elements(const rel::relModelingLight &model, int op,
     std::string known;
     for (const rel::relOperation *o : model.operations)
         known += (known.empty() ? "" : ", ") + std::to_string(o->index) + " (" + o->label + ")";
-    throw rel::relException(53, "No element takes part in operation " + std::to_string(op) +
-                                    "; the model's operations: " + (known.empty() ? "none" : known));
+    throw rel::relException(rel::relError::run_refused,
+                            "No element takes part in operation " + std::to_string(op) +
+                                "; the model's operations: " + (known.empty() ? "none" : known));
 }
 
 // Standard streams that were closed at start would be taken by the first
@@ -91,38 +91,16 @@ void reopen_closed_standard_streams()
     }
 }
 
-// The options of a run that simplify the model, as "--calc nr nm, --operation=2".
-std::string simplifications(const RunSettings &s)
-{
-    std::string calc;
-    for (const auto &[flag, code] : {std::pair{s.no_restore, "nr"}, std::pair{s.no_maint, "nm"},
-                                     std::pair{s.no_spta, "ns"}, std::pair{s.no_count, "nc"}})
-        if (flag) calc += std::string(" ") + code;
-    std::string given = calc.empty() ? "" : "--calc" + calc;
-    if (s.operation != -1) given += (given.empty() ? "" : ", ") + std::string("--operation=") + std::to_string(s.operation);
-    return given;
-}
-
 // Threads beyond the cores would only wait for each other: the run uses one
 // per core and says so once.
 void tell_threads_capped(const RunSettings &s)
 {
-    const int used = rel::relWorkerPool::threads_for(s.threads);
-    if (s.threads <= used) return;
+    if (!rel::threads_capped(s)) return;
     std::fprintf(stderr, "--threads=%d: this process may run on %d cores; the run uses %d threads\n", s.threads,
-                 rel::relWorkerPool::cores(), used);
+                 rel::relWorkerPool::cores(), rel::used_threads(s));
 }
 
 }  // namespace
-
-rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &s)
-{
-    rel::relMonteCarloSettings mc;
-    mc.experiments = s.mc_runs;
-    mc.seed = s.mc_seed;
-    mc.threads = s.threads;
-    return mc;
-}
 
 int run_model(const RunSettings &s)
 {
@@ -160,10 +138,10 @@ int run_model(const RunSettings &s)
     rel::check_model_parameters(model);
     // The automatic grid is found first, so that its size can be judged
     // before anything is written.
-    const int precision = s.auto_level > 7 ? 7 : s.auto_level;
+    const int precision = rel::precision(s);
     double end = model.end_time;
     double delta = model.delta_time;
-    if (s.auto_level != -1) model.find_auto_grid_e(precision, end, delta);
+    if (rel::is_automatic(s)) model.find_auto_grid_e(precision, end, delta);
     if (s.monte_carlo) rel::check_monte_carlo_model_e(model, end);
     const double points = rel::grid_points(model.start_time, end, delta);
     rel::relRunOutputs outputs;
@@ -171,32 +149,25 @@ int run_model(const RunSettings &s)
     outputs.xml_report = s.report_xml;
     if (s.importance) outputs.importance_times = importance_times(model, s).size();
     outputs.monte_carlo = s.monte_carlo;
-    outputs.monte_carlo_threads = rel::relWorkerPool::threads_for(s.threads);
+    outputs.monte_carlo_threads = rel::used_threads(s);
     outputs.plots = s.plot;
     rel::check_report_room_e(model, old_reports, points, rel::estimate_outputs(model, points, end, outputs));
     rel::remove_report_files(old_reports);
     rel::remove_report_files({rel::importance_report_name(model.model_file)});
     model.open_outfile(s.separator);
     if (!model.report.is_open())
-        throw rel::relException(52, "Cannot create report file " + model.model_file + ".txt");
+        throw rel::relException(rel::relError::report_not_written,
+                                "Cannot create report file " + model.model_file + ".txt");
 
     if (s.seq_ratio > 0) {
-        double alpha = s.seq_alpha;
-        double beta = s.seq_beta;
-        if (beta > 0 && alpha == 0) {
-            alpha = beta;
-        } else if (alpha > 0 && beta == 0) {
-            beta = alpha;
-        }
         model.seq_ratio = s.seq_ratio;
-        model.seq_alpha = alpha;
-        model.seq_beta = beta;
+        std::tie(model.seq_alpha, model.seq_beta) = rel::resolved_risks(s);
     }
 
     // --report=xl: the grid rows are kept while the tree is calculated.
     std::optional<rel::relXmlReportRows> xml_rows;
     if (s.report_xml) xml_rows.emplace(model.root, rel::report_directory(model.model_file));
-    if (s.auto_level == -1) {
+    if (!rel::is_automatic(s)) {
         model.modeling_e(false);
     } else {
         model.auto_modeling_on_grid_e(precision, end, delta);
@@ -206,11 +177,11 @@ int run_model(const RunSettings &s)
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
     if (s.importance) write_importance(model, s);
 
-    if (s.monte_carlo) rel::run_monte_carlo_e(model, monte_carlo_settings(s));
+    if (s.monte_carlo) rel::run_monte_carlo_e(model, rel::monte_carlo_settings(s));
 
     if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
 
-    if (s.write_model && model.root.get_auto_change()) {
+    if (rel::write_back_allowed(s) && model.root.get_auto_change()) {
         std::printf("Write change model.\n");
         std::fflush(stdout);
         rel::write_back_spare_parts_e(model, as_read);
@@ -222,31 +193,18 @@ int run_model(const RunSettings &s)
 int run_engine(int argc, char **argv)
 {
     reopen_closed_standard_streams();
+    rel::set_output_sink(rel::standard_output_sink());
     try {
         RunSettings settings;
-        if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
-        // A model exchange calculates nothing: the grid checks do not apply to it.
-        const bool exchange = !settings.import_mef.empty() || !settings.export_mef.empty();
-        if (!exchange && !(settings.delta_time > 0))
-            throw rel::relException(34, "--dt=" + rel::shortest_number_text(settings.delta_time) +
-                                            ": delta time must be greater than 0");
-        if (!exchange && (settings.end_time - settings.start_time) / settings.delta_time > max_grid_points)
-            throw rel::relException(34, "the time grid from " + rel::shortest_number_text(settings.start_time) + " to " +
-                                            rel::shortest_number_text(settings.end_time) + " by " +
-                                            rel::shortest_number_text(settings.delta_time) +
-                                            " has more than 100000000 points");
-        if (settings.write_model && (settings.no_restore || settings.no_maint || settings.no_spta || settings.no_count ||
-                                     settings.operation != -1))
-            throw rel::relException(53, "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
-                                        "file would receive figures calculated on a simplified model (given: " +
-                                            simplifications(settings) + ")");
-        if (exchange) return run_mef_exchange(settings);
-        raise_open_file_limit();
         settings.evaluation = evaluation_from_environment();
+        if (parse_command_line(argc, argv, settings) != ParseOutcome::run) return exit_ok;
+        rel::validate_run_settings(settings);
+        if (rel::is_exchange(settings)) return run_mef_exchange(settings);
+        raise_open_file_limit();
         return run_model(settings);
     } catch (const rel::relException &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n%s\n", e.what(), e.getmessage().c_str());
+        std::fprintf(stderr, "%s\n", rel::error_text(e).c_str());
         return exit_failure;
     } catch (const BadOptionValue &e) {
         std::fflush(stdout);

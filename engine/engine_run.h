@@ -16,7 +16,7 @@ int run_engine(int argc, char **argv);
 
 /// The Monte Carlo experiments' settings of a run: its --mc-runs, --mc-seed
 /// and --threads.
-rel::relMonteCarloSettings monte_carlo_settings(const RunSettings &settings);
+using rel::monte_carlo_settings;
 
 /// The run flow for parsed settings; library errors propagate.
 int run_model(const RunSettings &settings);

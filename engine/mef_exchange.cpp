@@ -26,13 +26,16 @@ int run_mef_export(const RunSettings &s)
 int run_mef_import(const RunSettings &s)
 {
     if (!s.model_given || s.model_file.empty())
-        throw rel::relException(36, "--import-mef needs the new model file named by --model (--import-mef=" + s.import_mef + ")");
+        throw rel::relException(rel::relError::model_not_saved,
+                                "--import-mef needs the new model file named by --model (--import-mef=" + s.import_mef +
+                                    ")");
     const std::string out = rel::xml_file_name(s.model_file);
     // Said before a long reading; the file itself is created exclusively once
     // the model is read.
     struct stat st {};
     if (::lstat(out.c_str(), &st) == 0)
-        throw rel::relException(53, "The model file " + out + " exists already; the import does not overwrite it");
+        throw rel::relException(rel::relError::run_refused,
+                                "The model file " + out + " exists already; the import does not overwrite it");
     rel::relModelingLight model;
     const rel::MefImportWarnings warnings = rel::import_mef_e(s.import_mef, model);
     model.save_new_model_e(out);
@@ -43,8 +46,9 @@ int run_mef_import(const RunSettings &s)
 int run_mef_exchange(const RunSettings &s)
 {
     if (!s.import_mef.empty() && !s.export_mef.empty())
-        throw rel::relException(36, "--import-mef and --export-mef cannot be used in one run (--import-mef=" + s.import_mef +
-                                        ", --export-mef=" + s.export_mef + ")");
+        throw rel::relException(rel::relError::model_not_saved,
+                                "--import-mef and --export-mef cannot be used in one run (--import-mef=" +
+                                    s.import_mef + ", --export-mef=" + s.export_mef + ")");
     return s.import_mef.empty() ? run_mef_export(s) : run_mef_import(s);
 }
 

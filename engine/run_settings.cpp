@@ -90,8 +90,9 @@ const char *const help_lines[] = {
 // Long options without a short form.
 enum : int { opt_export_mef = 1000, opt_import_mef };
 constexpr int option_threads = 0x102;
-constexpr int max_threads = 1024;
 constexpr int option_plot = 0x103;
+// Not in the help text: the benchmark script and the differential test choose the evaluation with it.
+constexpr int option_evaluation = 0x104;
 
 int to_int(const char *option, const char *text)
 {
@@ -163,59 +164,6 @@ double to_risk(const char *option, const char *text)
     return v;
 }
 
-// The plan of an --auto run divides by both risks and by what is left of
-// them: at least one must be given (the other takes its value), and together
-// they stay below 1, or its lines meet or cross.
-void check_inspection_risks(const RunSettings &s)
-{
-    if (!(s.seq_ratio > 0) || s.auto_level == -1) return;
-    const double alpha = s.seq_alpha > 0 ? s.seq_alpha : s.seq_beta;
-    const double beta = s.seq_beta > 0 ? s.seq_beta : s.seq_alpha;
-    if (alpha == 0)
-        throw BadOptionValue("Option --inspectk: the acceptance-test plan needs a risk: give --inspectl or --inspectb");
-    if (!(alpha + beta < 1))
-        throw BadOptionValue("Options --inspectl and --inspectb: the risks " + rel::shortest_number_text(alpha) + " and " +
-                             rel::shortest_number_text(beta) + " must add up to less than 1");
-}
-
-// The separator as the user can read it: a control character by its escape or code.
-std::string visible(const std::string &separator)
-{
-    std::string shown;
-    for (const unsigned char c : separator) {
-        if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (c < 0x20 || c == 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            shown += code;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
-}
-
-// The plots are drawn from the element files read back: the separator must
-// split every line of rows into its numbers, keep the lines whole, and leave
-// the header of the rows ("t", "p(t)") recognisable.
-void check_plot_separator(const RunSettings &s)
-{
-    if (!s.plot) return;
-    if (s.separator.empty())
-        throw BadOptionValue("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
-    const std::string shown = "\"" + visible(s.separator) + "\"";
-    if (s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
-        throw BadOptionValue("Option --plot: the column separator " + shown + " can be part of a number in the reports");
-    if (s.separator.find_first_of("\n\r") != std::string::npos)
-        throw BadOptionValue("Option --plot: the column separator " + shown + " ends the lines of the reports");
-    if (s.separator.find_first_of("tp()") != std::string::npos)
-        throw BadOptionValue("Option --plot: the column separator " + shown +
-                             " is part of the column headers \"t\" and \"p(t)\" of the element files");
-}
-
 void apply_report(const char *text, RunSettings &s)
 {
     s.report_xml = std::strstr(text, "xl") != nullptr;
@@ -250,17 +198,12 @@ std::vector<double> to_times(const char *text)
     return times;
 }
 
-// What is wrong with a refused time interval, with its values.
-std::string interval_fault(const RunSettings &s)
+rel::relEvaluation to_evaluation(const char *text)
 {
-    std::string fault;
-    if (s.start_time >= s.end_time)
-        fault = "the start time " + rel::shortest_number_text(s.start_time) + " is not before the end time " +
-                rel::shortest_number_text(s.end_time);
-    if (s.delta_time >= s.end_time)
-        fault += (fault.empty() ? "" : "; ") + std::string("the time step ") + rel::shortest_number_text(s.delta_time) +
-                 " is not shorter than the end time " + rel::shortest_number_text(s.end_time);
-    return fault;
+    for (const rel::relEvaluation e : {rel::relEvaluation::fast, rel::relEvaluation::reference})
+        if (std::strcmp(text, rel::evaluation_name(e)) == 0) return e;
+    if (std::strcmp(text, "literal") == 0) return rel::relEvaluation::reference;  // as KESTOR_EVALUATION takes it
+    throw BadOptionValue(std::string("Option --evaluation: \"") + text + "\" is not fast or reference");
 }
 
 void apply_calc(const char *text, RunSettings &s)
@@ -299,6 +242,7 @@ const option long_options[] = {
     {"threads", required_argument, nullptr, option_threads},
     {"plot", no_argument, nullptr, option_plot},
     {"importance", optional_argument, nullptr, opt_importance},
+    {"evaluation", required_argument, nullptr, option_evaluation},
     {nullptr, 0, nullptr, 0},
 };
 constexpr std::size_t original_options = 13;
@@ -462,9 +406,9 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case option_threads:
             s.threads = to_int("threads", optarg);
-            if (s.threads < 1 || s.threads > max_threads)
-                throw BadOptionValue(std::string("Option --threads: \"") + optarg + "\" is not a number of threads from 1 to " +
-                                     std::to_string(max_threads));
+            if (s.threads < 1 || s.threads > rel::max_threads)
+                throw BadOptionValue(std::string("Option --threads: \"") + optarg +
+                                     "\" is not a number of threads from 1 to " + std::to_string(rel::max_threads));
             break;
         case option_plot:
             s.plot = true;
@@ -473,17 +417,18 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             s.importance = true;
             s.importance_times = optarg ? to_times(optarg) : std::vector<double>{};
             break;
+        case option_evaluation:
+            s.evaluation = to_evaluation(optarg);
+            break;
         default:
             std::printf("Found unknown option\n");
             break;
         }
     }
     // A model exchange calculates nothing: the time grid is not used (--et is the export's mission time).
-    const bool exchange = !s.export_mef.empty() || !s.import_mef.empty();
-    if (!exchange && (s.delta_time >= s.end_time || s.start_time >= s.end_time))
-        throw rel::relException(34, interval_fault(s));
-    check_plot_separator(s);
-    check_inspection_risks(s);
+    rel::check_time_interval(s);
+    rel::check_plot_separator(s);
+    rel::check_inspection_risks(s);
     return ParseOutcome::run;
 }
 

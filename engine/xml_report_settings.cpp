@@ -15,8 +15,8 @@ const char *yes_no(bool b) { return b ? "yes" : "no"; }
 rel::relXmlReportRun xml_report_run(const RunSettings &s)
 {
     rel::relXmlReportRun run;
-    run.automatic = s.auto_level != -1;
-    run.precision = s.auto_level > 7 ? 7 : s.auto_level;
+    run.automatic = rel::is_automatic(s);
+    run.precision = rel::precision(s);
     run.settings = {
         {"model", s.model_file},
         {"write", yes_no(s.write_model)},

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const kestor::BadOptionValue &) {
         return 0;
     } catch (const rel::relException &e) {
-        if (e.getcode() != 34) fail("unexpected library error", e.what());
+        if (e.error() != rel::relError::bad_time_interval) fail("unexpected library error", e.what());
         return 0;
     }
     if (!(s.start_time < s.end_time) || !(s.delta_time < s.end_time))

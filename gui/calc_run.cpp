@@ -51,8 +51,7 @@ bool CalcCommand::start_run()
     try {
         rel::check_model_parameters(doc.model);
     } catch (const rel::relException &e) {
-        user_dialogs().message(from_utf8(e.what()) + "\n" + from_utf8(e.getmessage()), _("Calculation"),
-                               wxOK | wxICON_ERROR, &w);
+        user_dialogs().message(from_utf8(rel::error_text(e)), _("Calculation"), wxOK | wxICON_ERROR, &w);
         return false;
     }
 

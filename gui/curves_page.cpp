@@ -12,13 +12,9 @@
 #include "rel_monte_carlo_curves.h"
 #include "rel_monte_carlo_report.h"
 #include "rel_report_files.h"
+#include "text_values.h"
 
 namespace {
-
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
 
 wxString usage_hint()
 {

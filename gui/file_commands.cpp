@@ -196,7 +196,7 @@ bool FileCommands::save_model(const wxString &caption)
     try {
         doc.model.save_model_e("");
     } catch (const rel::relException &e) {
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), caption);
+        show_error(from_utf8(rel::error_text(e)), caption);
         return false;
     }
     window.model_edit(false);
@@ -213,7 +213,7 @@ bool FileCommands::save_model_as()
         doc.model.save_model_e("");
     } catch (const rel::relException &e) {
         set_model_filename(wxEmptyString);
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save as model"));
+        show_error(from_utf8(rel::error_text(e)), _("Save as model"));
         return false;
     }
     window.model_edit(false);
@@ -402,6 +402,6 @@ void FileCommands::OnSaveAsNode(wxCommandEvent &)
     try {
         node->to_xml_e(file_bytes(path));
     } catch (const rel::relException &e) {
-        show_error(exception_text(e) + "\n" + from_utf8(e.getmessage()), _("Save node"));
+        show_error(from_utf8(rel::error_text(e)), _("Save node"));
     }
 }

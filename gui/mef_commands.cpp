@@ -20,9 +20,7 @@ const char *const mef_wildcard = "MEF files (*.xml)|*.xml|All files (*)|*";
 // The library's words in full: the fixed text and the detail naming the cause.
 wxString full_text(const rel::relException &e)
 {
-    wxString text = wxString::FromUTF8(e.what());
-    if (!e.getmessage().empty()) text += "\n" + wxString::FromUTF8(e.getmessage().c_str());
-    return text;
+    return wxString::FromUTF8(rel::error_text_short(e).c_str());
 }
 
 std::string file_bytes(const wxString &name)

@@ -13,14 +13,10 @@
 
 #include "rel_exception.h"
 #include "rel_svg_plot.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
-
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
 
 wxColour colour_of(std::size_t n)
 {
@@ -325,6 +321,6 @@ void PlotWindow::export_svg()
     try {
         save_svg(name);
     } catch (const rel::relException &e) {
-        user_dialogs().message(from_utf8(e.what()) + "\n" + from_utf8(e.getmessage()), _("Export plot"), wxOK, this);
+        user_dialogs().message(from_utf8(rel::error_text(e)), _("Export plot"), wxOK, this);
     }
 }

@@ -11,14 +11,10 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
-
-wxString from_utf8(const std::string &s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
 
 // What a cell shows: nothing for a value that is not a finite number.
 bool hidden_value(const std::string &cell)

@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_fast_tree.h"
 #include "rel_modeling_light.h"
+#include "rel_output_sink.h"
 #include "rel_parameter_check.h"
 #include "rel_progress.h"
 #include "rel_report_files.h"
@@ -26,7 +27,8 @@ namespace {
 void check_element_files(relBaseLight &node, const std::string &model_file)
 {
     if (!node.out_file.is_open())
-        throw relException(52, "Cannot create report file " + element_report_name(model_file, node.index));
+        throw relException(relError::report_not_written,
+                           "Cannot create report file " + element_report_name(model_file, node.index));
     for (relBaseLight *child : node.children) check_element_files(*child, model_file);
 }
 
@@ -117,9 +119,9 @@ public:
         if (!fast) return;
         if (pool) rows->add_points(fast->taken_points(), *pool);
         rows->flush();
-        std::fwrite(progress_lines.data(), 1, progress_lines.size(), stdout);
+        output_text(progress_lines);
         progress_lines.clear();
-        std::fflush(stdout);
+        output_flush();
     }
 
 private:
@@ -168,12 +170,12 @@ long long grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, d
         }
         if (!grid.advance(t)) {
             walk.flush();
-            std::printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
+            output_printf("\nGrid stopped at t:%06.0f: time does not advance\n", t);
             break;
         }
     }
     walk.flush();
-    std::printf("\n");
+    output_printf("\n");
     return points;
 }
 
@@ -219,7 +221,7 @@ void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double
 
 void relModelingLight::find_fail_end_time_e(double &end, double &delta)
 {
-    std::printf("Calc. end time t:\r");
+    output_printf("Calc. end time t:\r");
     const double largest = std::numeric_limits<double>::max();
     GridWalk walk(root, evaluation);
     for (;;) {
@@ -228,29 +230,30 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
             try {
                 walk.point(t);
             } catch (const relException &e) {
-                std::printf("Calc. end time t:%06.0f %s\n", t, e.what());
+                output_printf("Calc. end time t:%06.0f %s\n", t, e.what());
                 end = end / 1.1;
                 delta = delta / 1.1;
                 return;
             }
             // Saturated, or settled for good because every element has failed.
             if (is_saturated(root.value) || cannot_change_again(root.value, [&] { return all_elements_failed(root, t); })) {
-                std::printf("Calc. end time t:%06.0f\n", end);
+                output_printf("Calc. end time t:%06.0f\n", end);
                 return;
             }
         }
         end = end * 1.1;
         delta = delta * 1.1;
         if (std::isnan(delta) || std::isnan(end)) {
-            std::printf("Calc. end time t:%06.0f\n", t);
-            throw relException(38, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
-                                       shortest_number_text(end) + " and step " + shortest_number_text(delta));
+            output_printf("Calc. end time t:%06.0f\n", t);
+            throw relException(relError::not_a_number,
+                               "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
+                                   shortest_number_text(end) + " and step " + shortest_number_text(delta));
         }
         if (std::fabs(end) > largest || std::fabs(delta) > largest) {
-            std::printf("Calc. end time t:%06.0f\n", t);
-            throw relException(39, "the search for the end time reached t=" + shortest_number_text(t) + " with end time " +
-                                       shortest_number_text(end) + " and step " + shortest_number_text(delta) +
-                                       ", beyond the largest number");
+            output_printf("Calc. end time t:%06.0f\n", t);
+            throw relException(relError::infinite, "the search for the end time reached t=" + shortest_number_text(t) +
+                                                       " with end time " + shortest_number_text(end) + " and step " +
+                                                       shortest_number_text(delta) + ", beyond the largest number");
         }
     }
 }

@@ -2,15 +2,17 @@
 
 #include <cstdio>
 
+#include "rel_output_sink.h"
+
 namespace rel {
 
-void print_to_start(int index) { std::printf("Calc. %d To t:\r", index); }
+void print_to_start(int index) { output_printf("Calc. %d To t:\r", index); }
 
-void print_to_end(int index, double t) { std::printf("Calc. %d To t:%06.0f\n", index, t); }
+void print_to_end(int index, double t) { output_printf("Calc. %d To t:%06.0f\n", index, t); }
 
 void print_search_stop(int index, double t, const char *reason)
 {
-    std::printf("Search of [%d] stopped at t:%06.0f: %s\n", index, t, reason);
+    output_printf("Search of [%d] stopped at t:%06.0f: %s\n", index, t, reason);
 }
 
 void append_grid_progress(std::string &out, double t)
@@ -29,7 +31,7 @@ void print_grid_progress(double t)
 {
     std::string line;
     append_grid_progress(line, t);
-    std::fputs(line.c_str(), stdout);
+    output_text(line);
 }
 
 }  // namespace rel

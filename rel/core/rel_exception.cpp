@@ -3,9 +3,9 @@
 namespace rel {
 
 namespace {
-const char *code_text(int code)
+const char *code_text(relError code)
 {
-    switch (code) {
+    switch (code_number(code)) {
     case 1: return "Error range";
     case 16: return "Pole error occurred in an earlier floating-point operation";
     case 17: return "Inexact result: rounding was necessary to store the result of an earlier floating-point operation";
@@ -33,10 +33,10 @@ const char *code_text(int code)
 }
 }  // namespace
 
-relException::relException() : code(0) {}
-relException::relException(int c) : code(c) {}
-relException::relException(int c, const std::string &m) : message(m), code(c) {}
-relException::relException(int c, const char *m) : message(m), code(c) {}
+relException::relException() : code(relError::none) {}
+relException::relException(relError c) : code(c) {}
+relException::relException(relError c, const std::string &m) : message(m), code(c) {}
+relException::relException(relError c, const char *m) : message(m), code(c) {}
 relException::relException(const relException &other) = default;
 relException::~relException() = default;
 
@@ -45,6 +45,13 @@ const char *relException::what() const noexcept { return code_text(code); }
 void relException::setmessage(const char *text)
 {
     if (text) message = text;
+}
+
+std::string error_text(const relException &e) { return std::string(e.what()) + "\n" + e.getmessage(); }
+
+std::string error_text_short(const relException &e)
+{
+    return e.getmessage().empty() ? std::string(e.what()) : error_text(e);
 }
 
 }  // namespace rel

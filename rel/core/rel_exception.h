@@ -3,14 +3,16 @@
 #include <exception>
 #include <string>
 
+#include "rel_error_code.h"
+
 namespace rel {
 
 class relException : public std::exception {
 public:
     relException();
-    explicit relException(int code);
-    relException(int code, const std::string &message);
-    relException(int code, const char *message);
+    explicit relException(relError code);
+    relException(relError code, const std::string &message);
+    relException(relError code, const char *message);
     relException(const relException &other);
     ~relException() override;
 
@@ -19,11 +21,18 @@ public:
     const std::string &getmessage() const { return message; }
     /// Replaces the detail; a null pointer leaves it unchanged.
     void setmessage(const char *text);
-    int getcode() const { return code; }
+    int getcode() const { return code_number(code); }
+    relError error() const { return code; }
 
 private:
     std::string message;
-    int code;
+    relError code;
 };
+
+/// An error as a person reads it: the fixed headline, a line end, the detail
+/// (the headline and an empty line when there is no detail).
+std::string error_text(const relException &e);
+/// The same without the empty detail line: just the headline when there is no detail.
+std::string error_text_short(const relException &e);
 
 }  // namespace rel

@@ -87,9 +87,9 @@ void check_unfolded_size(const relBaseLight &root)
     if (parts <= mef_max_parts) return;
     char figures[96];
     std::snprintf(figures, sizeof figures, "%.0f events and gates, more than %.0f", parts, mef_max_parts);
-    throw relException(36, std::string("The MEF export of this model would write ") + figures +
-                               ": nested counts multiply; most copied is element " +
-                               most_copied_node(root, written_once));
+    throw relException(relError::model_not_saved, std::string("The MEF export of this model would write ") + figures +
+                                                      ": nested counts multiply; most copied is element " +
+                                                      most_copied_node(root, written_once));
 }
 
 void collect_refusals(const relBaseLight &node, std::string &out)
@@ -280,7 +280,7 @@ void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_docu
     std::string refusals;
     collect_refusals(model.root, refusals);
     if (!refusals.empty())
-        throw relException(36, "These elements have no exact Open-PSA MEF form:" + refusals);
+        throw relException(relError::model_not_saved, "These elements have no exact Open-PSA MEF form:" + refusals);
     check_unfolded_size(model.root);
 
     // The model-file form of the catalogues and of every node, as the model
@@ -320,18 +320,19 @@ void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_docu
 void export_mef_e(relModelingLight &model, double mission_time, const std::string &file_name)
 {
     if (!(std::isfinite(mission_time) && mission_time > 0))
-        throw relException(36, "The mission time of an MEF export must be a positive number");
+        throw relException(relError::model_not_saved, "The mission time of an MEF export must be a positive number");
     const relFileIdentity target = file_identity(file_name);
     const relFileIdentity source = file_identity(model.model_file);
     if (target.exists && source.exists && target.device == source.device && target.inode == source.inode)
-        throw relException(36, "The MEF file " + file_name + " is the model file " + model.model_file +
-                                   " itself; the export does not replace the model");
+        throw relException(relError::model_not_saved, "The MEF file " + file_name + " is the model file " +
+                                                          model.model_file +
+                                                          " itself; the export does not replace the model");
     pugi::xml_document doc;
     model_to_mef_e(model, mission_time, doc);
     // Other programs read it: labels as legal XML.
     make_xml_legal(doc);
     write_output_file_e(file_name, xml_document_text(doc), output_mode_for(model.model_file),
-                        relOutputCreation::atomic_replace, {36, "MEF file"});
+                        relOutputCreation::atomic_replace, {relError::model_not_saved, "MEF file"});
 }
 
 }  // namespace rel

@@ -17,7 +17,10 @@ namespace rel {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string &what) { throw relException(35, "MEF import: " + what); }
+[[noreturn]] void refuse(const std::string &what)
+{
+    throw relException(relError::model_not_loaded, "MEF import: " + what);
+}
 
 bool named(const pugi::xml_node &n, const char *name) { return std::strcmp(n.name(), name) == 0; }
 
@@ -508,7 +511,7 @@ MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &m
 {
     pugi::xml_document mef;
     const pugi::xml_parse_result parsed = mef.load_file(file_name.c_str());
-    if (!parsed) throw relException(35, file_name + ": " + parsed.description());
+    if (!parsed) throw relException(relError::model_not_loaded, file_name + ": " + parsed.description());
     // The translation reads and checks the whole model aside, so that a
     // refused file leaves the model as it was.
     pugi::xml_document doc;

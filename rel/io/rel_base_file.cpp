@@ -1,10 +1,12 @@
 #include "rel_base_file.h"
 
 #include <algorithm>
-#include <iostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "rel_exception.h"
+#include "rel_output_sink.h"
 
 namespace rel {
 
@@ -56,7 +58,7 @@ public:
             return;
         }
         const std::size_t n = std::min(size, dump_bytes - written);
-        std::cout.write(static_cast<const char *>(data), static_cast<std::streamsize>(n));
+        output_text(std::string_view(static_cast<const char *>(data), n));
         written += n;
         if (n < size) cut = true;
     }
@@ -94,8 +96,10 @@ void print_xml_diagnostic(const pugi::xml_node &node)
     if (within_limits(node)) {
         BoundedWriter out;
         node.print(out, " ");
-        if (out.cut) std::cout << "\n[the rest of the node is not shown: it is longer than " << dump_bytes << " bytes]\n";
-        std::cout.flush();
+        if (out.cut)
+            output_text("\n[the rest of the node is not shown: it is longer than " + std::to_string(dump_bytes) +
+                        " bytes]\n");
+        output_flush();
         return;
     }
     pugi::xml_document pruned;
@@ -110,12 +114,13 @@ void print_xml_diagnostic(const pugi::xml_node &node)
     copy_pruned(node, top, dump_depth, budget);
     BoundedWriter out;
     (node.type() == pugi::node_document ? pruned.document_element().parent() : top).print(out, " ");
-    std::cout << "\n[the rest of the node is not shown: it nests deeper than " << dump_depth << " levels or holds more than "
-              << dump_nodes << " nodes]\n";
-    std::cout.flush();
+    output_text("\n[the rest of the node is not shown: it nests deeper than " + std::to_string(dump_depth) +
+                " levels or holds more than " + std::to_string(dump_nodes) + " nodes]\n");
+    output_flush();
 }
 
-pugi::xml_node load_base_section_e(pugi::xml_document &doc, const std::string &file_name, const char *section, int code)
+pugi::xml_node load_base_section_e(pugi::xml_document &doc, const std::string &file_name, const char *section,
+                                   relError code)
 {
     const pugi::xml_parse_result result = doc.load_file(file_name.c_str());
     if (!result) throw relException(code, result.description());

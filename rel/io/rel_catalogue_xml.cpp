@@ -56,7 +56,7 @@ void relMaintenanceList::to_xml(pugi::xml_node &node) const
 void relMaintenanceList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "maint", 50));
+    xml_to(load_base_section_e(doc, file_name, "maint", relError::maintenance_not_defined));
 }
 
 // Operations.
@@ -89,7 +89,7 @@ void relOperationList::to_xml(pugi::xml_node &node) const
 void relOperationList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "operation", 48));
+    xml_to(load_base_section_e(doc, file_name, "operation", relError::operations_not_defined));
 }
 
 // Report parameters (print records).
@@ -133,7 +133,7 @@ void relPrintList::to_xml(pugi::xml_node &node) const
 void relPrintList::load_file_e(const std::string &file_name)
 {
     pugi::xml_document doc;
-    xml_to(load_base_section_e(doc, file_name, "print", 49));
+    xml_to(load_base_section_e(doc, file_name, "print", relError::report_params_not_defined));
 }
 
 }  // namespace rel

@@ -22,8 +22,9 @@ void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::
         maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
         // A reference that leads nowhere would silently lose the element's maintenance.
         if (maintenances && !maint)
-            throw relException(50, "Element [" + std::to_string(index) + "] " + label + ": maintenance system " +
-                                       id.value() + " is not in the model's maintenance list");
+            throw relException(relError::maintenance_not_defined, "Element [" + std::to_string(index) + "] " + label +
+                                                                      ": maintenance system " + id.value() +
+                                                                      " is not in the model's maintenance list");
     }
     if (pugi::xml_attribute rt = m.attribute("repair_time")) repair_time = xml_attr_real(rt);
 }
@@ -40,24 +41,26 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
     }
     if (e->type == rel_type_unknown) {
         print_xml_diagnostic(node);
-        throw relException(32, "Type element unknown, attribute: type=element|or|and (found type=\"" +
-                                   std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
+        throw relException(relError::unknown_element_type,
+                           "Type element unknown, attribute: type=element|or|and (found type=\"" +
+                               std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
     }
     if (e->type == rel_type_element) {
         if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
         pugi::xml_node fail = node.child("fail");
         if (!fail) {
             print_xml_diagnostic(node);
-            throw relException(33, "Node <fail> not found. (element \"" + e->label + "\")");
+            throw relException(relError::unknown_distribution, "Node <fail> not found. (element \"" + e->label + "\")");
         }
         e->distr.type = string_to_rel_type_probability(fail.attribute("distr").value());
         e->distr.med = xml_attr_real(fail.attribute("med"));
         e->distr.dev = xml_attr_real(fail.attribute("dev"));
         if (e->distr.type == rel_distr_unknown) {
             print_xml_diagnostic(node);
-            throw relException(33, "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"" +
-                                       std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
-                                       "\")");
+            throw relException(relError::unknown_distribution,
+                               "Fail distribution unknown, attribute: distr=weibull|normal (found distr=\"" +
+                                   std::string(fail.attribute("distr").value()) + "\" in element \"" + e->label +
+                                   "\")");
         }
         if (node.attribute("exp_or_spta") && spare_parts_in_file(*e)) {
             e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));
@@ -79,7 +82,7 @@ void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *ma
     if (file_name.empty()) return;
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_file(file_name.c_str());
-    if (!result) throw relException(35, result.description());
+    if (!result) throw relException(relError::model_not_loaded, result.description());
     // The file's top node is this node itself; its children go below it.
     int levels_above = 0;
     for (const relBaseLight *p = parent; p; p = p->parent) ++levels_above;
@@ -87,7 +90,7 @@ void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *ma
     pugi::xml_node node = doc.child("element");
     if (!node) {
         print_xml_diagnostic(doc);
-        throw relException(37, file_name + " has no <element> node at its top level");
+        throw relException(relError::model_not_defined, file_name + " has no <element> node at its top level");
     }
     xml_to_e(maintenances, node, nullptr);
 }

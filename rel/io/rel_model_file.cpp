@@ -37,20 +37,27 @@ std::string read_model_text_e(const std::string &file_name)
     const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
-        if (e == ELOOP) throw relException(35, file_name + ": too many levels of symbolic links");
-        if (e == EISDIR) throw relException(35, file_name + " is a directory, not a model file");
-        throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(e) +
-                                   (e == ENOENT ? with_xml_hint(file_name) : ""));
+        if (e == ELOOP)
+            throw relException(relError::model_not_loaded, file_name + ": too many levels of symbolic links");
+        if (e == EISDIR)
+            throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
+        throw relException(relError::model_not_loaded, "Cannot read model file " + file_name + ": " + std::strerror(e) +
+                                                           (e == ENOENT ? with_xml_hint(file_name) : ""));
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw relException(35, file_name + " is a directory, not a model file");
+    if (::fstat(fd, &st) != 0)
+        throw relException(relError::model_not_loaded,
+                           "Cannot read model file " + file_name + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
     if (!S_ISREG(st.st_mode))
-        throw relException(35, file_name + " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
+        throw relException(relError::model_not_loaded,
+                           file_name +
+                               " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
     std::string text;
     char block[1 << 16];
     for (;;) {
@@ -58,7 +65,8 @@ std::string read_model_text_e(const std::string &file_name)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw relException(35, "Cannot read model file " + file_name + ": " + std::strerror(errno));
+            throw relException(relError::model_not_loaded,
+                               "Cannot read model file " + file_name + ": " + std::strerror(errno));
         }
         text.append(block, static_cast<std::size_t>(n));
     }
@@ -76,12 +84,12 @@ void relModelingLight::load_model_text_e(const std::string &text)
 {
     relBaseLight::clear_global_count_elements();
     parse_result = document.load_buffer(text.data(), text.size());
-    if (!parse_result) throw relException(35, parse_result.description());
+    if (!parse_result) throw relException(relError::model_not_loaded, parse_result.description());
     check_element_depth_e(document, max_element_depth);
     pugi::xml_node element = document.child("element");
     if (!element) {
         print_xml_diagnostic(document);
-        throw relException(37, model_file + " has no <element> node at its top level");
+        throw relException(relError::model_not_defined, model_file + " has no <element> node at its top level");
     }
     if (pugi::xml_node m = document.child("maint")) maintenances.xml_to(m);
     if (pugi::xml_node o = document.child("operation")) operations.xml_to(o);
@@ -112,7 +120,7 @@ void relModelingLight::save_new_model_e(const std::string &name)
     model_file = name;
     build_document_e();
     write_output_file_e(name, xml_document_text(document), 0666, relOutputCreation::exclusive,
-                        {36, "model file", "the import does not overwrite it"});
+                        {relError::model_not_saved, "model file", "the import does not overwrite it"});
 }
 
 void relModelingLight::save_model_e(const std::string &name)

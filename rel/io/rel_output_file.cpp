@@ -76,7 +76,8 @@ void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode
     if (created.fd < 0) {
         const int e = errno;
         if (e == EEXIST && how == relOutputCreation::exclusive)
-            throw relException(53, std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
+            throw relException(relError::run_refused,
+                               std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
         if (e == EEXIST) cannot_create(kind, name, "another file took its name while it was being created");
         cannot_create(kind, name, std::strerror(e));
     }
@@ -132,7 +133,8 @@ void write_through_temporary_e(const std::string &name, std::string_view text, m
     if (ok) e = errno;
     ::unlink(temp.c_str());
     if (e == EEXIST && how == relOutputCreation::exclusive)
-        throw relException(53, std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
+        throw relException(relError::run_refused,
+                           std::string("The ") + kind.what + " " + name + " exists already; " + kind.on_exists);
     throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name + ": " + std::strerror(e));
 }
 

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include "rel_error_code.h"
+
 namespace rel {
 
 /// How the creation meets a name that is taken already.
@@ -26,7 +28,7 @@ enum class relOutputCreation {
 
 /// What an output file is, for its messages: "Cannot create the <what> <name>: <reason>".
 struct relOutputKind {
-    int code;         ///< the relException code of its errors
+    relError code;    ///< the code of its errors
     const char *what; ///< "report file", "plot file", ...
     /// Said after "The <what> <name> exists already; " when an exclusive creation finds the name taken.
     const char *on_exists = "it is not overwritten";

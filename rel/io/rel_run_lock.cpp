@@ -28,9 +28,10 @@ relRunLock::relRunLock(const std::string &model_file)
     if (r != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         fd = -1;
-        throw relException(53, "Another run on " + model_file +
-                                   " is in progress; its reports would be mixed with this run's (start again when it "
-                                   "has ended)");
+        throw relException(relError::run_refused,
+                           "Another run on " + model_file +
+                               " is in progress; its reports would be mixed with this run's (start again when it "
+                               "has ended)");
     }
     // Another failure (a file system without locks) leaves the run unlocked, as before.
 }

@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string &file, const std::string &why)
 {
-    throw relException(36, "Cannot write the model file " + file + ": " + why);
+    throw relException(relError::model_not_saved, "Cannot write the model file " + file + ": " + why);
 }
 
 bool is_group(const pugi::xml_node &n)

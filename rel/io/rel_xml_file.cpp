@@ -24,7 +24,8 @@ void check_element_depth_e(const pugi::xml_node &top, int allowed)
     int depth = 0;  // "element" nodes on the path from top to n, n included
     while (n) {
         if (is_element_node(n) && ++depth > allowed)
-            throw relException(35, "Elements nested deeper than " + std::to_string(max_element_depth) + " levels");
+            throw relException(relError::model_not_loaded,
+                               "Elements nested deeper than " + std::to_string(max_element_depth) + " levels");
         if (pugi::xml_node child = n.first_child()) {
             n = child;
             continue;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "rel_output_sink.h"
+
 namespace rel {
 
 int rel_elements_count = 0;
@@ -228,7 +230,7 @@ void relBaseLight::use_only_operation(int op)
     for (std::size_t i = 0; i < children.size();) {
         relBaseLight *child = children[i];
         if (child->is_element() && !child->operations.empty() && !child->operations.find(op)) {
-            std::printf("Remove not selected operation %d element [%d]\n", op, child->index);
+            output_printf("Remove not selected operation %d element [%d]\n", op, child->index);
             children.Delete(i);
             continue;
         }
@@ -243,7 +245,7 @@ void relBaseLight::remove_all_restore_element()
         relBaseLight *child = children[i];
         if (child->is_element()) {
             if (child->is_restorable()) {
-                std::printf("Remove restore element [%d]\n", child->index);
+                output_printf("Remove restore element [%d]\n", child->index);
                 children.Delete(i);
                 continue;
             }

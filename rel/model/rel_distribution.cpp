@@ -36,8 +36,8 @@ void rel_f_exp_e(double &out, double x)
     // An underflow is no error: the exponential is (next to) zero, which is
     // exactly what a long-expired survival probability is. Only an overflow
     // is a range error.
-    if (errno == ERANGE && !(out < 1)) throw relException(1);
-    if (std::fetestexcept(FE_OVERFLOW)) throw relException(19);
+    if (errno == ERANGE && !(out < 1)) throw relException(relError::out_of_range);
+    if (std::fetestexcept(FE_OVERFLOW)) throw relException(relError::fp_overflow);
 }
 
 namespace {
@@ -86,22 +86,22 @@ void one_minus_exp(double &out, double arg)
 
 void rel_cdf_exp_e(double &out, double x, double scale)
 {
-    if (x < 0) throw relException(1, "rel_cdf_exp_e: x < 0");
-    if (scale <= 0) throw relException(1, "rel_cdf_exp_e: scale <= 0");
+    if (x < 0) throw relException(relError::out_of_range, "rel_cdf_exp_e: x < 0");
+    if (scale <= 0) throw relException(relError::out_of_range, "rel_cdf_exp_e: scale <= 0");
     one_minus_exp(out, -(1 / scale) * x);
 }
 
 void rel_cdf_weib_e(double &out, double x, double scale, double shape)
 {
-    if (x < 0) throw relException(1, "rel_cdf_weib_e: x < 0");
-    if (scale <= 0) throw relException(1, "rel_cdf_weib_e: scale <= 0");
-    if (shape <= 0) throw relException(1, "rel_cdf_weib_e: shape <= 0");
+    if (x < 0) throw relException(relError::out_of_range, "rel_cdf_weib_e: x < 0");
+    if (scale <= 0) throw relException(relError::out_of_range, "rel_cdf_weib_e: scale <= 0");
+    if (shape <= 0) throw relException(relError::out_of_range, "rel_cdf_weib_e: shape <= 0");
     one_minus_exp(out, -std::pow(x / scale, shape));
 }
 
 void rel_cdf_normal_e(double &out, double x, double mean, double sigma)
 {
-    if (sigma <= 0) throw relException(1, "rel_cdf_normal_e: variance <= 0");
+    if (sigma <= 0) throw relException(relError::out_of_range, "rel_cdf_normal_e: variance <= 0");
     const double z = (x - mean) / (sigma * 1.4142135623730951);
     out = (std::erf(z) + 1) * 0.5;
     // The lower tail from its own function: erf(z) + 1 keeps nothing of it below about 1e-16.
@@ -114,9 +114,9 @@ namespace {
 template <typename Denominator, typename Power>
 void gamma_cdf_e(double &out, double x, double scale, double shape, Denominator denominator, Power power)
 {
-    if (x < 0) throw relException(1, "rel_pdf_gamma_e: x < 0");
-    if (scale <= 0) throw relException(1, "rel_pdf_gamma_e: scale <= 0");
-    if (shape <= 0) throw relException(1, "rel_pdf_gamma_e: shape <= 0");
+    if (x < 0) throw relException(relError::out_of_range, "rel_pdf_gamma_e: x < 0");
+    if (scale <= 0) throw relException(relError::out_of_range, "rel_pdf_gamma_e: scale <= 0");
+    if (shape <= 0) throw relException(relError::out_of_range, "rel_pdf_gamma_e: shape <= 0");
     out = 0;
     double e = 0;
     rel_f_exp_e(e, -x / scale);
@@ -209,8 +209,8 @@ void rel_cdf_gamma_e(double &out, double x, double scale, double shape, relGamma
 
 void rel_cdf_rayleigh_e(double &out, double x, double scale)
 {
-    if (x < 0) throw relException(1, "rel_cdf_rayleigh_e: x < 0");
-    if (scale <= 0) throw relException(1, "rel_cdf_rayleigh_e: scale <= 0");
+    if (x < 0) throw relException(relError::out_of_range, "rel_cdf_rayleigh_e: x < 0");
+    if (scale <= 0) throw relException(relError::out_of_range, "rel_cdf_rayleigh_e: scale <= 0");
     one_minus_exp(out, -(x * x) / (scale * scale + scale * scale));
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 [[noreturn]] void refuse(const relBaseLight &e, const std::string &what, double value)
 {
-    throw relException(51, "Element [" + std::to_string(e.index) + "] " + e.label + ": " + what + " (found " +
-                               shortest_number_text(value) + ")");
+    throw relException(relError::invalid_parameter, "Element [" + std::to_string(e.index) + "] " + e.label + ": " +
+                                                        what + " (found " + shortest_number_text(value) + ")");
 }
 
 void positive(const relBaseLight &e, const char *field, double v)
@@ -117,16 +117,18 @@ void check_model_parameters(const relModelingLight &model)
         for (const auto &[field, v] : {std::pair{"interval", m->interval}, std::pair{"detect", m->detect},
                                        std::pair{"coming", m->coming}, std::pair{"supply", m->supply}}) {
             if (!std::isfinite(v) || v < 0)
-                throw relException(51, "Maintenance system " + std::to_string(m->id) + " " + m->label + ": " + field +
-                                           (std::isfinite(v) ? " must not be negative" : " is not a finite number") +
-                                           " (found " + shortest_number_text(v) + ")");
+                throw relException(relError::invalid_parameter,
+                                   "Maintenance system " + std::to_string(m->id) + " " + m->label + ": " + field +
+                                       (std::isfinite(v) ? " must not be negative" : " is not a finite number") +
+                                       " (found " + shortest_number_text(v) + ")");
         }
     }
     // A report time is a time of the calculation like any grid point: finite and not before 0.
     for (const relPrint *p : model.prints) {
         const char *fault = !std::isfinite(p->time) ? "is not a finite number" : p->time < 0 ? "must not be negative" : nullptr;
         if (fault)
-            throw relException(51, "Report parameter " + p->label + ": time " + fault + " (found " + shortest_number_text(p->time) + ")");
+            throw relException(relError::invalid_parameter, "Report parameter " + p->label + ": time " + fault +
+                                                                " (found " + shortest_number_text(p->time) + ")");
     }
 }
 

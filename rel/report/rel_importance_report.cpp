@@ -76,7 +76,9 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
     }
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
-    if (file.fail()) throw relException(52, "Cannot write report file " + file_name + " (the disk may be full)");
+    if (file.fail())
+        throw relException(relError::report_not_written,
+                           "Cannot write report file " + file_name + " (the disk may be full)");
     return skipped;
 }
 
@@ -100,7 +102,8 @@ double number_cell(const std::string &cell, bool empty_allowed, const std::strin
     if (cell.empty() && empty_allowed) return std::numeric_limits<double>::quiet_NaN();
     char *end = nullptr;
     const double v = std::strtod(cell.c_str(), &end);
-    if (cell.empty() || *end != '\0') throw relException(35, where + ": \"" + cell + "\" is not a number");
+    if (cell.empty() || *end != '\0')
+        throw relException(relError::model_not_loaded, where + ": \"" + cell + "\" is not a number");
     return v;
 }
 
@@ -109,15 +112,17 @@ double number_cell(const std::string &cell, bool empty_allowed, const std::strin
 std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name)
 {
     std::ifstream file(file_name, std::ios::binary);
-    if (!file.is_open()) throw relException(35, "Cannot read " + file_name);
+    if (!file.is_open()) throw relException(relError::model_not_loaded, "Cannot read " + file_name);
     std::string line;
     if (!std::getline(file, line) || line != importance_report_header)
-        throw relException(35, file_name + " is not an importance report");
+        throw relException(relError::model_not_loaded, file_name + " is not an importance report");
     std::vector<relImportanceRow> rows;
     for (int number = 2; std::getline(file, line); ++number) {
         const std::string where = file_name + " line " + std::to_string(number);
         const auto cells = split_tabs(line);
-        if (cells.size() != 10) throw relException(35, where + ": " + std::to_string(cells.size()) + " cells, not 10");
+        if (cells.size() != 10)
+            throw relException(relError::model_not_loaded,
+                               where + ": " + std::to_string(cells.size()) + " cells, not 10");
         relImportanceRow r;
         r.time = number_cell(cells[0], false, where);
         r.id = static_cast<int>(number_cell(cells[1], false, where));

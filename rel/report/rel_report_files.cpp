@@ -65,7 +65,8 @@ bool open_report_stream(std::ofstream &out, const std::string &name, mode_t mode
 namespace {
 [[noreturn]] void write_failed(const std::string &name)
 {
-    throw relException(52, "Cannot write report file " + name + " (the disk may be full or the file too large)");
+    throw relException(relError::report_not_written,
+                       "Cannot write report file " + name + " (the disk may be full or the file too large)");
 }
 
 void close_element_files_e(relBaseLight &node, const std::string &model_file)

@@ -37,7 +37,7 @@ std::vector<std::string> report_file_names(const relModelingLight &model);
 /// Removes the files named (a name that is not there is no error; a directory stays).
 void remove_report_files(const std::vector<std::string> &names);
 /// What the report files are, for the messages of their creation.
-inline constexpr relOutputKind report_file_kind{52, "report file"};
+inline constexpr relOutputKind report_file_kind{relError::report_not_written, "report file"};
 /// Opens out on a new plain file of that name in place of whatever had it (a
 /// symbolic link is replaced, never followed), with the mode (see
 /// output_mode_for); throws relException 52 naming the file and the reason.

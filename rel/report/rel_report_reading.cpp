@@ -133,7 +133,7 @@ ElementReport parse_element_report(std::string_view text, std::string_view sep)
 ElementReport read_element_report(const std::string &file_name, std::string_view sep)
 {
     std::ifstream in(file_name, std::ios::binary);
-    if (!in) throw relException(35, "Cannot read the report file " + file_name);
+    if (!in) throw relException(relError::model_not_loaded, "Cannot read the report file " + file_name);
     std::ostringstream text;
     text << in.rdbuf();
     return parse_element_report(text.str(), sep);

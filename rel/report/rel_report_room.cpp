@@ -84,24 +84,28 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
     for (const std::string &name : names) {
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            throw relException(52, "Cannot create report file " + name + ": a directory has that name");
+            throw relException(relError::report_not_written,
+                               "Cannot create report file " + name + ": a directory has that name");
     }
 
     const long long nodes = count_nodes(model);
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
         static_cast<double>(nodes + other_open_files) > static_cast<double>(files.rlim_cur)) {
-        throw relException(52, "The model has " + std::to_string(nodes) +
-                                   " nodes and each keeps its report file open during the run, but this process may "
-                                   "open only " + std::to_string(files.rlim_cur) + " files (ulimit -n)");
+        throw relException(relError::report_not_written,
+                           "The model has " + std::to_string(nodes) +
+                               " nodes and each keeps its report file open during the run, but this process may "
+                               "open only " +
+                               std::to_string(files.rlim_cur) + " files (ulimit -n)");
     }
 
     const double memory = available_memory();
     if (outputs.memory > memory)
-        throw relException(52, "The outputs of this run would hold about " + mebibytes(outputs.memory) +
-                                   " in memory at once (" + std::to_string(nodes) + " nodes x " + whole(points) +
-                                   " points), but this process may take only " +
-                                   mebibytes(std::max(0.0, memory)) + " more");
+        throw relException(relError::report_not_written, "The outputs of this run would hold about " +
+                                                             mebibytes(outputs.memory) + " in memory at once (" +
+                                                             std::to_string(nodes) + " nodes x " + whole(points) +
+                                                             " points), but this process may take only " +
+                                                             mebibytes(std::max(0.0, memory)) + " more");
 
     const std::string dir = report_directory(model.model_file);
     struct statvfs fs {};
@@ -109,9 +113,10 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
     const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
     const double estimate = outputs.disk();
     if (estimate > free_bytes) {
-        throw relException(52, "The reports of this run would take about " + mebibytes(estimate) + " (" +
-                                   std::to_string(nodes) + " nodes x " + whole(points) + " points" +
-                                   parts(outputs) + "), but only " + mebibytes(free_bytes) + " are free in " + dir);
+        throw relException(relError::report_not_written,
+                           "The reports of this run would take about " + mebibytes(estimate) + " (" +
+                               std::to_string(nodes) + " nodes x " + whole(points) + " points" + parts(outputs) +
+                               "), but only " + mebibytes(free_bytes) + " are free in " + dir);
     }
 }
 

@@ -106,7 +106,8 @@ std::string svg_plot(const PlotPicture &p, int width, int height)
 
 void write_svg_plot(const std::string &file_name, const PlotPicture &picture, int width, int height, mode_t mode)
 {
-    write_output_file_e(file_name, svg_plot(picture, width, height), mode, relOutputCreation::replace, {52, "plot file"});
+    write_output_file_e(file_name, svg_plot(picture, width, height), mode, relOutputCreation::replace,
+                        {relError::report_not_written, "plot file"});
 }
 
 }  // namespace rel

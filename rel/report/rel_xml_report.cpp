@@ -37,7 +37,8 @@ relXmlReportRows::relXmlReportRows(relBaseLight &root, const std::string &dir) :
         if (fd >= 0) ::unlink(name.c_str());
     }
     if (fd < 0)
-        throw relException(36, "Cannot make a file for the XML report's rows in " + directory + ": " + std::strerror(errno));
+        throw relException(relError::model_not_saved, "Cannot make a file for the XML report's rows in " + directory +
+                                                          ": " + std::strerror(errno));
     // Every node has its list before the rows come: the batched writer tells
     // of the rows of different nodes from several threads at once.
     add_nodes(root);
@@ -95,8 +96,9 @@ void relXmlReportRows::read_block(std::uint64_t offset, Point *points) const
     for (std::size_t done = 0; done < bytes;) {
         const ssize_t n = ::pread(fd, data + done, bytes - done, static_cast<off_t>(offset + done));
         if (n <= 0)
-            throw relException(36, "Cannot read back the XML report's rows kept in " + directory + ": " +
-                                       (n < 0 ? std::strerror(errno) : "the file is short"));
+            throw relException(relError::model_not_saved, "Cannot read back the XML report's rows kept in " +
+                                                              directory + ": " +
+                                                              (n < 0 ? std::strerror(errno) : "the file is short"));
         done += static_cast<std::size_t>(n);
     }
 }
@@ -104,7 +106,8 @@ void relXmlReportRows::read_block(std::uint64_t offset, Point *points) const
 void relXmlReportRows::check_kept_e() const
 {
     if (const int e = write_error.load())
-        throw relException(36, "Cannot keep the XML report's rows in " + directory + ": " + std::strerror(e));
+        throw relException(relError::model_not_saved,
+                           "Cannot keep the XML report's rows in " + directory + ": " + std::strerror(e));
 }
 
 void relXmlReportRows::take(const relBaseLight &node, const relValue &v)
@@ -437,7 +440,7 @@ void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, con
     out.close(1, "nodes");
     out.close(0, "kestor-report");
     file.flush();
-    if (!file.good()) throw relException(36, "Cannot write report file " + name);
+    if (!file.good()) throw relException(relError::model_not_saved, "Cannot write report file " + name);
 }
 
 }  // namespace rel

@@ -12,7 +12,7 @@ namespace {
 
 void require(bool ok, const std::string &what, const char *check)
 {
-    if (!ok) throw relException(33, what + ": " + check);
+    if (!ok) throw relException(relError::unknown_distribution, what + ": " + check);
 }
 
 // Standard normal by the Box-Muller transform: always two uniforms, so the

@@ -17,6 +17,7 @@
 #include "rel_output_file.h"
 #include "rel_monte_carlo_tally.h"
 #include "rel_monte_carlo_workload.h"
+#include "rel_output_sink.h"
 #include "rel_worker_pool.h"
 
 namespace rel {
@@ -41,10 +42,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         finished += n;
         while (next_percent <= 100 && finished >= mark(next_percent)) {
-            std::printf("Monte Carlo experiments:%lld of %lld\r", mark(next_percent), total);
+            output_printf("Monte Carlo experiments:%lld of %lld\r", mark(next_percent), total);
             ++next_percent;
         }
-        std::fflush(stdout);
+        output_flush();
     }
 
     // A long experiment's history reached t: "Monte Carlo experiment %lld t:%06.0f\r".
@@ -52,13 +53,13 @@ public:
     {
         if (!show) return;
         std::lock_guard<std::mutex> lock(mutex);
-        std::printf("Monte Carlo experiment %lld t:%06.0f\r", experiment + 1, t);
-        std::fflush(stdout);
+        output_printf("Monte Carlo experiment %lld t:%06.0f\r", experiment + 1, t);
+        output_flush();
     }
 
     void end()
     {
-        if (show) std::printf("\n");
+        if (show) output_printf("\n");
     }
 
 private:
@@ -82,14 +83,16 @@ void check_monte_carlo_model_e(const relModelingLight &model, double end)
 void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
-        throw relException(1, "Monte Carlo: the number of experiments must be 1 ... 2147483647 (found " +
-                                  std::to_string(settings.experiments) + ")");
+        throw relException(relError::out_of_range,
+                           "Monte Carlo: the number of experiments must be 1 ... 2147483647 (found " +
+                               std::to_string(settings.experiments) + ")");
     if (!(model.grid_end > model.start_time))
-        throw relException(34, "Monte Carlo: the grid ends (" + std::to_string(model.grid_end) + ") before it starts (" +
-                                   std::to_string(model.start_time) + ")");
+        throw relException(relError::bad_time_interval, "Monte Carlo: the grid ends (" +
+                                                            std::to_string(model.grid_end) + ") before it starts (" +
+                                                            std::to_string(model.start_time) + ")");
     if (model.grid_points > max_grid_points)
-        throw relException(34, "Monte Carlo: the time grid has more than 100000000 points (" +
-                                   std::to_string(model.grid_points) + ")");
+        throw relException(relError::bad_time_interval, "Monte Carlo: the time grid has more than 100000000 points (" +
+                                                            std::to_string(model.grid_points) + ")");
     const relMcStructure structure(model.root);
     const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
     const relMcWorkload load = mc_workload(structure, grid.end);

@@ -140,9 +140,10 @@ void relMcHistory::too_many_events(long long experiment, Kind kind, int who, dou
     char figures[160];
     std::snprintf(figures, sizeof figures, "more than %.0f events by t=%g of a window ending at %g", event_limit, t,
                   grid.end);
-    throw relException(1, "Monte Carlo: experiment " + std::to_string(experiment + 1) + " saw " + figures +
-                              " h, far more than the model's lives and repairs make on average; the last at element [" +
-                              std::to_string(e.index) + "] " + e.label);
+    throw relException(relError::out_of_range,
+                       "Monte Carlo: experiment " + std::to_string(experiment + 1) + " saw " + figures +
+                           " h, far more than the model's lives and repairs make on average; the last at element [" +
+                           std::to_string(e.index) + "] " + e.label);
 }
 
 void relMcHistory::run(long long experiment, relMcTally &t_out)
@@ -196,8 +197,9 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
         }
         if (t == last_time) {
             if (++same_time > same_time_limit)
-                throw relException(1, "Monte Carlo: the history does not advance at t=" + std::to_string(t) +
-                                          ": lives and repairs of zero length follow each other");
+                throw relException(relError::out_of_range,
+                                   "Monte Carlo: the history does not advance at t=" + std::to_string(t) +
+                                       ": lives and repairs of zero length follow each other");
         } else {
             same_time = 0;
             last_time = t;

@@ -126,7 +126,7 @@ void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, 
     open_report_stream_e(out, file_name, mode);
     write_table(out, text, grid, tally);
     out.close();
-    if (!out) throw relException(52, "Cannot write report file " + file_name);
+    if (!out) throw relException(relError::report_not_written, "Cannot write report file " + file_name);
 }
 
 }  // namespace rel

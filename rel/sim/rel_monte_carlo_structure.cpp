@@ -17,7 +17,7 @@ std::string element_name(const relBaseLight &node)
 void check_time(double value, const std::string &what, const char *name)
 {
     if (!std::isfinite(value) || value < 0)
-        throw relException(1, what + ": " + name + " is not a finite number >= 0");
+        throw relException(relError::out_of_range, what + ": " + name + " is not a finite number >= 0");
 }
 
 }  // namespace
@@ -37,7 +37,8 @@ void relMcStructure::check_size(const relBaseLight &root)
 {
     const double parts = unfolded_parts(root, nullptr);
     if (!(parts <= max_parts))
-        throw relException(1, "Monte Carlo: the model unfolds into more than 10000000 units and groups");
+        throw relException(relError::out_of_range,
+                           "Monte Carlo: the model unfolds into more than 10000000 units and groups");
 }
 
 int relMcStructure::new_gate(int parent, int threshold)
@@ -81,8 +82,8 @@ void relMcStructure::add_copies(const relBaseLight &node, int gate)
 {
     const int element = node.is_element() ? element_of(node) : -1;
     if (!node.is_element() && node.type != rel_type_and && node.type != rel_type_or)
-        throw relException(32, "Monte Carlo: node [" + std::to_string(node.index) + "] " + node.label +
-                                   " is of unknown kind");
+        throw relException(relError::unknown_element_type, "Monte Carlo: node [" + std::to_string(node.index) + "] " +
+                                                               node.label + " is of unknown kind");
     if (node.count <= 0) {
         // No copy at all: failed for good by "and", never failing by "or".
         if (node.count_and) ++initial_failed[static_cast<std::size_t>(gate)];

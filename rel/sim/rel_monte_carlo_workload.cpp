@@ -69,11 +69,12 @@ void check_mc_workload_e(const relMcStructure &structure, const relMcWorkload &l
 {
     if (load.busiest < 0 || load.busiest_per_unit <= mc_max_events_per_unit) return;
     const relMcElement &e = structure.elements[static_cast<std::size_t>(load.busiest)];
-    throw relException(1, "Monte Carlo: element [" + std::to_string(e.index) + "] " + e.label + " would fail and be repaired about " +
-                              number(load.busiest_per_unit / 4) + " times per unit in one experiment (mean life " +
-                              number(mean_life(e.law)) + " h, mean time down " + number(mean_down(e)) + " h, window " +
-                              number(end) + " h): more than " + number(mc_max_events_per_unit) +
-                              " events a unit; the simulation would not end");
+    throw relException(
+        relError::out_of_range,
+        "Monte Carlo: element [" + std::to_string(e.index) + "] " + e.label + " would fail and be repaired about " +
+            number(load.busiest_per_unit / 4) + " times per unit in one experiment (mean life " +
+            number(mean_life(e.law)) + " h, mean time down " + number(mean_down(e)) + " h, window " + number(end) +
+            " h): more than " + number(mc_max_events_per_unit) + " events a unit; the simulation would not end");
 }
 
 }  // namespace rel

@@ -113,12 +113,12 @@ TEST(Exception, FixedTextsByCode)
         {52, "Fail write report file"},
         {53, "Run refused"},
     };
-    for (const auto &c : cases) EXPECT_STREQ(relException(c.code).what(), c.text) << c.code;
+    for (const auto &c : cases) EXPECT_STREQ(relException(static_cast<relError>(c.code)).what(), c.text) << c.code;
 }
 
 TEST(Exception, DetailIsKeptApartFromTheFixedText)
 {
-    relException e(35, std::string("Error opening file"));
+    relException e(relError::model_not_loaded, std::string("Error opening file"));
     EXPECT_STREQ(e.what(), "Fail load model from file");
     EXPECT_EQ(e.getmessage(), "Error opening file");
 
@@ -134,13 +134,13 @@ TEST(Exception, DetailIsKeptApartFromTheFixedText)
     relException plain;
     EXPECT_STREQ(plain.what(), "Unknown exception.");
     EXPECT_EQ(plain.getmessage(), "");
-    EXPECT_EQ(relException(1, "rel_cdf_exp_e: x < 0").getmessage(), "rel_cdf_exp_e: x < 0");
+    EXPECT_EQ(relException(relError::out_of_range, "rel_cdf_exp_e: x < 0").getmessage(), "rel_cdf_exp_e: x < 0");
 }
 
 TEST(Exception, CaughtAsStdException)
 {
     try {
-        throw relException(34);
+        throw relException(relError::bad_time_interval);
     } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "Fail setting time interval");
         return;

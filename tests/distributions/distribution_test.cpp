@@ -22,7 +22,7 @@ void expect_rel_error(const std::function<void()> &f, int code, const std::strin
     try {
         f();
     } catch (const relException &e) {
-        EXPECT_STREQ(e.what(), relException(code).what());
+        EXPECT_STREQ(e.what(), relException(static_cast<rel::relError>(code)).what());
         EXPECT_EQ(e.getmessage(), detail);
         return;
     }

@@ -51,7 +51,7 @@ std::string expect_rel_error(const std::function<void()> &f, int code, const std
         f();
         ADD_FAILURE() << "no relException, expected code " << code;
     } catch (const relException &e) {
-        EXPECT_STREQ(e.what(), relException(code).what());
+        EXPECT_STREQ(e.what(), relException(static_cast<rel::relError>(code)).what());
         EXPECT_EQ(e.getmessage(), detail);
     }
     return capture.take();

@@ -151,7 +151,7 @@ TEST(OutputFiles, ALinkSwappedInWhileAFileIsCreatedDoesNotRedirectTheWriting)
         fs::remove(dir.file("moved"));
         fs::remove(name);
         std::ofstream out;
-        rel::open_output_file_e(out, name, 0644, how, {52, "report file"});
+        rel::open_output_file_e(out, name, 0644, how, {rel::relError::report_not_written, "report file"});
         out << "new text";
         out.close();
         EXPECT_TRUE(out.good());
@@ -159,20 +159,23 @@ TEST(OutputFiles, ALinkSwappedInWhileAFileIsCreatedDoesNotRedirectTheWriting)
         EXPECT_EQ(read_file(dir.file("victim")), "keep me");
     }
     fs::remove(name);
-    rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::replace, {52, "report file"});
+    rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::replace,
+                             {rel::relError::report_not_written, "report file"});
     EXPECT_EQ(read_file(dir.file("moved")), "new text");
     EXPECT_EQ(read_file(dir.file("victim")), "keep me");
     // Whole texts written atomically go to a temporary file that then takes
     // the name: a link swapped in is replaced, not followed, or (exclusive)
     // kept, and the creation refused.
     fs::remove(name);
-    rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::atomic_replace, {36, "MEF file"});
+    rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::atomic_replace,
+                             {rel::relError::model_not_saved, "MEF file"});
     EXPECT_FALSE(fs::is_symlink(name));
     EXPECT_EQ(read_file(name), "new text");
     EXPECT_EQ(read_file(dir.file("victim")), "keep me");
     fs::remove(name);
     try {
-        rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::exclusive, {36, "model file"});
+        rel::write_output_file_e(name, "new text", 0644, rel::relOutputCreation::exclusive,
+                                 {rel::relError::model_not_saved, "model file"});
         ADD_FAILURE() << "a taken name was written";
     } catch (const rel::relException &e) {
         EXPECT_EQ(e.getcode(), 53);

@@ -1,0 +1,74 @@
+#include "rel_output_sink.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace rel {
+
+namespace {
+
+std::FILE *c_stream(relStream stream) { return stream == relStream::err ? stderr : stdout; }
+
+// The sink and the lock that keeps its calls whole when several threads report.
+struct Destination {
+    std::mutex mutex;
+    relOutputSink sink = standard_output_sink();
+};
+
+Destination &destination()
+{
+    static Destination d;
+    return d;
+}
+
+}  // namespace
+
+relOutputSink standard_output_sink()
+{
+    return {[](std::string_view text, relStream stream) { std::fwrite(text.data(), 1, text.size(), c_stream(stream)); },
+            [](relStream stream) { std::fflush(c_stream(stream)); }};
+}
+
+relOutputSink set_output_sink(relOutputSink sink)
+{
+    Destination &d = destination();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    std::swap(d.sink, sink);
+    return sink;
+}
+
+void output_text(std::string_view text, relStream stream)
+{
+    Destination &d = destination();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.sink.write) d.sink.write(text, stream);
+}
+
+void output_printf(const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n > 0) {
+        std::string text(static_cast<std::size_t>(n) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(n));
+        output_text(text);
+    }
+    va_end(again);
+}
+
+void output_flush(relStream stream)
+{
+    Destination &d = destination();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.sink.flush) d.sink.flush(stream);
+}
+
+}  // namespace rel
