@@ -14,6 +14,7 @@
 #include "rel_report_files.h"
 #include "rel_xml_file.h"
 #include "tree_item_data.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -22,13 +23,6 @@ const char *const xml_wildcard = "xml files (*.xml)|*.xml";
 
 // A file name as the library's byte string: the C library's locale
 // conversion, or UTF-8 when the locale cannot represent the name.
-std::string file_bytes(const wxString &name)
-{
-    std::string bytes(name.mb_str());
-    if (bytes.empty() && !name.empty()) bytes = std::string(name.utf8_str());
-    return bytes;
-}
-
 wxString exception_text(const rel::relException &e)
 {
     return from_utf8(e.what());

@@ -11,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_mef_export.h"
 #include "rel_mef_import.h"
+#include "text_values.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -21,13 +22,6 @@ const char *const mef_wildcard = "MEF files (*.xml)|*.xml|All files (*)|*";
 wxString full_text(const rel::relException &e)
 {
     return wxString::FromUTF8(rel::error_text_short(e).c_str());
-}
-
-std::string file_bytes(const wxString &name)
-{
-    std::string bytes(name.mb_str());
-    if (bytes.empty() && !name.empty()) bytes = std::string(name.utf8_str());
-    return bytes;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "text_values.h"
 
+#include "rel_file_bytes.h"
+
 #include <wx/intl.h>
 
 #include <cerrno>
@@ -123,4 +125,9 @@ wxString read_number(const NumberField &field, const wxString &text, double &val
 wxString read_number(const NumberField &field, const wxString &text, int &value)
 {
     return read_checked(field, text, value);
+}
+
+std::string file_bytes(const wxString &name)
+{
+    return rel::file_bytes(std::string(name.mb_str()), std::string(name.utf8_str()));
 }

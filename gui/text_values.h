@@ -7,6 +7,9 @@
 #include <wx/string.h>
 
 wxString from_utf8(const std::string &s);
+
+/// The bytes the library opens for a file name typed or chosen in the editor.
+std::string file_bytes(const wxString &name);
 std::string to_utf8(const wxString &s);
 
 /// The shortest text that reads back as exactly this double ("1234.56", "1e+20").

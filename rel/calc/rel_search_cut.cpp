@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include "rel_failure_probability.h"
 #include "rel_search.h"
@@ -31,7 +32,8 @@ double closed_form_mttf(const relBaseLight &node)
 
 void finish_tlim_search(relBaseLight &node, const char *reason, double t0)
 {
-    node.search_cut = reason && reason != search_settled ? reason : nullptr;
+    // Compared by text: a literal's address may differ from one unit to another.
+    node.search_cut = reason && std::string_view(reason) != search_settled ? reason : nullptr;
     node.mttf_closed_form = false;
     if (!node.search_cut || t0 != 0) return;
     const double mean = closed_form_mttf(node);

@@ -62,9 +62,10 @@ TEST(ModelText, RefusesATextAsItRefusesTheFile)
 {
     struct Case {
         const char *text;
-        int code;
+        relError code;
     };
-    for (const Case &c : {Case{"<element type=\"or\"", 35}, Case{"<?xml version=\"1.0\"?>\n<maint />\n", 37}}) {
+    for (const Case &c : {Case{"<element type=\"or\"", relError::model_not_loaded},
+                          Case{"<?xml version=\"1.0\"?>\n<maint />\n", relError::model_not_defined}}) {
         relModelingLight model;
         model.model_file = "held.xml";
         kestor_test::StdoutCapture capture;

@@ -127,6 +127,12 @@ TEST(BoundedWork, ThreadsFarAboveTheCoresAreCappedAndSaidOnce)
 // limit of 300 MB the run is refused before any report is touched.
 TEST(BoundedWork, OutputsThatWouldNotFitInMemoryAreRefusedFirst)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves terabytes of shadow memory at start: no
+    // program built with it starts under an address-space limit. The normal
+    // build runs this test.
+    GTEST_SKIP() << "an address-space limit stops a sanitized engine before it starts";
+#endif
     ScratchDir dir;
     write_file(dir.file("m.xml"), nested_counts(1, 1));
     write_file(dir.file("m.xml.txt"), "old report");
