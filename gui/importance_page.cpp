@@ -162,7 +162,7 @@ void ImportancePage::run_ended()
         show_report(run_report);
     } catch (const rel::relException &e) {
         // The detail names the report and what is wrong with it.
-        user_dialogs().message(from_utf8(e.getmessage()) + "\n" + from_utf8(e.what()), _("Importance"), wxOK, &w);
+        user_dialogs().message(from_utf8(rel::error_text(e)), _("Importance"), wxOK, &w);
     }
 }
 

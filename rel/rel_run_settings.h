@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rel_evaluation.h"
+#include "rel_grid_limit.h"
 #include "rel_monte_carlo.h"
 
 namespace rel {
@@ -55,9 +56,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// More points than this on the fixed grid could never be written out: every
-/// point is one line in every element file.
-inline constexpr double max_grid_points = 1e8;
 /// The finest precision of the automatic grid search; a higher level asks for this one.
 inline constexpr int max_auto_precision = 7;
 /// The most threads a run may be given.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rel_exception.h"
+#include "rel_grid_limit.h"
 #include "rel_monte_carlo_grid.h"
 #include "rel_monte_carlo_history.h"
 #include "rel_monte_carlo_report.h"
@@ -23,9 +24,6 @@
 namespace rel {
 
 namespace {
-
-// Longest grid the report takes: as for the calculation's fixed grid.
-constexpr long long max_grid_points = 100000000;
 
 // Progress lines at every whole per cent of the experiments, in order, the
 // same lines whatever the threads: "Monte Carlo experiments:%lld of %lld\r";
@@ -90,7 +88,7 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
         throw relException(relError::bad_time_interval, "Monte Carlo: the grid ends (" +
                                                             std::to_string(model.grid_end) + ") before it starts (" +
                                                             std::to_string(model.start_time) + ")");
-    if (model.grid_points > max_grid_points)
+    if (static_cast<double>(model.grid_points) > max_grid_points)
         throw relException(relError::bad_time_interval, "Monte Carlo: the time grid has more than 100000000 points (" +
                                                             std::to_string(model.grid_points) + ")");
     const relMcStructure structure(model.root);
