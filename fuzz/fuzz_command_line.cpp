@@ -1,7 +1,7 @@
 // The engine's command line: the input is split at zero bytes into the
 // arguments after the program name. Parsing ends with settings, the help or
-// the version text, or an error for a bad value or time interval; settings that come back have a
-// usable interval.
+// the version text, or an error for a bad value or time interval; settings of a
+// calculation that come back have a usable interval (a model exchange has no grid).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "rel_exception.h"
+#include "rel_run_settings.h"
 #include "run_settings.h"
 
 using namespace kestor_fuzz;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (e.error() != rel::relError::bad_time_interval) fail("unexpected library error", e.what());
         return 0;
     }
-    if (!(s.start_time < s.end_time) || !(s.delta_time < s.end_time))
+    if (!rel::is_exchange(s) && (!(s.start_time < s.end_time) || !(s.delta_time < s.end_time)))
         fail("a bad time interval passed", std::to_string(s.start_time) + " " + std::to_string(s.end_time) + " " +
                                                std::to_string(s.delta_time));
     if (s.separator.size() > 1) fail("separator longer than one character", s.separator);
