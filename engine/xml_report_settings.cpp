@@ -34,6 +34,10 @@ rel::relXmlReportRun xml_report_run(const RunSettings &s)
         {"inspect-beta", number(s.seq_beta)},
         {"separator", s.separator},
     };
+    // The hidden choice of evaluation is listed only when it is not the
+    // usual one, so the results of every ordinary run keep their bytes.
+    if (s.evaluation != rel::relRunSettings{}.evaluation)
+        run.settings.push_back({"evaluation", rel::evaluation_name(s.evaluation)});
     return run;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,21 +41,42 @@ bool is_program(const std::string &path)
 
 }  // namespace
 
-void complete_risks(EngineOptions &o)
+rel::relRunSettings run_settings(const EngineOptions &o)
 {
-    if (o.alpha > 0 && o.beta == 0) o.beta = o.alpha;
-    if (o.beta > 0 && o.alpha == 0) o.alpha = o.beta;
+    rel::relRunSettings s;
+    s.model_file = o.model_file;
+    s.model_given = true;
+    s.write_model = o.write_model;
+    s.auto_level = o.auto_grid ? o.precision : -1;
+    if (!o.auto_grid) {
+        s.start_time = o.start_time;
+        s.end_time = o.end_time;
+        s.end_time_given = true;
+        s.delta_time = o.delta_time;
+    }
+    if (!o.separator.empty()) s.separator = o.separator;
+    s.no_maint = o.no_maint;
+    s.no_spta = o.no_spta;
+    s.no_restore = o.no_restore;
+    s.seq_ratio = o.ratio;
+    s.seq_alpha = o.alpha;
+    s.seq_beta = o.beta;
+    s.operation = o.use_operation ? o.operation : -1;
+    s.monte_carlo = o.monte_carlo;
+    return s;
 }
 
-bool simplifies_model(const EngineOptions &o)
+void complete_risks(EngineOptions &o)
 {
-    return o.no_maint || o.no_spta || o.no_restore || o.use_operation;
+    std::tie(o.alpha, o.beta) = rel::resolved_risks(run_settings(o));
 }
+
+bool simplifies_model(const EngineOptions &o) { return rel::simplifies_model(run_settings(o)); }
 
 std::vector<std::string> engine_arguments(const EngineOptions &o)
 {
     std::vector<std::string> args{"--model=" + o.model_file};
-    if (o.write_model && !simplifies_model(o)) args.push_back("-w");
+    if (rel::write_back_allowed(run_settings(o))) args.push_back("-w");
     if (o.auto_grid) {
         args.push_back("--auto=" + format("%d", o.precision));
     } else {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rel_run_settings.h"
+
 struct EngineOptions {
     std::string model_file;
     bool write_model = false;       ///< -w
@@ -30,13 +32,18 @@ struct EngineOptions {
     std::string importance_times;   ///< --importance=<times> when not empty
 };
 
-/// Supplier and consumer risk as passed: a missing one takes the other's value.
+/// The options as the library's run settings, whose rules (risk completion,
+/// simplification, write-back) the editor applies through the functions below.
+rel::relRunSettings run_settings(const EngineOptions &options);
+
+/// Supplier and consumer risk as passed: a missing one takes the other's value
+/// (rel::resolved_risks).
 void complete_risks(EngineOptions &options);
 
 /// True when the options simplify the model before calculating it (removed
 /// maintenance, spare parts or restorable elements, one operation only). A
 /// simplified model must never be written back over the user's file, so -w
-/// is withheld then.
+/// is withheld then (rel::write_back_allowed).
 bool simplifies_model(const EngineOptions &options);
 
 /// The arguments after the program name, one option each.

@@ -182,3 +182,19 @@ TEST(RunSettingsValue, HiddenEvaluationOption)
     EXPECT_THROW(parse_arguments({"--evaluation=quick"}), kestor::BadOptionValue);
     EXPECT_EQ(rel::engine_arguments(relRunSettings{}), std::vector<std::string>{});
 }
+
+// The XML results name the evaluation when the hidden option chose the
+// reference one, and leave the setting out for the usual evaluation.
+TEST(RunSettingsValue, XmlResultsRecordTheChosenEvaluation)
+{
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("m.xml"), kestor_test::read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/series_parallel.xml"));
+    for (const auto &[option, expected] : {std::pair{"--evaluation=reference", true}, std::pair{"--evaluation=fast", false}}) {
+        const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=10", "--report=xl", option},
+                                                dir.path().string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string xml = kestor_test::read_file(dir.file("m.xml.report.xml"));
+        EXPECT_EQ(xml.find("<setting name=\"evaluation\" value=\"reference\" />") != std::string::npos, expected)
+            << option;
+    }
+}
