@@ -35,15 +35,17 @@ std::string mef_analyser()
     return "";
 }
 
-Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt)
+Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt,
+                     bool ccf)
 {
     std::ostringstream t, step;
     t << mission_time;
     step << dt;
     const std::string report = dir.file("analyser-report.xml");
-    const kestor_test::ProgramResult r = kestor_test::run_program(
-        mef_analyser(), {"--probability", "1", "--mission-time", t.str(), "--time-step", step.str(), mef_file, "-o", report},
-        dir.path().string());
+    std::vector<std::string> args{"--probability", "1", "--mission-time", t.str(), "--time-step", step.str()};
+    if (ccf) args.insert(args.end(), {"--ccf", "1"});
+    args.insert(args.end(), {mef_file, "-o", report});
+    const kestor_test::ProgramResult r = kestor_test::run_program(mef_analyser(), args, dir.path().string());
     EXPECT_EQ(r.status, 0) << r.err;
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(report.c_str())) << report;
@@ -84,9 +86,12 @@ void expect_same_curve(const Curve &ours, const Curve &reference, const std::str
     }
 }
 
-std::string generated_supported_model(unsigned seed, int nodes)
+namespace {
+
+std::string supported_model(unsigned seed, int nodes, bool voting)
 {
     kestor_bench::ModelShape shape;
+    shape.voting = voting;
     shape.nodes = nodes;
     shape.max_depth = 4;
     shape.part_kinds = 15;
@@ -94,5 +99,11 @@ std::string generated_supported_model(unsigned seed, int nodes)
     const std::string text = kestor_bench::generate_model(seed, shape);
     return std::regex_replace(text, std::regex("distr=\"normal\""), "distr=\"rayleigh\"");
 }
+
+}  // namespace
+
+std::string generated_supported_model(unsigned seed, int nodes) { return supported_model(seed, nodes, false); }
+
+std::string generated_supported_voting_model(unsigned seed, int nodes) { return supported_model(seed, nodes, true); }
 
 }  // namespace kestor_exchange_test
