@@ -4,6 +4,8 @@
 // own exports), and other common-cause forms are refused by name.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -49,23 +51,29 @@ const char *const rate_law = "<distribution><exponential><float value=\"0.0001\"
 }  // namespace
 
 // The example's export, imported, gives back the saved example byte for byte,
-// and exporting that again gives the same exchange file.
+// and exporting that again gives the same exchange file; so do generated
+// models with votes and common causes.
 TEST(MefVoting, ExampleRoundTripIsByteIdentical)
 {
-    ScratchDir dir;
-    const std::string saved = saved_form(dir, read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/sis_2oo3.xml"));
-    auto r = run_kestor(dir, {"-m", "saved.xml", "--export-mef=saved.mef", "--et=8760"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string exported = read_file(dir.file("saved.mef"));
-    EXPECT_NE(exported.find("<atleast min=\"2\">"), std::string::npos) << exported;
-    EXPECT_NE(exported.find("model=\"beta-factor\""), std::string::npos) << exported;
-    r = run_kestor(dir, {"--import-mef=saved.mef", "--model=back.xml"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read_file(dir.file("back.xml")), saved);
-    r = run_kestor(dir, {"-m", "back.xml", "--export-mef=back.mef", "--et=8760"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir.file("back.mef")), exported);
+    std::vector<std::pair<std::string, std::string>> models = {
+        {"example", read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/sis_2oo3.xml")}};
+    for (unsigned seed : {8u, 1234u}) models.emplace_back("seed " + std::to_string(seed), generated_supported_voting_model(seed, 80));
+    for (const auto &[what, text] : models) {
+        ScratchDir dir;
+        const std::string saved = saved_form(dir, text);
+        auto r = run_kestor(dir, {"-m", "saved.xml", "--export-mef=saved.mef", "--et=8760"});
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        const std::string exported = read_file(dir.file("saved.mef"));
+        EXPECT_NE(exported.find("<atleast min=\"2\">"), std::string::npos) << what;
+        EXPECT_NE(exported.find("model=\"beta-factor\""), std::string::npos) << what;
+        r = run_kestor(dir, {"--import-mef=saved.mef", "--model=back.xml"});
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        EXPECT_EQ(r.out, "") << what;
+        EXPECT_EQ(read_file(dir.file("back.xml")), saved) << what;
+        r = run_kestor(dir, {"-m", "back.xml", "--export-mef=back.mef", "--et=8760"});
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        EXPECT_EQ(read_file(dir.file("back.mef")), exported) << what;
+    }
 }
 
 // Foreign "atleast" gates and beta-factor groups become vote groups and one
@@ -94,8 +102,8 @@ TEST(MefVoting, ForeignVotesAndBetaFactorGroupsBecomeOurForms)
     const std::string text = read_file(dir.file("t.xml"));
     const char *const expected[] = {
         "<element type=\"vote\" label=\"v\" count_or=\"1\" k=\"2\">",
-        "<element type=\"element\" label=\"PumpCCF\" count_vote=\"3\" count_k=\"2\" beta=\"0.05\">\n\t\t\t<fail distr=\"exp\" med=\"10000\" dev=\"0\" />",
-        "<element type=\"element\" label=\"ValveCCF\" count_and=\"2\" beta=\"0.1\">\n\t\t\t<fail distr=\"weibull\" med=\"5000\" dev=\"1\" />",
+        "<element type=\"element\" label=\"PumpCCF\" count_vote=\"3\" count_k=\"2\" beta=\"0.05\">\n\t\t<fail distr=\"exp\" med=\"10000\" dev=\"0\" />",
+        "<element type=\"element\" label=\"ValveCCF\" count_and=\"2\" beta=\"0.1\">\n\t\t<fail distr=\"weibull\" med=\"5000\" dev=\"1\" />",
     };
     for (const char *e : expected) EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
 }
@@ -145,9 +153,9 @@ TEST(MefVoting, ReferenceAnalyserAgreesOnGeneratedVotingModels)
 {
     ASSERT_FALSE(mef_analyser().empty()) << "the reference MEF analyser (scram) is installed by scripts/install-deps.sh";
     int votes = 0, betas = 0;
-    for (unsigned seed : {4u, 18u, 2025u, 60606u}) {
+    for (unsigned seed : {4u, 18u, 2025u, 60606u, 777u}) {
         ScratchDir dir;
-        const std::string text = generated_supported_voting_model(seed, 40);
+        const std::string text = generated_supported_voting_model(seed, 60);
         votes += text.find("type=\"vote\"") != std::string::npos;
         betas += text.find("beta=") != std::string::npos;
         write_file(dir.file("gen.xml"), text);
