@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 
 #include "model_generator.h"
+#include "rel_mef_import.h"
+#include "rel_modeling_light.h"
 
 namespace kestor_exchange_test {
 
@@ -26,6 +28,16 @@ void expect_import_refused(const std::string &mef_text, const std::string &messa
     EXPECT_NE(r.err.find("Fail load model from file\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.err;
     EXPECT_FALSE(kestor_test::file_exists(dir.file("out.xml"))) << message;
+}
+
+std::string saved_form(const kestor_test::ScratchDir &dir, const std::string &text)
+{
+    kestor_test::write_file(dir.file("in.xml"), text);
+    rel::relModelingLight m;
+    m.model_file = dir.file("in.xml");
+    m.load_model_e();
+    rel::save_model_checked_e(m, dir.file("saved.xml"));
+    return kestor_test::read_file(dir.file("saved.xml"));
 }
 
 std::string mef_analyser()

@@ -9,6 +9,10 @@
 
 namespace kestor_exchange_test {
 
+/// The model text as our own save writes it (the text written to in.xml of
+/// dir, loaded and saved as saved.xml).
+std::string saved_form(const kestor_test::ScratchDir &dir, const std::string &text);
+
 /// One (t, q(t)) point of a curve.
 using Curve = std::vector<std::pair<double, double>>;
 

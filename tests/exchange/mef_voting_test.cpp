@@ -22,17 +22,6 @@ using kestor_test::write_file;
 
 namespace {
 
-/// The model text as our own save writes it.
-std::string saved_form(const ScratchDir &dir, const std::string &text)
-{
-    write_file(dir.file("in.xml"), text);
-    rel::relModelingLight m;
-    m.model_file = dir.file("in.xml");
-    m.load_model_e();
-    rel::save_model_checked_e(m, dir.file("saved.xml"));
-    return read_file(dir.file("saved.xml"));
-}
-
 std::string mef(const std::string &tree_body)
 {
     return "<?xml version=\"1.0\"?>\n<opsa-mef>\n<define-fault-tree name=\"FT\">\n" + tree_body +
