@@ -97,8 +97,17 @@ TEST(Voting, TailsOfIndependentUnits)
     expect_relative(at_least_k_of_n(1e-30, 3, 2), 3e-60, 1e-15, "2 of 3 at 1e-30");
     const double tiny[] = {1e-30, 2e-30, 3e-30};
     expect_relative(at_least_k_failed(tiny, 2), 1e-30 * 2e-30 + 1e-30 * 3e-30 + 2e-30 * 3e-30, 1e-15, "tiny mixed");
-    // Large counts from the binomial tails.
+    // Large counts from the binomial tails, on both sides of the mean.
     expect_relative(at_least_k_of_n(1e-6, 2000, 3), binomial_tail(2000, 3, 1e-6, 12), 1e-9, "3 of 2000");
+    const auto log_space_tail = [](int n, int k, double q) {
+        double sum = 0;
+        for (int j = k; j <= n; ++j)
+            sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0) + j * std::log(q) +
+                            (n - j) * std::log1p(-q));
+        return sum;
+    };
+    expect_relative(at_least_k_of_n(0.3, 1500, 400), log_space_tail(1500, 400, 0.3), 1e-9, "400 of 1500, below the mean");
+    expect_relative(at_least_k_of_n(0.3, 1500, 480), log_space_tail(1500, 480, 0.3), 1e-9, "480 of 1500, above the mean");
 }
 
 TEST(Voting, VotedCountsAndGroupsInTheTree)
