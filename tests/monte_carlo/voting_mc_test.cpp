@@ -74,19 +74,28 @@ TEST(MonteCarloVoting, CommonShocksComeAtBetaTimesTheRate)
     }
 }
 
+// Refused by name, in the library and by the engine before any report is touched.
 TEST(MonteCarloVoting, CommonCauseOfANonExponentialLawIsRefusedByName)
 {
+    const std::string xml = model("<element type=\"element\" label=\"Worn valve\" count_and=\"2\" beta=\"0.1\">"
+                                  "<fail distr=\"weibull\" med=\"1000\" dev=\"2\"/></element>");
+    const char *const message =
+        "Monte Carlo: element [1] Worn valve: a common cause (beta) is simulated only for an exponential law";
     McRun run;
     run.experiments = 10;
     try {
-        simulate(model("<element type=\"element\" label=\"Worn valve\" count_and=\"2\" beta=\"0.1\">"
-                       "<fail distr=\"weibull\" med=\"1000\" dev=\"2\"/></element>"),
-                 run);
+        simulate(xml, run);
         ADD_FAILURE() << "no error";
     } catch (const rel::relException &e) {
         EXPECT_EQ(e.getcode(), 1);
-        EXPECT_NE(e.getmessage().find("element [1] Worn valve: a common cause (beta) is simulated only for an exponential law"),
-                  std::string::npos)
-            << e.getmessage();
+        EXPECT_NE(e.getmessage().find(message), std::string::npos) << e.getmessage();
     }
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("m.xml"), xml);
+    const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--calc=mc", "--et=100", "--dt=10"},
+                                            dir.path().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(kestor_test::file_exists(dir.file("m.xml.txt")));
+    EXPECT_FALSE(kestor_test::file_exists(dir.file("m.xml.mc.txt")));
 }
