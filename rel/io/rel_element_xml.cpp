@@ -26,6 +26,8 @@ namespace {
 // k, the common-cause beta. Each belongs to one form and is refused elsewhere.
 void read_voting(relBaseLight &e, const pugi::xml_node &node)
 {
+    e.vote_k = e.count_k = 0;
+    e.beta = 0;
     if (pugi::xml_attribute a = node.attribute("k")) {
         if (e.type != rel_type_vote) refuse_voting(e, "k is read only on a group of type=\"vote\"");
         e.vote_k = xml_attr_int(a);
