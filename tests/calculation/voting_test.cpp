@@ -121,6 +121,16 @@ TEST(Voting, VotedCountsAndGroupsInTheTree)
     Loaded counted("<element type=\"or\" label=\"R\" count_or=\"1\">" +
                    exp_leaf("P", 4000, "count_vote=\"5\" count_k=\"3\"") + "</element>");
     expect_relative(root_q(counted.model, t), binomial_tail(5, 3, a), 1e-14, "3 of 5 identical");
+    // At 1e-24 h each unit's q is 1e-30 and the 2-of-3 is 3e-60 to its last digits.
+    const double tiny = exp_q(1000000, 1e-24);
+    Loaded small("<element type=\"vote\" k=\"2\" label=\"2oo3\" count_or=\"1\">" + exp_leaf("A", 1000000) +
+                 exp_leaf("B", 1000000) + exp_leaf("C", 1000000) + "</element>");
+    expect_relative(root_q(small.model, 1e-24), 3 * tiny * tiny * (1 - tiny) + tiny * tiny * tiny, 1e-14, "2 of 3 at 1e-30");
+    Loaded small_beta("<element type=\"or\" label=\"R\" count_or=\"1\">" +
+                      exp_leaf("P", 1000000, "count_vote=\"3\" count_k=\"2\" beta=\"0.5\"") + "</element>");
+    const double own = 0.5 * tiny;
+    expect_relative(root_q(small_beta.model, 1e-24), 0.5 * tiny + (1 - 0.5 * tiny) * (3 * own * own * (1 - own) + own * own * own),
+                    1e-14, "beta 2 of 3 at 1e-30");
     // A voted group counted twice in series, a vote of votes.
     Loaded nested("<element type=\"vote\" k=\"2\" label=\"R\" count_or=\"1\">"
                   "<element type=\"vote\" k=\"2\" label=\"V\" count_or=\"2\">" +
@@ -272,4 +282,22 @@ TEST(Voting, WriteBackKeepsTheVotingAttributes)
     Loaded second(saved.substr(saved.find("<element")));
     second.model.save_model_e(second.dir.file("m.xml"));
     EXPECT_EQ(kestor_test::read_file(second.dir.file("m.xml")), saved);
+}
+
+// The To pass works on a vote as on any node: the MTTF of a 2-out-of-3 group of
+// exponential units of mean m is m / 3 + m / 2, and the engine's left rectangle
+// sum with a step of 1 h lies half an hour above it.
+TEST(Voting, MttfOfTwoOutOfThreeIsTheClosedForm)
+{
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("m.xml"), "<?xml version=\"1.0\"?>\n<element type=\"vote\" k=\"2\" label=\"2oo3\" count_or=\"1\">" +
+                                                   exp_leaf("A", 1000) + exp_leaf("B", 1000) + exp_leaf("C", 1000) +
+                                                   "</element>");
+    const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=2000", "--dt=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(kestor_test::read_file(dir.file("m.xml.0.txt")));
+    double mttf = -1;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("MTTF\t", 0) == 0) mttf = std::stod(line.substr(5));
+    EXPECT_NEAR(mttf, 1000.0 / 3 + 1000.0 / 2 + 0.5, 0.05);
 }
