@@ -96,6 +96,23 @@ private:
         out += buf;
     }
 
+    // Two to four parallel or voted units, half of them with a common cause.
+    void voted_units()
+    {
+        char buf[96];
+        const int n = uniform(2, 4);
+        if (chance(0.3)) {
+            std::snprintf(buf, sizeof buf, " count_and=\"%d\"", n);
+        } else {
+            std::snprintf(buf, sizeof buf, " count_vote=\"%d\" count_k=\"%d\"", n, uniform(1, n));
+        }
+        out += buf;
+        if (chance(0.5)) {
+            std::snprintf(buf, sizeof buf, " beta=\"%g\"", uniform(1, 30) / 100.0);
+            out += buf;
+        }
+    }
+
     void element(int depth, int number)
     {
         const Part &p = parts[static_cast<std::size_t>(uniform(0, static_cast<int>(parts.size()) - 1))];
@@ -110,7 +127,11 @@ private:
         }
         std::snprintf(buf, sizeof buf, " label=\"%s %d\"", p.distr, number);
         out += buf;
-        count_attribute(p.spta == 0);
+        if (shape.voting && p.spta == 0 && chance(0.4)) {
+            voted_units();
+        } else {
+            count_attribute(p.spta == 0);
+        }
         out += ">\n";
         indent(depth + 1);
         std::snprintf(buf, sizeof buf, "<fail distr=\"%s\" med=\"%g\" dev=\"%g\" />\n", p.distr, p.med, p.dev);
@@ -135,10 +156,13 @@ private:
     void group(int depth, const std::string &label, int number)
     {
         const bool is_and = depth > 0 && chance(0.35);
+        const bool vote = shape.voting && depth > 0 && !is_and && chance(0.4);
         indent(depth);
+        const std::size_t start = out.size();
         out += "<element type=\"";
-        out += is_and ? "and" : "or";
+        out += vote ? "vote" : is_and ? "and" : "or";
         out += "\" label=\"" + label + (number ? " " + std::to_string(number) : "") + "\"";
+        if (vote) out += " k=\"?\"";
         count_attribute(true);
         out += ">\n";
         if (depth > 0 && chance(0.1)) {
@@ -148,8 +172,10 @@ private:
         int children = is_and ? uniform(2, 3) : uniform(2, 6);
         if (depth == 0) children = std::max(children, 3);
         if (shape.oddities && depth > 0 && chance(0.05)) children = 0;
+        int written = 0;
         for (int c = 0; c < children && remaining > 0; ++c) {
             --remaining;
+            ++written;
             const int number_here = shape.nodes - remaining;
             // Deeper levels hold more components; spare budget becomes subgroups.
             const bool subgroup = depth + 1 < shape.max_depth && remaining > 3 && chance(depth < 2 ? 0.8 : 0.45);
@@ -163,6 +189,16 @@ private:
         while (depth == 0 && remaining > 0) {
             --remaining;
             group(1, "Unit", shape.nodes - remaining);
+        }
+        if (vote) {
+            // k among the children the budget left; a vote group without children becomes "or".
+            const std::size_t mark = out.find(" k=\"?\"", start);
+            if (written == 0) {
+                out.erase(mark, 6);
+                out.replace(out.find("vote", start), 4, "or");
+            } else {
+                out.replace(mark, 6, " k=\"" + std::to_string(uniform(1, written)) + "\"");
+            }
         }
         indent(depth);
         out += "</element>\n";

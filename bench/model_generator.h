@@ -16,6 +16,8 @@ struct ModelShape {
     /// Only long-tailed laws in the catalogue: Weibull shapes 0.7 to 3, gamma
     /// shapes 1 to 3, means 300 h to 12,000 h (times time_scale).
     bool long_tailed = false;
+    /// Also "vote" groups, voted counts and common-cause (beta) elements.
+    bool voting = false;
 };
 
 /// The XML text of a model file.

@@ -91,7 +91,7 @@ relFastTree::~relFastTree() = default;
 
 void relFastTree::flatten(relBaseLight *node, int parent)
 {
-    if (node->type != rel_type_element && node->type != rel_type_and && node->type != rel_type_or) ok = false;
+    if (!node->is_element() && !node->is_group()) ok = false;
     const int me = static_cast<int>(nodes.size());
     Node n;
     n.e = node;
@@ -108,7 +108,7 @@ int relFastTree::kind_of(const relBaseLight &e)
 {
     const bool spta = uses_spare_parts(e);
     const KindKey key{static_cast<int>(e.distr.type), bits(e.distr.med), bits(e.distr.dev), e.count,
-                      spta ? -1 : static_cast<int>(e.count_and), spta ? e.exp_or_spta : 0};
+                      spta ? -1 : static_cast<int>(e.count_and), spta ? e.exp_or_spta : 0, e.count_k, bits(e.beta)};
     const auto [it, added] = kind_index.emplace(key, static_cast<int>(kinds.size()));
     if (added) {
         Kind k;
@@ -150,7 +150,7 @@ void relFastTree::evaluate_kind(Kind &k, double t) const
         }
     } else {
         k.q_failed = k.bare_failed;
-        if (!k.q_failed) k.q = fold_count(k.bare, e.count, e.count_and);
+        if (!k.q_failed) k.q = fold_units(k.bare, units_of(e));
         k.all_failed = !k.bare_failed && k.bare == 1;
     }
 }
@@ -168,9 +168,9 @@ relFastTree::Plan relFastTree::make_plan(const std::vector<int> &node_list) cons
         entry.kind = n.kind;
         if (n.kind < 0) {
             // The group's type and count do not change during a calculation.
-            entry.is_and = n.e->type == rel_type_and;
-            entry.count = n.e->count;
-            entry.count_and = n.e->count_and;
+            entry.type = n.e->type;
+            entry.vote_k = n.e->vote_k;
+            entry.units = units_of(*n.e);
             entry.first_child = static_cast<int>(plan.child_entries.size());
             entry.children = static_cast<int>(n.children.size());
             for (int c : n.children) plan.child_entries.push_back(entry_of[static_cast<std::size_t>(c)]);
@@ -196,7 +196,7 @@ void relFastTree::combine(const Plan &plan, const std::vector<Kind> &of_kinds, N
         bool all_failed = true;
         const std::span<const int> children(plan.child_entries.data() + n.first_child,
                                             static_cast<std::size_t>(n.children));
-        const double q = combine_group(n.is_and, children, [&](int c) {
+        const double q = combine_children(n.type, n.vote_k, children, [&](int c) {
             const NodeValue &child = out[static_cast<std::size_t>(c)];
             failed = failed || child.failed;
             all_failed = all_failed && child.all_failed;
@@ -204,7 +204,7 @@ void relFastTree::combine(const Plan &plan, const std::vector<Kind> &of_kinds, N
         });
         v.failed = failed;
         v.all_failed = all_failed;
-        if (!failed) v.q = fold_count(q, n.count, n.count_and);
+        if (!failed) v.q = fold_units(q, n.units);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rel_base_light.h"
+#include "rel_failure_probability.h"
 #include "rel_point_batch.h"
 
 namespace rel {
@@ -72,9 +73,9 @@ private:
             int kind = -1;  // -1 for a group
             int first_child = 0;
             int children = 0;
-            int count = 1;
-            bool is_and = false;
-            bool count_and = false;
+            rel_type type = rel_type_or;
+            int vote_k = 0;
+            relUnits units;
         };
         std::vector<Entry> entries;
         std::vector<int> child_entries;
@@ -122,8 +123,9 @@ private:
     void apply_To(double t0, double dt, int threads);
     bool spare_parts_changed(std::size_t first, std::size_t end) const;
 
-    // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts
-    using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int>;
+    // distribution kind, med and dev bits, count, count_and (-1 with spare parts), spare parts,
+    // count_k, beta bits
+    using KindKey = std::tuple<int, std::uint64_t, std::uint64_t, int, int, int, int, std::uint64_t>;
 
     bool ok = true;
     std::vector<Node> nodes;        // pre-order

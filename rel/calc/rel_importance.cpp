@@ -3,7 +3,9 @@
 // Q as a function of one node's q is the chain of its ancestors' combining
 // steps: at a parent p, the child's value x becomes fold_p(x · a) in an "and"
 // group and fold_p(1 - (1 - x) · b) in an "or" group, a and b being the
-// product of the siblings' q and of their 1 - q. While no ancestor folds a
+// product of the siblings' q and of their 1 - q; in a "vote" group of k it
+// becomes fold_p(c + x · a), a the probability that exactly k - 1 siblings
+// have failed and c that at least k have. While no ancestor folds a
 // count above 1, every step is affine in x, so Q = A + B · x, with B the
 // node's Birnbaum measure and A its Q0: the downward pass carries A and B
 // from parent to child. Below a group with a count above 1 the chain is a
@@ -49,8 +51,10 @@ struct Entry {
     int parent = -1;
     std::vector<int> children;
     double q = 0;
-    double others = 1;    // product of the siblings' q ("and" parent) or 1 - q ("or" parent)
-    double some_other = 0;  // "or" parent: 1 - others, the chance that a sibling has failed, with relative precision
+    double others = 1;    // product of the siblings' q ("and" parent) or 1 - q ("or" parent);
+                          // "vote" parent: the chance that exactly k - 1 siblings have failed
+    double some_other = 0;  // "or" parent: 1 - others, the chance that a sibling has failed, with relative precision;
+                            // "vote" parent: the chance that at least k siblings have failed
     bool affine = false;  // Q = a + b · q holds for every value of q
     double a = 0;
     double b = 0;
@@ -71,16 +75,38 @@ double sibling_failed(const Entry &child)
     return needs_precise_form(r) ? child.some_other : r;
 }
 
+// A vote group of k whose children count as an "or" (k = 1) or an "and" (k = n) group, to the bit.
+rel_type acting_type(const relBaseLight &g)
+{
+    if (g.type != rel_type_vote) return g.type;
+    if (g.vote_k == 1) return rel_type_or;
+    if (g.vote_k == static_cast<int>(g.children.size())) return rel_type_and;
+    return rel_type_vote;
+}
+
+// A count folded as "and" copies: all must fail.
+bool count_as_and(const relBaseLight &g)
+{
+    return g.count_voted() ? g.count_k == g.count : g.count_and;
+}
+
+// A voted count other than "or" (k = 1) or "and" (k = n).
+bool count_truly_voted(const relBaseLight &g)
+{
+    return g.count_voted() && g.count_k != 1 && g.count_k != g.count;
+}
+
 // The parent's q before its count is folded when this child's q is x, the siblings as they are.
 double parent_raw_q(const Entry &child, const Entry &parent, double x)
 {
-    const relBaseLight &g = *parent.e;
+    const rel_type type = acting_type(*parent.e);
     double raw = 0;  // a node of unknown kind folds what it started from
-    if (g.type == rel_type_and) raw = x * child.others;
-    if (g.type == rel_type_or) {
+    if (type == rel_type_and) raw = x * child.others;
+    if (type == rel_type_or) {
         raw = 1 - (1 - x) * child.others;
         if (needs_precise_form(raw)) raw = either_failed(child.some_other, x);
     }
+    if (type == rel_type_vote) raw = child.some_other + x * child.others;
     return raw;
 }
 
@@ -88,7 +114,7 @@ double parent_raw_q(const Entry &child, const Entry &parent, double x)
 double parent_q(const Entry &child, const Entry &parent, double x)
 {
     const relBaseLight &g = *parent.e;
-    return fold_count(parent_raw_q(child, parent, x), g.count, g.count_and);
+    return fold_units(parent_raw_q(child, parent, x), units_of(g));
 }
 
 // Q when the node's q is x.
@@ -117,19 +143,20 @@ Span span_up(const Entry &child, const Entry &parent, const Span &s)
     const relBaseLight &g = *parent.e;
     const double lo = parent_raw_q(child, parent, s.lo);
     const double hi = parent_raw_q(child, parent, s.hi);
-    Span up{fold_count(lo, g.count, g.count_and), fold_count(hi, g.count, g.count_and), 0};
-    if ((g.type != rel_type_and && g.type != rel_type_or) || g.count <= 0) return up;
+    const relUnits units = units_of(g);
+    Span up{fold_units(lo, units), fold_units(hi, units), 0};
+    if (!g.is_group() || g.count <= 0) return up;
     // Both combinations are affine in the child's q, the siblings' product their slope.
     const double raw_growth = s.growth * child.others;
     const int n = g.count;
     if (n == 1) {
         up.growth = raw_growth;
-    } else if (n > 1024) {
+    } else if (n > 1024 || count_truly_voted(g)) {
         up.growth = up.hi - up.lo;
     } else {
         // hi^n - lo^n = (hi - lo) (sum of hi^k lo^(n-1-k)); (1 - lo)^n - (1 - hi)^n likewise.
-        const double u = g.count_and ? hi : 1 - lo;
-        const double v = g.count_and ? lo : 1 - hi;
+        const double u = count_as_and(g) ? hi : 1 - lo;
+        const double v = count_as_and(g) ? lo : 1 - hi;
         // The sum of m terms: s(m + 1) = v s(m) + u^m, s(1) = 1.
         double sum = 1;
         double u_power = 1;
@@ -165,7 +192,20 @@ double difference_or_growth(double hi, double lo, Growth growth)
 // The siblings' products of every child of g, without division (a q of 0 or 1 is common).
 void set_sibling_products(std::vector<Entry> &tree, const Entry &g)
 {
-    const bool is_and = g.e->type == rel_type_and;
+    const rel_type type = acting_type(*g.e);
+    if (type == rel_type_vote) {
+        std::vector<double> q;
+        for (int c : g.children) q.push_back(tree[static_cast<std::size_t>(c)].q);
+        std::vector<double> slope, rest;
+        others_failed(q, g.e->vote_k, slope, rest);
+        for (std::size_t i = 0; i < g.children.size(); ++i) {
+            Entry &child = tree[static_cast<std::size_t>(g.children[i])];
+            child.others = slope[i];
+            child.some_other = rest[i];
+        }
+        return;
+    }
+    const bool is_and = type == rel_type_and;
     const auto factor = [&](int c) { return is_and ? tree[static_cast<std::size_t>(c)].q : 1 - tree[static_cast<std::size_t>(c)].q; };
     double before = 1;
     for (int c : g.children) {
@@ -210,10 +250,10 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
             continue;
         }
         double out = 0;  // a node of unknown kind folds what it started from
-        if (n.type == rel_type_and || n.type == rel_type_or)
-            out = combine_group(n.type == rel_type_and, it->children,
-                                [&tree](int c) { return tree[static_cast<std::size_t>(c)].q; });
-        it->q = fold_count(out, n.count, n.count_and);
+        if (n.is_group())
+            out = combine_children(n.type, n.vote_k, it->children,
+                                   [&tree](int c) { return tree[static_cast<std::size_t>(c)].q; });
+        it->q = fold_units(out, units_of(n));
     }
     for (const Entry &g : tree)
         if (!g.children.empty()) set_sibling_products(tree, g);
@@ -238,12 +278,14 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
         }
         const Entry &p = tree[static_cast<std::size_t>(n.parent)];
         const relBaseLight &g = *p.e;
-        const bool known = g.type == rel_type_and || g.type == rel_type_or;
+        const bool known = g.is_group();
         if (p.affine && known && g.count == 1) {
-            // The step is x · a or 1 - (1 - x) · b: its slope is the siblings' product.
+            // The step is x · a, 1 - (1 - x) · b or c + x · a: its slope is the siblings' product,
+            // or the chance that exactly k - 1 of them have failed.
+            const rel_type type = acting_type(g);
             n.affine = true;
             n.b = p.b * n.others;
-            n.a = g.type == rel_type_and ? p.a : p.a + p.b * sibling_failed(n);
+            n.a = type == rel_type_and ? p.a : p.a + p.b * (type == rel_type_vote ? n.some_other : sibling_failed(n));
             r.q0 = n.a;
             r.q1 = n.a + n.b;
             r.birnbaum = n.b;

@@ -20,7 +20,7 @@ double closed_form_mttf(const relBaseLight &node)
         if (!d.is_exponential_like() || node.count < 1) return none;
         return static_cast<double>(node.exp_or_spta) * d.med / node.count;
     }
-    if (d.is_exponential_like() && !node.count_and && node.count >= 1) return d.med / node.count;
+    if (d.is_exponential_like() && !node.count_and && !node.count_voted() && node.count >= 1) return d.med / node.count;
     if (node.count != 1) return none;
     switch (d.type) {
     case rel_distr_weibull: return d.med * std::tgamma(1 + 1 / d.dev);

@@ -18,7 +18,8 @@ void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
         break;
     case rel_type_and:
     case rel_type_or:
-        out = combine_group(type == rel_type_and, children, [t](relBaseLight *child) {
+    case rel_type_vote:
+        out = combine_children(type, vote_k, children, [t](relBaseLight *child) {
             double q = 0;
             child->cdf_fail_e(q, t, false);
             return q;
@@ -27,7 +28,7 @@ void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
     default:
         break;
     }
-    out = fold_count(out, count, count_and);
+    out = fold_units(out, units_of(*this));
 }
 
 void relBaseLight::calc_fail_e(double t, bool only_children)

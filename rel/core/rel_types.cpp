@@ -3,7 +3,7 @@
 namespace rel {
 
 namespace {
-const char *const type_names[] = {"unknown", "element", "and", "or"};
+const char *const type_names[] = {"unknown", "element", "and", "or", "vote"};
 const char *const distr_names[] = {"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"};
 const char *const distr_first[] = {"", "time", "scale", "mean", "scale", "scale"};
 const char *const distr_second[] = {"", "", "shape", "dev", "shape", ""};
@@ -20,7 +20,7 @@ int parse_name(const char *const (&names)[N], const std::string &s)
 
 std::string rel_type_to_string(rel_type t)
 {
-    return (t >= 1 && t <= 3) ? type_names[t] : type_names[0];
+    return (t >= 1 && t <= 4) ? type_names[t] : type_names[0];
 }
 
 rel_type string_to_rel_type(const std::string &s)

@@ -10,6 +10,7 @@ enum rel_type : int {
     rel_type_element = 1,
     rel_type_and = 2,
     rel_type_or = 3,
+    rel_type_vote = 4,  ///< fails when at least vote_k of its children have failed
 };
 
 enum rel_type_probability : int {
@@ -27,7 +28,7 @@ enum rel_type_print : int {
     rel_print_kogt = 2,
 };
 
-/// Text form of an element kind; "unknown" for anything but 1..3.
+/// Text form of an element kind; "unknown" for anything but 1..4.
 std::string rel_type_to_string(rel_type t);
 /// Exact, case-sensitive parse; any other text gives 0.
 rel_type string_to_rel_type(const std::string &s);

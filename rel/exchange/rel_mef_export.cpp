@@ -45,6 +45,7 @@ std::string mef_refusal(const relBaseLight &node)
     switch (node.type) {
     case rel_type_and:
     case rel_type_or:
+    case rel_type_vote:
         return node.children.empty() ? "empty group" : "";
     case rel_type_element:
         break;
@@ -184,6 +185,24 @@ void add_law(pugi::xml_node parent, const relBaseLight &node)
     }
 }
 
+/// The formula of a gate that fails with at least k of its n inputs failed:
+/// "or" for k = 1, "and" for k = n, "atleast" in between.
+pugi::xml_node add_vote_formula(pugi::xml_node gate, int k, int n)
+{
+    if (k <= 1) return gate.append_child("or");
+    if (k >= n) return gate.append_child("and");
+    pugi::xml_node formula = gate.append_child("atleast");
+    formula.append_attribute("min").set_value(k);
+    return formula;
+}
+
+/// The formula of a node's copies.
+pugi::xml_node add_copies_formula(pugi::xml_node gate, const relBaseLight &node)
+{
+    if (node.count_voted()) return add_vote_formula(gate, node.count_k, node.count);
+    return gate.append_child(node.count_and ? "and" : "or");
+}
+
 class MefWriter {
 public:
     explicit MefWriter(pugi::xml_node tree) : tree(tree) {}
@@ -200,7 +219,11 @@ public:
         pugi::xml_node attrs = gate.append_child("attributes");
         add_attribute(attrs, mef_attr::number, std::to_string(node.index));
         add_attribute(attrs, mef_attr::copies, std::to_string(node.count));
-        pugi::xml_node formula = gate.append_child(node.count_and ? "and" : "or");
+        pugi::xml_node formula = add_copies_formula(gate, node);
+        if (node.is_element() && node.beta > 0) {
+            write_common_cause(node, form, suffix, formula);
+            return {name, true};
+        }
         for (int k = 1; k <= node.count; ++k) {
             const auto [arg, is_gate] = write_single(node, form, suffix + "_" + std::to_string(k));
             add_reference(formula, arg, is_gate);
@@ -234,6 +257,26 @@ private:
         add_attribute(attrs, mef_attr::node, xml_text(copy));
     }
 
+    /// The units of a beta element as the members of a beta-factor CCF group,
+    /// the group carrying the element's law, its beta and its own form.
+    void write_common_cause(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix,
+                            pugi::xml_node formula)
+    {
+        const std::string name = "CCF" + std::to_string(node.index) + suffix;
+        pugi::xml_node group = tree.append_child("define-CCF-group");
+        group.append_attribute("name").set_value(name.c_str());
+        group.append_attribute("model").set_value("beta-factor");
+        describe(group, node, form);
+        pugi::xml_node members = group.append_child("members");
+        for (int k = 1; k <= node.count; ++k) {
+            const std::string member = "E" + std::to_string(node.index) + suffix + "_" + std::to_string(k);
+            add_reference(members, member, false);
+            add_reference(formula, member, false);
+        }
+        add_law(group.append_child("distribution"), node);
+        add_float(group.append_child("factor"), node.beta);
+    }
+
     std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,
                                               const std::string &suffix)
     {
@@ -251,7 +294,10 @@ private:
         describe(gate, node, form);
         // A group of one child is that child: MEF writes it as the bare reference.
         pugi::xml_node formula = gate;
-        if (node.children.size() > 1) formula = gate.append_child(node.type == rel_type_and ? "and" : "or");
+        const int n = static_cast<int>(node.children.size());
+        if (n > 1)
+            formula = node.type == rel_type_vote ? add_vote_formula(gate, node.vote_k, n)
+                                                 : gate.append_child(node.type == rel_type_and ? "and" : "or");
         pugi::xml_node child_form = form.child("element");
         for (const relBaseLight *child : node.children) {
             const auto [arg, is_gate] = write(*child, child_form, suffix);

@@ -1,9 +1,11 @@
 #pragma once
 // Export of a model as one Open-PSA Model Exchange Format (MEF) fault tree.
 //
-// Groups become gates, elements basic events whose probability is a function
-// of the mission time; a node standing for n units becomes a gate over n
-// copies. Every event also carries the node's own model-file form in MEF
+// Groups become gates ("vote" groups and voted counts "atleast" gates),
+// elements basic events whose probability is a function of the mission time;
+// a node standing for n units becomes a gate over n copies, and the units of
+// an element with a beta the members of a beta-factor CCF group that carries
+// the law. Every event also carries the node's own model-file form in MEF
 // attributes, so that the import restores the model exactly.
 #include <string>
 

@@ -3,6 +3,7 @@
 // which the model-file readers then turn into the model.
 #include "rel_mef_import.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -99,6 +100,9 @@ public:
 
 private:
     std::map<std::string, pugi::xml_node> gates, events, parameters, houses;
+    /// Beta-factor CCF groups, and the group of each of their members.
+    std::map<std::string, pugi::xml_node> ccf_groups;
+    std::map<std::string, std::string> ccf_member_of;
     std::vector<pugi::xml_node> model_attribute_holders;
     /// The MEF definition of each node written, in the order of the model's nodes.
     std::vector<std::string> places;
@@ -122,6 +126,9 @@ private:
                 if (!reached.insert(name).second) return;
                 for (const auto *kind : {&gates, &events, &parameters, &houses})
                     if (const auto it = kind->find(name); it != kind->end()) pending.push_back(it->second);
+                // A member brings its group's law and factor along.
+                if (const auto it = ccf_member_of.find(name); it != ccf_member_of.end() && reached.insert(it->second).second)
+                    pending.push_back(ccf_groups.at(it->second));
             });
         }
         const auto warn = [&](const std::map<std::string, pugi::xml_node> &kind, const char *one, const char *many,
@@ -138,15 +145,44 @@ private:
         warn(events, "basic event", "basic events", "used by no gate of the tree");
         warn(parameters, "parameter", "parameters", "used by no basic event of the tree");
         warn(houses, "house event", "house events", "used by no gate of the tree");
+        std::vector<std::string> left;
+        for (const auto &[member, group] : ccf_member_of)
+            if (!reached.count(member) && std::find(left.begin(), left.end(), group) == left.end()) left.push_back(group);
+        if (!left.empty())
+            warnings.push_back("MEF import: " + std::to_string(left.size()) + " CCF " +
+                               (left.size() == 1 ? "group" : "groups") +
+                               " whose members no gate of the tree uses, left out of the model: " + name_list(left));
     }
 
     void define(std::map<std::string, pugi::xml_node> &kind, const pugi::xml_node &d)
     {
         const std::string name = d.attribute("name").value();
         if (name.empty()) refuse(std::string(d.name()) + " without a name");
-        if (gates.count(name) || events.count(name) || parameters.count(name) || houses.count(name))
+        if (gates.count(name) || events.count(name) || parameters.count(name) || houses.count(name) ||
+            ccf_member_of.count(name))
             refuse("the name " + quoted(name) + " is defined more than once");
         kind[name] = d;
+    }
+
+    /// A CCF group: only the beta-factor model, of two or more members that no
+    /// other definition names.
+    void define_ccf_group(const pugi::xml_node &d, const std::string &place)
+    {
+        const std::string name = d.attribute("name").value();
+        const std::string model = d.attribute("model").value();
+        if (model != "beta-factor")
+            refuse("CCF group " + quoted(name) + " in " + place + " of model " + quoted(model) +
+                   " (only beta-factor groups are supported)");
+        if (name.empty() || ccf_groups.count(name)) refuse("CCF group " + quoted(name) + " is defined more than once");
+        ccf_groups[name] = d;
+        for (pugi::xml_node m : d.child("members").children()) {
+            if (m.type() != pugi::node_element) continue;
+            const std::string member = m.attribute("name").value();
+            if (gates.count(member) || events.count(member) || parameters.count(member) || houses.count(member) ||
+                ccf_member_of.count(member))
+                refuse("the name " + quoted(member) + " is defined more than once");
+            ccf_member_of[member] = name;
+        }
     }
 
     void collect_definitions(const pugi::xml_node &container, const std::string &place)
@@ -163,8 +199,7 @@ private:
                 define(houses, d);
             } else if (named(d, "label") || named(d, "attributes")) {
             } else if (named(d, "define-CCF-group")) {
-                refuse("CCF group " + quoted(d.attribute("name").value()) + " in " + place +
-                       " (common-cause groups are not supported)");
+                define_ccf_group(d, place);
             } else if (named(d, "define-component")) {
                 refuse("component " + quoted(d.attribute("name").value()) + " in " + place +
                        " (components are not supported)");
@@ -194,7 +229,7 @@ private:
                 refuse("event tree construct <" + std::string(d.name()) + "> " +
                        quoted(d.attribute("name").value()) + " (event trees are not supported)");
             } else if (named(d, "define-CCF-group")) {
-                refuse("CCF group " + quoted(d.attribute("name").value()) + " (common-cause groups are not supported)");
+                define_ccf_group(d, "the document");
             } else {
                 refuse("<" + std::string(d.name()) + "> " + quoted(d.attribute("name").value()) + " is not supported");
             }
@@ -309,6 +344,9 @@ private:
             is_gate = false;
             return events.at(name);
         }
+        if ((named(ref, "basic-event") || any) && ccf_member_of.count(name))
+            refuse("basic event " + quoted(name) + " of CCF group " + quoted(ccf_member_of.at(name)) + " in " + place +
+                   ": the members of a CCF group must be the only inputs of one gate");
         refuse("undefined " + std::string(ref.name()) + " " + quoted(name) + " in " + place);
     }
 
@@ -325,9 +363,90 @@ private:
             build_event(definition, formula, place, parent);
     }
 
+    /// The CCF group whose members are the inputs of the formula, or "" when
+    /// none of them is a member; refuses a formula that mixes members with
+    /// other inputs or leaves members out.
+    std::string ccf_group_of(const pugi::xml_node &formula, const std::string &place) const
+    {
+        std::vector<std::string> inputs;
+        if (is_reference(formula)) inputs.push_back(formula.attribute("name").value());
+        for (pugi::xml_node r : formula.children())
+            if (is_reference(r)) inputs.push_back(r.attribute("name").value());
+        std::string group;
+        bool others = false;
+        for (const std::string &input : inputs) {
+            const auto it = ccf_member_of.find(input);
+            if (it == ccf_member_of.end()) {
+                others = true;
+                continue;
+            }
+            if (!group.empty() && group != it->second)
+                refuse(place + " holds members of CCF groups " + quoted(group) + " and " + quoted(it->second) +
+                       ": the members of a CCF group must be the only inputs of one gate");
+            group = it->second;
+        }
+        if (group.empty()) return group;
+        std::size_t members = 0;
+        for (const auto &entry : ccf_member_of) members += entry.second == group;
+        if (others || inputs.size() != members)
+            refuse("CCF group " + quoted(group) + " is spread across gates (" + place +
+                   " holds some of its members): the members of a CCF group must be the only inputs of one gate");
+        return group;
+    }
+
+    /// The members of a beta-factor CCF group under one gate: one element of
+    /// a count of units ("and": all must fail; "atleast": k of them) with the
+    /// group's law and its factor as beta.
+    void build_common_cause(const std::string &name, const pugi::xml_node &formula, const std::string &gate_place,
+                            pugi::xml_node parent)
+    {
+        const pugi::xml_node group = ccf_groups.at(name);
+        const std::string place = "CCF group " + quoted(name);
+        int n = 0;
+        for (const auto &entry : ccf_member_of) n += entry.second == name;
+        pugi::xml_document form;
+        if (own_form(group, form, place)) {
+            parent.append_copy(form.child("element"));
+            places.push_back(place);
+            return;
+        }
+        if (n < 2) refuse(place + " has one member (a common cause needs two or more units)");
+        pugi::xml_node law = group.child("distribution").first_child();
+        pugi::xml_node factor = group.child("factor");
+        if (!factor) {
+            pugi::xml_node factors = group.child("factors");
+            factor = factors.child("factor");
+            if (factor && factor.next_sibling("factor"))
+                refuse(place + " has more than one factor (a beta-factor group has one)");
+        }
+        if (!law) refuse(place + " has no distribution");
+        if (!factor || !factor.first_child()) refuse(place + " has no factor");
+        const double beta = constant(factor.first_child(), place);
+        if (!(beta >= 0 && beta <= 1)) refuse("the factor of " + place + " is not between 0 and 1");
+        pugi::xml_node e = parent.append_child("element");
+        e.append_attribute("type").set_value("element");
+        e.append_attribute("label").set_value(label_of(group).c_str());
+        if (named(formula, "and")) {
+            e.append_attribute("count_and").set_value(n);
+        } else if (named(formula, "atleast")) {
+            e.append_attribute("count_vote").set_value(n);
+            e.append_attribute("count_k").set_value(formula.attribute("min").as_int());
+        } else {
+            refuse(gate_place + " is an <" + std::string(formula.name()) + "> gate over the members of " + place +
+                   " (a common cause applies to parallel or voted units: 'and' or 'atleast')");
+        }
+        xml_set_real(e.append_attribute("beta"), beta);
+        add_law(e, law, place);
+        places.push_back(place + " (a model file holds the figures of its law in single precision)");
+    }
+
     void build_gate(const pugi::xml_node &gate, const pugi::xml_node &formula, const std::string &place,
                     pugi::xml_node parent, int depth)
     {
+        if (const std::string group = ccf_group_of(formula, place); !group.empty()) {
+            build_common_cause(group, formula, place, parent);
+            return;
+        }
         if (own_attribute(gate, mef_attr::copies)) {
             // The copies of one node: the first stands for all of them.
             pugi::xml_node first = formula.first_child();
@@ -350,27 +469,32 @@ private:
             pugi::xml_node group = parent.append_copy(form.child("element"));
             const std::string type = group.attribute("type").value();
             // An element node would drop the subtree below it.
-            if (type != "or" && type != "and")
+            if (type != "or" && type != "and" && type != "vote")
                 refuse(place + " passes one event on, its attribute " + quoted(mef_attr::node) + " a node of type " +
-                       quoted(type) + " (a gate is an 'or' or 'and' group)");
+                       quoted(type) + " (a gate is an 'or', 'and' or 'vote' group)");
             places.push_back(place);
             build(child, child_is_gate, group, depth + 1);
             return;
         }
-        const bool is_or = named(formula, "or");
-        if (!is_or && !named(formula, "and"))
-            refuse("gate kind <" + std::string(formula.name()) + "> in " + place + " (only 'or' and 'and' are supported)");
+        const bool is_atleast = named(formula, "atleast");
+        if (!named(formula, "or") && !named(formula, "and") && !is_atleast)
+            refuse("gate kind <" + std::string(formula.name()) + "> in " + place +
+                   " (only 'or', 'and' and 'atleast' are supported)");
+        const char *type = is_atleast ? "vote" : formula.name();
         pugi::xml_node group;
         if (ours) {
             group = parent.append_copy(form.child("element"));
-            if (std::strcmp(group.attribute("type").value(), formula.name()) != 0)
+            // Our export writes a vote of k = 1 as "or" and one of k = n as "and".
+            const std::string own_type = group.attribute("type").value();
+            if (own_type != type && own_type != "vote")
                 refuse(place + " is an " + formula.name() + " gate, its attribute " + quoted(mef_attr::node) +
-                       " a node of type " + quoted(group.attribute("type").value()));
+                       " a node of type " + quoted(own_type));
         } else {
             group = parent.append_child("element");
-            group.append_attribute("type").set_value(formula.name());
+            group.append_attribute("type").set_value(type);
             group.append_attribute("label").set_value(label_of(gate).c_str());
             group.append_attribute("count_or").set_value(1);
+            if (is_atleast) group.append_attribute("k").set_value(formula.attribute("min").as_int());
         }
         places.push_back(place);
         for (pugi::xml_node arg : formula.children()) {
@@ -395,6 +519,17 @@ private:
             places.push_back(place);
             return;
         }
+        pugi::xml_node e = parent.append_child("element");
+        e.append_attribute("type").set_value("element");
+        e.append_attribute("label").set_value(label_of(event).c_str());
+        e.append_attribute("count_or").set_value(1);
+        add_law(e, law, place);
+        places.push_back(place + " (a model file holds the figures of its law in single precision)");
+    }
+
+    /// The "fail" child of element e from an MEF law of the mission time.
+    void add_law(pugi::xml_node e, const pugi::xml_node &law, const std::string &place)
+    {
         std::vector<pugi::xml_node> args;
         for (pugi::xml_node a : law.children())
             if (a.type() == pugi::node_element) args.push_back(a);
@@ -420,15 +555,10 @@ private:
             refuse("law <" + std::string(law.name()) + "> of " + place +
                    " (only 'exponential' and 'Weibull' are supported)");
         }
-        pugi::xml_node e = parent.append_child("element");
-        e.append_attribute("type").set_value("element");
-        e.append_attribute("label").set_value(label_of(event).c_str());
-        e.append_attribute("count_or").set_value(1);
         pugi::xml_node fail = e.append_child("fail");
         fail.append_attribute("distr").set_value(distr);
         xml_set_real(fail.append_attribute("med"), med);
         xml_set_real(fail.append_attribute("dev"), dev);
-        places.push_back(place + " (a model file holds the figures of its law in single precision)");
     }
 };
 

@@ -4,6 +4,7 @@
 #include "rel_base_file.h"
 #include "rel_base_light.h"
 #include "rel_exception.h"
+#include "rel_parameter_check.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
 
@@ -11,8 +12,45 @@ namespace rel {
 
 bool spare_parts_in_file(const relBaseLight &node)
 {
-    return node.is_element() && !node.count_and && node.distr.is_exponential_like();
+    return node.is_element() && !node.count_and && !node.count_voted() && node.distr.is_exponential_like();
 }
+
+namespace {
+
+[[noreturn]] void refuse_voting(const relBaseLight &e, const std::string &what)
+{
+    throw relException(relError::invalid_parameter, "Element [" + std::to_string(e.index) + "] " + e.label + ": " + what);
+}
+
+// The voting attributes of a node: k of a "vote" group, a voted count and its
+// k, the common-cause beta. Each belongs to one form and is refused elsewhere.
+void read_voting(relBaseLight &e, const pugi::xml_node &node)
+{
+    e.vote_k = e.count_k = 0;
+    e.beta = 0;
+    if (pugi::xml_attribute a = node.attribute("k")) {
+        if (e.type != rel_type_vote) refuse_voting(e, "k is read only on a group of type=\"vote\"");
+        e.vote_k = xml_attr_int(a);
+    } else if (e.type == rel_type_vote) {
+        refuse_voting(e, "a group of type=\"vote\" needs k, the number of failed children that fail it");
+    }
+    if (pugi::xml_attribute a = node.attribute("count_vote")) {
+        if (node.attribute("count_or") || node.attribute("count_and"))
+            refuse_voting(e, "count_vote cannot stand beside count_or or count_and");
+        pugi::xml_attribute k = node.attribute("count_k");
+        if (!k) refuse_voting(e, "count_vote needs count_k, the number of failed units that fail the element");
+        e.count = xml_attr_int(a);
+        e.count_k = xml_attr_int(k);
+        if (e.count_k < 1)
+            refuse_voting(e, "count_k must be between 1 and count_vote " + std::to_string(e.count) + " (found " +
+                                 k.value() + ")");
+    } else if (node.attribute("count_k")) {
+        refuse_voting(e, "count_k is read only beside count_vote");
+    }
+    if (pugi::xml_attribute a = node.attribute("beta")) e.beta = xml_attr_real(a);
+}
+
+}  // namespace
 
 void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node)
 {
@@ -45,6 +83,7 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
                            "Type element unknown, attribute: type=element|or|and (found type=\"" +
                                std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
     }
+    read_voting(*e, node);
     if (e->type == rel_type_element) {
         if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
         pugi::xml_node fail = node.child("fail");
@@ -67,6 +106,7 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
             e->min_spta = xml_attr_int(node.attribute("min_spta"));
         }
         e->read_maint_xml(maintenances, node);
+        check_voting(*e);
         return;
     }
     e->read_maint_xml(maintenances, node);
@@ -75,6 +115,7 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
         e->add(c);
         c->xml_to_e(maintenances, child, nullptr);
     }
+    check_voting(*e);
 }
 
 void relBaseLight::xml_to_e(const std::string &file_name, relMaintenanceList *maintenances)
@@ -104,7 +145,14 @@ void relBaseLight::to_xml_e(pugi::xml_node &parent_node)
         node.append_attribute("min_spta").set_value(min_spta);
     }
     node.append_attribute("label").set_value(label.c_str());
-    node.append_attribute(count_and ? "count_and" : "count_or").set_value(count);
+    if (count_voted()) {
+        node.append_attribute("count_vote").set_value(count);
+        node.append_attribute("count_k").set_value(count_k);
+    } else {
+        node.append_attribute(count_and ? "count_and" : "count_or").set_value(count);
+    }
+    if (type == rel_type_vote) node.append_attribute("k").set_value(vote_k);
+    if (beta != 0) xml_set_real(node.append_attribute("beta"), beta);
     if (is_element()) {
         pugi::xml_node fail = node.append_child("fail");
         fail.append_attribute("distr").set_value(rel_type_probability_to_string(distr.type).c_str());

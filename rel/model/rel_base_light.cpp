@@ -55,6 +55,9 @@ void relBaseLight::copy_attributes(relBaseLight &src)
     repair_time = src.repair_time;
     count = src.count;
     count_and = src.count_and;
+    count_k = src.count_k;
+    vote_k = src.vote_k;
+    beta = src.beta;
     label = src.label;
     type = src.type;
     distr.type = src.distr.type;
@@ -145,6 +148,8 @@ std::string relBaseLight::get_label() const
         out += '|';
     } else if (parent && parent->type == rel_type_and) {
         out += '&';
+    } else if (parent && parent->type == rel_type_vote) {
+        out += '#';
     } else {
         out += ':';
     }
@@ -160,6 +165,8 @@ void relBaseLight::clear()
     search_cut = nullptr;
     mttf_closed_form = false;
     count = 1;
+    count_k = vote_k = 0;
+    beta = 0;
     index = 0;
     auto_change = count_and = false;
     maint = nullptr;
@@ -177,6 +184,8 @@ void relBaseLight::count_element_clear()
 {
     count = 1;
     count_and = false;
+    count_k = 0;
+    beta = 0;
     for (relBaseLight *child : children) child->count_element_clear();
 }
 

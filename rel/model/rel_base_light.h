@@ -67,6 +67,8 @@ public:
     void remove_all_restore_element();
 
     bool is_element() const { return type == rel_type_element; }
+    bool is_group() const { return type == rel_type_and || type == rel_type_or || type == rel_type_vote; }
+    bool count_voted() const { return count_k > 0; }
     bool is_restorable() const { return repair_time > 0; }
 
     // Model files (rel_element_xml.cpp).
@@ -104,6 +106,15 @@ public:
     int exp_or_spta = 0;     ///< spare parts held (SPTA)
     int min_spta = 0;        ///< spare-part stock limit
     bool count_and = false;  ///< units combine by "and" (true) or "or" (false)
+    /// > 0: the count's units are voted, the node fails when at least this many
+    /// of them have failed (count_and and count_or are then not used).
+    int count_k = 0;
+    /// A "vote" group fails when at least this many of its children have failed.
+    int vote_k = 0;
+    /// Common-cause share of a leaf's parallel or voted units: each unit's
+    /// failure probability q splits into (1 - beta) q of its own and beta q
+    /// that fails every unit at once. 0: independent units.
+    double beta = 0;
     std::ofstream out_file;
     std::string separator;
     relMaintenance *maint = nullptr;   ///< not owned: points into the model's list
@@ -132,6 +143,9 @@ private:
 };
 
 /// Spare parts count only for "or" units of an element served by a maintenance system.
-inline bool uses_spare_parts(const relBaseLight &e) { return !e.count_and && e.exp_or_spta > 0 && e.maint; }
+inline bool uses_spare_parts(const relBaseLight &e)
+{
+    return !e.count_and && !e.count_voted() && e.exp_or_spta > 0 && e.maint;
+}
 
 }  // namespace rel

@@ -96,6 +96,7 @@ void check_spare_parts(const relBaseLight &e)
 
 void check_node(const relBaseLight &e)
 {
+    check_voting(e);
     if (e.is_element()) {
         check_law(e);
         check_spare_parts(e);
@@ -106,6 +107,24 @@ void check_node(const relBaseLight &e)
 }
 
 }  // namespace
+
+void check_voting(const relBaseLight &e)
+{
+    if (e.type == rel_type_vote) {
+        const int n = static_cast<int>(e.children.size());
+        if (e.vote_k < 1 || e.vote_k > n)
+            refuse(e, "k of a vote group must be between 1 and its " + std::to_string(n) + " children", e.vote_k);
+    }
+    if (e.count_voted() && e.count_k > e.count)
+        refuse(e, "count_k must be between 1 and count_vote " + std::to_string(e.count), e.count_k);
+    if (!(e.beta >= 0 && e.beta <= 1)) refuse(e, "beta must be between 0 and 1", e.beta);
+    if (e.beta == 0) return;
+    if (!e.is_element()) refuse(e, "beta (common cause) applies only to an element's units, not to a group", e.beta);
+    if (e.count < 2) refuse(e, "beta (common cause) needs two or more units (count_and or count_vote)", e.beta);
+    if (!e.count_and && !e.count_voted())
+        refuse(e, "beta (common cause) does not apply to units in series (count_or); use count_and or count_vote",
+               e.beta);
+}
 
 void check_tree_parameters(const relBaseLight &root) { check_node(root); }
 

@@ -16,6 +16,13 @@ class relModelingLight;
 void check_model_parameters(const relModelingLight &model);
 void check_tree_parameters(const relBaseLight &root);
 
+/// Throws relException 51 naming the node when its voting or common-cause
+/// figures cannot be used: a "vote" group's k outside 1..children, a voted
+/// count's k outside 1..count, a beta outside [0, 1], or a beta above 0
+/// anywhere but on a leaf of two or more parallel ("and") or voted units.
+/// Its children are not checked.
+void check_voting(const relBaseLight &e);
+
 /// The shortest text that reads back as the same double ("-5000", "0.1", "nan").
 std::string shortest_number_text(double v);
 

@@ -50,7 +50,16 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
     }
     out << "Type" << sep << rel_type_to_string(node->type) << std::endl;
     out << "Label" << sep << node->label << std::endl;
-    if (node->count > 1) out << "Count" << sep << node->count << (node->count_and ? " (and)" : " (or)") << std::endl;
+    if (node->type == rel_type_vote) out << "Vote k" << sep << node->vote_k << std::endl;
+    if (node->count > 1) {
+        out << "Count" << sep << node->count;
+        if (node->count_voted())
+            out << " (vote " << node->count_k << ")";
+        else
+            out << (node->count_and ? " (and)" : " (or)");
+        out << std::endl;
+    }
+    if (node->beta > 0) out << "Beta" << sep << node->beta << std::endl;
     if (node->exp_or_spta > 0) {
         out << "SPTA" << sep << node->exp_or_spta << std::endl;
         out << "LimSPTA" << sep << node->min_spta << std::endl;

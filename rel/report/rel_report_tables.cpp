@@ -67,7 +67,7 @@ void relBaseLight::show_model(std::ofstream &report)
         if (count < 2)
             report << blank;
         else
-            report << count << (count_and ? " (and)" : "");
+            report << count << (count_voted() ? " (vote " + std::to_string(count_k) + ")" : count_and ? " (and)" : "");
         report << sep;
         if (exp_or_spta == 0)
             report << blank << sep;

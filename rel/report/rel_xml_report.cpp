@@ -230,6 +230,9 @@ void write_model_rows(Out &out, relBaseLight &node)
     if (!node.operations.empty()) row.attr("oid", node.operations.show());
     row.attr("type", rel_type_to_string(node.type));
     if (node.count >= 2) row.attr("count", node.count).attr("count-and", node.count_and ? "true" : "false");
+    if (node.count >= 2 && node.count_voted()) row.attr("count-k", node.count_k);
+    if (node.type == rel_type_vote) row.attr("k", node.vote_k);
+    if (node.beta > 0) row.attr("beta", node.beta);
     if (node.exp_or_spta != 0) row.attr("spta", node.exp_or_spta);
     if (node.is_element())
         row.attr("law", rel_type_probability_to_string(node.distr.type)).attr("med", node.distr.med).attr("dev", node.distr.dev);
@@ -332,6 +335,9 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     add_parent(n, node);
     n.attr("type", rel_type_to_string(node.type)).attr("label", node.label);
     if (node.count > 1) n.attr("count", node.count).attr("count-and", node.count_and ? "true" : "false");
+    if (node.count > 1 && node.count_voted()) n.attr("count-k", node.count_k);
+    if (node.type == rel_type_vote) n.attr("k", node.vote_k);
+    if (node.beta > 0) n.attr("beta", node.beta);
     if (node.exp_or_spta > 0) n.attr("spta", node.exp_or_spta).attr("lim-spta", node.min_spta);
     n.open_end();
 

@@ -25,7 +25,7 @@ relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &gri
       every(std::max(1LL, every)),
       stock_level(structure.stocks.size()),
       waiting_head(structure.stocks.size()), waiting_tail(structure.stocks.size()),
-      next_waiting(structure.units.size()), wait_since(structure.units.size())
+      next_waiting(structure.units.size()), wait_since(structure.units.size()), fails_at(structure.units.size())
 {
     gates.reserve(structure.gates.size());
     for (const relMcGate &g : structure.gates) gates.push_back({0, g.threshold, g.parent});
@@ -135,6 +135,7 @@ void relMcHistory::change_gate(int gate, int delta, double t)
 void relMcHistory::too_many_events(long long experiment, Kind kind, int who, double t) const
 {
     const int element = kind == part_delivered ? structure.stocks[static_cast<std::size_t>(who)].element
+                        : kind == common_shock ? structure.shocks[static_cast<std::size_t>(who)].element
                                                : structure.units[static_cast<std::size_t>(who)].element;
     const relMcElement &e = structure.elements[static_cast<std::size_t>(element)];
     char figures[160];
@@ -144,6 +145,33 @@ void relMcHistory::too_many_events(long long experiment, Kind kind, int who, dou
                        "Monte Carlo: experiment " + std::to_string(experiment + 1) + " saw " + figures +
                            " h, far more than the model's lives and repairs make on average; the last at element [" +
                            std::to_string(e.index) + "] " + e.label);
+}
+
+void relMcHistory::plan_life(int unit, double t)
+{
+    fails_at[static_cast<std::size_t>(unit)] = t;
+    plan(t, unit, unit_fails);
+}
+
+void relMcHistory::unit_failed(int who, double t)
+{
+    fails_at[static_cast<std::size_t>(who)] = -1;
+    const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
+    change_gate(u.gate, 1, t);
+    const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
+    if (!e.maintained) return;
+    // Found at the next inspection (a multiple of the period from time 0).
+    double found = t;
+    if (e.period > 0) {
+        found = std::ceil(t / e.period) * e.period;
+        if (found < t) found += e.period;
+    }
+    const double ready = found + e.detect + draw_exponential(e.coming, random);
+    if (u.stock < 0) {
+        plan(ready + draw_exponential(e.repair, random), who, unit_repaired);
+    } else {
+        plan(ready, who, crew_ready);
+    }
 }
 
 void relMcHistory::run(long long experiment, relMcTally &t_out)
@@ -168,7 +196,13 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
     for (std::size_t u = 0; u < structure.units.size(); ++u) {
         const relMcElement &e = structure.elements[static_cast<std::size_t>(structure.units[u].element)];
         const double life = draw_life(e.law, random);
+        fails_at[u] = life;
         if (life < grid.end) queue.push_back({life, static_cast<std::uint64_t>(unit_fails) << 32 | u});
+    }
+    // The common causes' first shocks, after every unit's first life.
+    for (std::size_t c = 0; c < structure.shocks.size(); ++c) {
+        const double first = draw_exponential(structure.shocks[c].mean, random);
+        if (first < grid.end) queue.push_back({first, static_cast<std::uint64_t>(common_shock) << 32 | c});
     }
     for (std::size_t i = queue.size() / 4 + 1; i-- > 0;) {
         if (i >= queue.size()) continue;
@@ -205,23 +239,15 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             last_time = t;
         }
         switch (kind) {
-        case unit_fails: {
-            const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
-            change_gate(u.gate, 1, t);
-            const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
-            if (!e.maintained) break;
-            // Found at the next inspection (a multiple of the period from time 0).
-            double found = t;
-            if (e.period > 0) {
-                found = std::ceil(t / e.period) * e.period;
-                if (found < t) found += e.period;
-            }
-            const double ready = found + e.detect + draw_exponential(e.coming, random);
-            if (u.stock < 0) {
-                plan(ready + draw_exponential(e.repair, random), who, unit_repaired);
-            } else {
-                plan(ready, who, crew_ready);
-            }
+        case unit_fails:
+            // A failure planned before a common shock failed the unit has no more meaning.
+            if (fails_at[static_cast<std::size_t>(who)] == t) unit_failed(who, t);
+            break;
+        case common_shock: {
+            const relMcShock &c = structure.shocks[static_cast<std::size_t>(who)];
+            for (int u = c.first_unit; u < c.first_unit + c.units; ++u)
+                if (!(fails_at[static_cast<std::size_t>(u)] < 0)) unit_failed(u, t);
+            plan(t + draw_exponential(c.mean, random), who, common_shock);
             break;
         }
         case crew_ready: {
@@ -274,7 +300,7 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
             if (in_window(t)) ++tally->elements[static_cast<std::size_t>(u.element)].repairs;
             change_gate(u.gate, -1, t);
-            plan(t + draw_life(e.law, random), who, unit_fails);
+            plan_life(who, t + draw_life(e.law, random));
             break;
         }
         }

@@ -37,10 +37,10 @@ private:
     // At equal times repairs come first, then deliveries, crews and failures
     // (a unit repaired at the moment another fails leaves no gap), and within
     // a kind the lower number: the order never depends on the threads.
-    enum Kind : std::uint64_t { unit_repaired, part_delivered, crew_ready, unit_fails };
+    enum Kind : std::uint64_t { unit_repaired, part_delivered, crew_ready, unit_fails, common_shock };
     struct Event {
         double time;
-        std::uint64_t key;  // kind << 32 | the unit, or the stock for a delivery
+        std::uint64_t key;  // kind << 32 | the unit, the stock for a delivery, the shock for a common shock
     };
     struct GateState {
         int failed;  // failed inputs
@@ -57,6 +57,10 @@ private:
 
     [[noreturn]] void too_many_events(long long experiment, Kind kind, int who, double t) const;
     void change_gate(int gate, int delta, double t);
+    /// The unit fails at t: its gate learns it, and a maintained unit is sent for.
+    void unit_failed(int unit, double t);
+    /// A working unit's next failure of its own at t (which may lie beyond the window).
+    void plan_life(int unit, double t);
     void system_changed(bool failed, double t);
     void add_down(double from, double to);
     bool in_window(double t) const { return t >= grid.start; }
@@ -74,6 +78,10 @@ private:
     std::vector<int> waiting_head, waiting_tail;  // per stock: units waiting for a part, first come first served
     std::vector<int> next_waiting;
     std::vector<double> wait_since;
+    /// Per unit: the time of its own next failure while it works, -1 while it
+    /// is failed. A common shock fails a unit before its planned failure,
+    /// which is then passed over when it comes.
+    std::vector<double> fails_at;
     relRandomStream random{0, 0};
     relMcTally *tally = nullptr;
     double down_since = 0;

@@ -56,6 +56,15 @@ int relMcStructure::element_of(const relBaseLight &node)
     e.index = node.index;
     e.label = node.label;
     e.law = life_law_of(node.distr, what);
+    if (node.beta > 0) {
+        // The common cause takes beta of the unit's rate; the rest is the unit's own.
+        if (!node.distr.is_exponential_like())
+            throw relException(relError::out_of_range,
+                               what + ": a common cause (beta) is simulated only for an exponential law "
+                                      "(exp, or weibull of shape 1)");
+        e.law.kind = rel_distr_exp;
+        e.law.first = node.distr.med / (1 - node.beta);
+    }
     if (node.maint) {
         const relMaintenance &m = *node.maint;
         check_time(m.interval, what, "period");
@@ -77,11 +86,12 @@ int relMcStructure::element_of(const relBaseLight &node)
 }
 
 // The node's count copies as inputs of gate: combined by "and" (all must
-// fail) or by "or" (one failing fails them), as the calculation folds counts.
+// fail), by "or" (one failing fails them) or voted (count_k failing fail
+// them), as the calculation folds counts.
 void relMcStructure::add_copies(const relBaseLight &node, int gate)
 {
     const int element = node.is_element() ? element_of(node) : -1;
-    if (!node.is_element() && node.type != rel_type_and && node.type != rel_type_or)
+    if (!node.is_element() && !node.is_group())
         throw relException(relError::unknown_element_type, "Monte Carlo: node [" + std::to_string(node.index) + "] " +
                                                                node.label + " is of unknown kind");
     if (node.count <= 0) {
@@ -97,8 +107,12 @@ void relMcStructure::add_copies(const relBaseLight &node, int gate)
         stocks.push_back({element, elements[static_cast<std::size_t>(element)].spare_parts});
         stock = static_cast<int>(stocks.size()) - 1;
     }
-    const int target = node.count == 1 ? gate : new_gate(gate, node.count_and ? node.count : 1);
+    const int threshold = node.count_voted() ? node.count_k : node.count_and ? node.count : 1;
+    const int target = node.count == 1 ? gate : new_gate(gate, threshold);
+    const int first_unit = static_cast<int>(units.size());
     for (int i = 0; i < node.count; ++i) add_body(node, target, element, stock);
+    if (element >= 0 && node.beta > 0)
+        shocks.push_back({element, first_unit, node.count, node.distr.med / node.beta});
 }
 
 void relMcStructure::add_body(const relBaseLight &node, int gate, int element, int stock)
@@ -108,8 +122,10 @@ void relMcStructure::add_body(const relBaseLight &node, int gate, int element, i
         return;
     }
     // "and": fails when all children have failed (an empty one is failed);
-    // "or": when one has (an empty one never fails).
-    const int threshold = node.type == rel_type_and ? static_cast<int>(node.children.size()) : 1;
+    // "or": when one has (an empty one never fails); "vote": when k have.
+    const int threshold = node.type == rel_type_and    ? static_cast<int>(node.children.size())
+                          : node.type == rel_type_vote ? node.vote_k
+                                                       : 1;
     const int body = new_gate(gate, threshold);
     for (const relBaseLight *child : node.children) add_copies(*child, body);
 }

@@ -39,6 +39,15 @@ struct relMcUnit {
     int stock = -1;    ///< into stocks; -1 when its repairs need no part
 };
 
+/// The common cause of one copy of an element with a beta: shocks at the
+/// rate beta / mean, each failing every working unit of the copy at once.
+struct relMcShock {
+    int element = 0;
+    int first_unit = 0;  ///< into units; the copy's units follow each other
+    int units = 0;
+    double mean = 0;     ///< mean time between shocks
+};
+
 /// The spare parts of one copy of an element, shared by its units.
 struct relMcStock {
     int element = 0;
@@ -51,14 +60,16 @@ public:
     static constexpr double max_parts = 1e7;
 
     /// Unfolds the tree below root; throws relException for a node of unknown
-    /// kind (32), a bad failure law (33), a bad maintenance time (1) or a model
-    /// that unfolds into more than max_parts units and gates (1).
+    /// kind (32), a bad failure law (33), a bad maintenance time (1), a model
+    /// that unfolds into more than max_parts units and gates (1) or a common
+    /// cause (beta) on an element whose law is not exponential (1).
     explicit relMcStructure(const relBaseLight &root);
 
     std::vector<relMcElement> elements;
     std::vector<relMcGate> gates;  ///< gates[0] is the system; parents come before their inputs
     std::vector<relMcUnit> units;
     std::vector<relMcStock> stocks;
+    std::vector<relMcShock> shocks;
     /// Failed inputs of every gate at time 0, when every unit works: the
     /// inputs that are failed for good (count 0 by "and", an empty "and" group).
     std::vector<int> initial_failed;

@@ -41,6 +41,9 @@ relMcWorkload mc_workload(const relMcStructure &structure, double end, bool stoc
         stocked[static_cast<std::size_t>(k.element)] = 1;
         stock_rate[static_cast<std::size_t>(k.element)] += e.supply > 0 ? k.initial / e.supply : INFINITY;
     }
+    // A common cause shocks its copy's units all through the window, failed or not.
+    std::vector<double> shocks(n, 0);
+    for (const relMcShock &c : structure.shocks) shocks[static_cast<std::size_t>(c.element)] += end / c.mean;
     relMcWorkload load;
     for (std::size_t i = 0; i < n; ++i) {
         if (units[i] == 0) continue;
@@ -48,7 +51,7 @@ relMcWorkload mc_workload(const relMcStructure &structure, double end, bool stoc
         // Every unit starts with one life; a maintained one fails and is
         // repaired again and again: up to four events a cycle (failure, crew,
         // delivery, repair).
-        double events = units[i];
+        double events = units[i] + shocks[i];
         if (e.maintained && (stocks_known || !(e.supply > 0))) {
             const double cycle = mean_life(e.law) + mean_down(e);
             double cycles_per_hour = cycle > 0 ? units[i] / cycle : INFINITY;

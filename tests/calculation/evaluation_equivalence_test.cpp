@@ -163,6 +163,30 @@ TEST(EvaluationEquivalence, GeneratedModels)
     }
 }
 
+TEST(EvaluationEquivalence, GeneratedModelsWithVotesAndCommonCauses)
+{
+    const std::vector<std::vector<std::string>> settings = {
+        {"--et=400", "--dt=7"},
+        {"--auto=1"},
+        {"--st=35", "--et=300", "--dt=11", "--write"},
+    };
+    int votes = 0, betas = 0;
+    for (std::uint32_t seed = 101; seed <= 109; ++seed) {
+        kestor_bench::ModelShape shape;
+        shape.nodes = 15 + static_cast<int>(seed * 7 % 60);
+        shape.max_depth = 2 + static_cast<int>(seed % 5);
+        shape.part_kinds = 3 + static_cast<int>(seed % 10);
+        shape.time_scale = 0.002;
+        shape.voting = true;
+        const std::string model = kestor_bench::generate_model(seed, shape);
+        votes += model.find("type=\"vote\"") != std::string::npos;
+        betas += model.find("beta=") != std::string::npos;
+        expect_same("voting seed " + std::to_string(seed), model, settings[seed % settings.size()]);
+    }
+    EXPECT_GE(votes, 5);
+    EXPECT_GE(betas, 5);
+}
+
 TEST(EvaluationEquivalence, AnyNumberOfThreads)
 {
     // One thread does the work in the original order; several evaluate the

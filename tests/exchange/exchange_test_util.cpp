@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 
 #include "model_generator.h"
+#include "rel_mef_import.h"
+#include "rel_modeling_light.h"
 
 namespace kestor_exchange_test {
 
@@ -28,6 +30,16 @@ void expect_import_refused(const std::string &mef_text, const std::string &messa
     EXPECT_FALSE(kestor_test::file_exists(dir.file("out.xml"))) << message;
 }
 
+std::string saved_form(const kestor_test::ScratchDir &dir, const std::string &text)
+{
+    kestor_test::write_file(dir.file("in.xml"), text);
+    rel::relModelingLight m;
+    m.model_file = dir.file("in.xml");
+    m.load_model_e();
+    rel::save_model_checked_e(m, dir.file("saved.xml"));
+    return kestor_test::read_file(dir.file("saved.xml"));
+}
+
 std::string mef_analyser()
 {
     for (const char *p : {"/usr/bin/scram", "/usr/local/bin/scram"})
@@ -35,15 +47,17 @@ std::string mef_analyser()
     return "";
 }
 
-Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt)
+Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt,
+                     bool ccf)
 {
     std::ostringstream t, step;
     t << mission_time;
     step << dt;
     const std::string report = dir.file("analyser-report.xml");
-    const kestor_test::ProgramResult r = kestor_test::run_program(
-        mef_analyser(), {"--probability", "1", "--mission-time", t.str(), "--time-step", step.str(), mef_file, "-o", report},
-        dir.path().string());
+    std::vector<std::string> args{"--probability", "1", "--mission-time", t.str(), "--time-step", step.str()};
+    if (ccf) args.insert(args.end(), {"--ccf", "1"});
+    args.insert(args.end(), {mef_file, "-o", report});
+    const kestor_test::ProgramResult r = kestor_test::run_program(mef_analyser(), args, dir.path().string());
     EXPECT_EQ(r.status, 0) << r.err;
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(report.c_str())) << report;
@@ -84,9 +98,12 @@ void expect_same_curve(const Curve &ours, const Curve &reference, const std::str
     }
 }
 
-std::string generated_supported_model(unsigned seed, int nodes)
+namespace {
+
+std::string supported_model(unsigned seed, int nodes, bool voting)
 {
     kestor_bench::ModelShape shape;
+    shape.voting = voting;
     shape.nodes = nodes;
     shape.max_depth = 4;
     shape.part_kinds = 15;
@@ -94,5 +111,11 @@ std::string generated_supported_model(unsigned seed, int nodes)
     const std::string text = kestor_bench::generate_model(seed, shape);
     return std::regex_replace(text, std::regex("distr=\"normal\""), "distr=\"rayleigh\"");
 }
+
+}  // namespace
+
+std::string generated_supported_model(unsigned seed, int nodes) { return supported_model(seed, nodes, false); }
+
+std::string generated_supported_voting_model(unsigned seed, int nodes) { return supported_model(seed, nodes, true); }
 
 }  // namespace kestor_exchange_test

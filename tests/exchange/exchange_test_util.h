@@ -9,6 +9,10 @@
 
 namespace kestor_exchange_test {
 
+/// The model text as our own save writes it (the text written to in.xml of
+/// dir, loaded and saved as saved.xml).
+std::string saved_form(const kestor_test::ScratchDir &dir, const std::string &text);
+
 /// One (t, q(t)) point of a curve.
 using Curve = std::vector<std::pair<double, double>>;
 
@@ -23,8 +27,10 @@ void expect_import_refused(const std::string &mef_text, const std::string &messa
 std::string mef_analyser();
 
 /// The top event's probability curve the reference analyser computes for
-/// the MEF file from 0 to mission_time in steps of dt.
-Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt);
+/// the MEF file from 0 to mission_time in steps of dt (with its common-cause
+/// groups when ccf).
+Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt,
+                     bool ccf = false);
 
 /// The q(t) column of an element file.
 Curve element_file_curve(const std::string &path);
@@ -36,5 +42,7 @@ void expect_same_curve(const Curve &ours, const Curve &reference, const std::str
 /// A model file text of the generator with only the laws that have an exact
 /// MEF form (normal laws become Rayleigh laws of the same first figure).
 std::string generated_supported_model(unsigned seed, int nodes);
+/// The same with vote groups, voted units and common-cause (beta) elements.
+std::string generated_supported_voting_model(unsigned seed, int nodes);
 
 }  // namespace kestor_exchange_test

@@ -33,17 +33,6 @@ std::string exportable_example()
     return text;
 }
 
-/// The model text as our own save writes it.
-std::string saved_form(const ScratchDir &dir, const std::string &text)
-{
-    write_file(dir.file("in.xml"), text);
-    rel::relModelingLight m;
-    m.model_file = dir.file("in.xml");
-    m.load_model_e();
-    rel::save_model_checked_e(m, dir.file("saved.xml"));
-    return read_file(dir.file("saved.xml"));
-}
-
 std::string mef(const std::string &tree_body, const std::string &outside = "")
 {
     return "<?xml version=\"1.0\"?>\n<opsa-mef>\n<define-fault-tree name=\"FT\">\n" + tree_body +
@@ -145,8 +134,8 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
         std::string mef_text;
         const char *message;
     } cases[] = {
-        {mef("<define-gate name=\"g\"><atleast min=\"1\"><basic-event name=\"a\"/><basic-event name=\"b\"/></atleast></define-gate>" + two),
-         "gate kind <atleast> in gate 'g' (only 'or' and 'and' are supported)"},
+        {mef("<define-gate name=\"g\"><atleast min=\"3\"><basic-event name=\"a\"/><basic-event name=\"b\"/></atleast></define-gate>" + two),
+         "g: k of a vote group must be between 1 and its 2 children (found 3)"},
         {mef("<define-gate name=\"g\"><not><basic-event name=\"a\"/></not></define-gate>" + event("a")),
          "gate kind <not> in gate 'g'"},
         {mef("<define-gate name=\"g\"><xor><basic-event name=\"a\"/><basic-event name=\"b\"/></xor></define-gate>" + two),
@@ -184,8 +173,8 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
              event("c") + event("d")),
          "more than one top gate: 'g', 'h'"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"b\"/></or></define-gate>" + two +
-             "<define-CCF-group name=\"pumps\" model=\"beta-factor\"><members><basic-event name=\"a\"/></members></define-CCF-group>"),
-         "CCF group 'pumps' in fault tree 'FT' (common-cause groups are not supported)"},
+             "<define-CCF-group name=\"pumps\" model=\"MGL\"><members><basic-event name=\"a\"/></members></define-CCF-group>"),
+         "CCF group 'pumps' in fault tree 'FT' of model 'MGL' (only beta-factor groups are supported)"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"b\"/></or></define-gate>" + two,
              "<define-event-tree name=\"ET\"/>"),
          "event tree construct <define-event-tree> 'ET' (event trees are not supported)"},

@@ -1,5 +1,6 @@
 // Importance measures of the library: closed forms on small trees, identities,
 // two published peer examples, and brute force on generated models.
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -255,8 +256,22 @@ TEST(ImportanceMeasures, PublishedTheatrePowerSupply)
 
 namespace {
 
+// P(at least k of the units failed) by every state of the units.
+double at_least_by_states(const std::vector<double> &q, int k)
+{
+    double sum = 0;
+    for (unsigned mask = 0; mask < (1u << q.size()); ++mask) {
+        if (std::popcount(mask) < k) continue;
+        double p = 1;
+        for (std::size_t i = 0; i < q.size(); ++i) p *= (mask >> i & 1) ? q[i] : 1 - q[i];
+        sum += p;
+    }
+    return sum;
+}
+
 // Q of the tree with one node's failure probability replaced by x, by the
-// definition: the whole tree evaluated again, counts folded with pow.
+// definition: the whole tree evaluated again, counts folded with pow, votes
+// summed over every state of their inputs.
 double q_with(relBaseLight &n, const relBaseLight *changed, double x, double t)
 {
     if (&n == changed) return x;
@@ -272,7 +287,12 @@ double q_with(relBaseLight &n, const relBaseLight *changed, double x, double t)
         double product = 1;
         for (relBaseLight *c : n.children) product *= 1 - q_with(*c, changed, x, t);
         out = 1 - product;
+    } else if (n.type == rel_type_vote) {
+        std::vector<double> q;
+        for (relBaseLight *c : n.children) q.push_back(q_with(*c, changed, x, t));
+        out = at_least_by_states(q, n.vote_k);
     }
+    if (n.count_voted()) return at_least_by_states(std::vector<double>(static_cast<std::size_t>(n.count), out), n.count_k);
     if (n.count <= 0) return n.count_and ? 1 : 0;
     return n.count_and ? std::pow(out, n.count) : 1 - std::pow(1 - out, n.count);
 }
@@ -311,4 +331,50 @@ TEST(ImportanceMeasures, EveryNodeOfGeneratedModelsMatchesBruteForce)
             EXPECT_GT(informative, 100) << "the model tests little at " << t;
         }
     }
+}
+
+// Children of vote groups and of voted counts, common-cause elements as a
+// whole: Q1, Q0 and Birnbaum of every node against every state of the votes.
+TEST(ImportanceMeasures, VotesOfGeneratedModelsMatchBruteForce)
+{
+    kestor_test::ScratchDir dir;
+    int vote_children = 0;
+    for (std::uint32_t seed : {7u, 31u, 404u}) {
+        kestor_bench::ModelShape shape;
+        shape.nodes = 250;
+        shape.max_depth = 5;
+        shape.voting = true;
+        relModelingLight model;
+        model.model_file = dir.file("vote" + std::to_string(seed) + ".xml");
+        kestor_test::write_file(model.model_file, kestor_bench::generate_model(seed, shape));
+        model.load_model_e();
+        for (double t : {20.0, 400.0}) {
+            for (const relImportance &r : importance_e(model.root, t)) {
+                const std::string where = "seed " + std::to_string(seed) + " node " + std::to_string(r.node->index) +
+                                          " at " + std::to_string(t);
+                const double q1 = q_with(model.root, r.node, 1, t);
+                const double q0 = q_with(model.root, r.node, 0, t);
+                EXPECT_NEAR(r.q1, q1, 1e-12) << where;
+                EXPECT_NEAR(r.q0, q0, 1e-12) << where;
+                EXPECT_NEAR(r.birnbaum, q1 - q0, 1e-12) << where;
+                if (r.node->parent && r.node->parent->type == rel_type_vote && r.birnbaum > 1e-9) ++vote_children;
+            }
+        }
+    }
+    EXPECT_GT(vote_children, 20);
+}
+
+// A child of a 2-out-of-3 group: its Birnbaum measure is the chance that
+// exactly one of the two others has failed.
+TEST(ImportanceMeasures, ChildOfTwoOutOfThree)
+{
+    auto *v = group("V", rel_type_vote, {elem("A", 0.1), elem("B", 0.2), elem("C", 0.3)});
+    v->vote_k = 2;
+    relBaseLight root("R", rel_type_or);
+    root.add(v);
+    const auto m = by_label(importance_e(root, at));
+    EXPECT_NEAR(m.at("A").birnbaum, 0.2 * 0.7 + 0.8 * 0.3, 1e-15);
+    EXPECT_NEAR(m.at("A").q0, 0.2 * 0.3, 1e-15);
+    EXPECT_NEAR(m.at("A").q1, 0.2 * 0.3 + 0.2 * 0.7 + 0.8 * 0.3, 1e-15);
+    EXPECT_NEAR(m.at("C").birnbaum, 0.1 * 0.8 + 0.9 * 0.2, 1e-15);
 }

@@ -25,6 +25,7 @@ constexpr double at = 1000;
 struct Builder {
     std::mt19937 rng;
     int nodes = 0;
+    bool voting = false;  ///< also vote groups of 3 to 5 children, k between 2 and n - 1
 
     relBaseLight *build(int depth)
     {
@@ -33,6 +34,13 @@ struct Builder {
         if (leaf) {
             const double mean = std::uniform_real_distribution<>(500, 5000)(rng);
             return new relBaseLight("e", relDistrElement(rel_distr_exp, mean, 0));
+        }
+        if (voting && depth > 0 && std::bernoulli_distribution(0.4)(rng)) {
+            auto *v = new relBaseLight("v", rel_type_vote);
+            const int children = std::uniform_int_distribution<>(3, 5)(rng);
+            v->vote_k = std::uniform_int_distribution<>(2, children - 1)(rng);
+            for (int i = 0; i < children; ++i) v->add(build(depth + 1));
+            return v;
         }
         const bool is_and = depth > 0 && std::bernoulli_distribution(0.5)(rng);
         auto *g = new relBaseLight("g", is_and ? rel_type_and : rel_type_or);
@@ -55,10 +63,13 @@ void write_mef(relBaseLight &n, std::string &gates, std::string &events)
         events += buf;
         return;
     }
-    gates += "<define-gate name=\"G" + std::to_string(n.index) + "\"><" + (n.type == rel_type_and ? "and" : "or") + ">";
+    const std::string kind = n.type == rel_type_vote ? "atleast" : n.type == rel_type_and ? "and" : "or";
+    gates += "<define-gate name=\"G" + std::to_string(n.index) + "\"><" + kind;
+    if (n.type == rel_type_vote) gates += " min=\"" + std::to_string(n.vote_k) + "\"";
+    gates += ">";
     for (relBaseLight *c : n.children)
         gates += (c->is_element() ? "<basic-event name=\"E" : "<gate name=\"G") + std::to_string(c->index) + "\"/>";
-    gates += std::string("</") + (n.type == rel_type_and ? "and" : "or") + "></define-gate>\n";
+    gates += "</" + kind + "></define-gate>\n";
     for (relBaseLight *c : n.children) write_mef(*c, gates, events);
 }
 
@@ -73,14 +84,18 @@ void expect_printed(double ours, const pugi::xml_attribute &printed, const std::
 
 }  // namespace
 
-TEST(ImportanceAgainstScram, RandomTreesMatchTheFactorsScramPrints)
+namespace {
+
+// Every element's factors of random trees (with vote groups when voting)
+// against those SCRAM prints; returns how many elements were compared.
+int compare_random_trees(bool voting)
 {
-    if (!std::filesystem::exists(scram)) GTEST_SKIP() << "scram is not installed (scripts/install-deps.sh)";
     kestor_test::ScratchDir dir;
     int compared = 0;
     for (unsigned seed = 1; seed <= 6; ++seed) {
         relBaseLight::clear_global_count_elements();
         Builder b{std::mt19937(seed)};
+        b.voting = voting;
         std::unique_ptr<relBaseLight> root(b.build(0));
         std::string gates, events;
         write_mef(*root, gates, events);
@@ -90,22 +105,25 @@ TEST(ImportanceAgainstScram, RandomTreesMatchTheFactorsScramPrints)
                                         events + "</define-fault-tree>\n</opsa-mef>\n");
         const auto run = kestor_test::run_program(scram, {"--probability", "1", "--importance", "1", "-o", out, in},
                                                   dir.path().string());
-        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file(out.c_str()));
+        if (!doc.load_file(out.c_str())) {
+            ADD_FAILURE() << out;
+            return compared;
+        }
         const pugi::xml_node results = doc.child("report").child("results");
 
         const auto all = importance_e(*root, at);
         const std::string tree = "seed " + std::to_string(seed);
         // SCRAM's factors lose digits where Q is within rounding of 0 or 1.
-        ASSERT_GT(all.front().q, 1e-4) << tree;
-        ASSERT_LT(all.front().q, 1 - 1e-4) << tree;
+        EXPECT_GT(all.front().q, 1e-4) << tree;
+        EXPECT_LT(all.front().q, 1 - 1e-4) << tree;
         expect_printed(all.front().q, results.child("sum-of-products").attribute("probability"), tree + " Q");
         for (const relImportance &m : all) {
             if (!m.node->is_element()) continue;
             const std::string name = "E" + std::to_string(m.node->index);
             const pugi::xml_node e = results.child("importance").find_child_by_attribute("basic-event", "name", name.c_str());
-            ASSERT_TRUE(e) << tree << " " << name;
+            EXPECT_TRUE(e) << tree << " " << name;
             expect_printed(m.birnbaum, e.attribute("MIF"), tree + " " + name + " Birnbaum");
             expect_printed(*m.criticality(), e.attribute("CIF"), tree + " " + name + " criticality");
             expect_printed(*m.diagnostic(), e.attribute("DIF"), tree + " " + name + " diagnostic");
@@ -118,5 +136,21 @@ TEST(ImportanceAgainstScram, RandomTreesMatchTheFactorsScramPrints)
             ++compared;
         }
     }
-    EXPECT_GT(compared, 60);
+    return compared;
+}
+
+}  // namespace
+
+TEST(ImportanceAgainstScram, RandomTreesMatchTheFactorsScramPrints)
+{
+    if (!std::filesystem::exists(scram)) GTEST_SKIP() << "scram is not installed (scripts/install-deps.sh)";
+    EXPECT_GT(compare_random_trees(false), 60);
+}
+
+// Children of vote groups ("atleast" gates for SCRAM), whose Birnbaum factor is
+// the chance that exactly k - 1 of their siblings have failed.
+TEST(ImportanceAgainstScram, RandomTreesWithVoteGroupsMatchTheFactorsScramPrints)
+{
+    ASSERT_TRUE(std::filesystem::exists(scram)) << "scram is installed by scripts/install-deps.sh";
+    EXPECT_GT(compare_random_trees(true), 60);
 }
