@@ -7,6 +7,8 @@
 
 #include "edit_rules.h"
 #include "field_reading.h"
+#include "rel_exception.h"
+#include "rel_parameter_check.h"
 #include "rel_report_files.h"
 #include "rel_types.h"
 #include "text_values.h"
@@ -42,7 +44,7 @@ ElementPage::ElementPage(MainFrameBaseClass &widgets, ModelDocument &document, R
     : w(widgets), doc(document), run(runs), results(results_pages), window(editor)
 {
     wxArrayString kinds;
-    for (int t = rel::rel_type_unknown; t <= rel::rel_type_or; ++t)
+    for (int t = rel::rel_type_unknown; t <= rel::rel_type_vote; ++t)
         kinds.Add(from_utf8(rel::rel_type_to_string(static_cast<rel::rel_type>(t))));
     replace_items(w.type_combo, kinds);
     wxArrayString distrs;
@@ -56,6 +58,7 @@ ElementPage::ElementPage(MainFrameBaseClass &widgets, ModelDocument &document, R
     w.base_tree->Bind(wxEVT_TREE_SEL_CHANGED, &ElementPage::OnBaseSelect, this);
     w.name_text->Bind(wxEVT_TEXT, &ElementPage::OnChangeName, this);
     w.type_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectType, this);
+    w.count_mode_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { enable_voting_fields(); });
     w.distr_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectDistr, this);
     w.element_add_button->Bind(wxEVT_BUTTON, &ElementPage::OnElementAdd, this);
     w.element_edit_button->Bind(wxEVT_BUTTON, &ElementPage::OnElementEdit, this);
@@ -66,6 +69,9 @@ struct ElementPage::ElementFields {
     std::string label;
     int count = 1;
     bool count_and = false;
+    int count_k = 0;  ///< voted units: k of the count, 0 otherwise
+    int vote_k = 0;   ///< a vote group: k of its children, 0 otherwise
+    double beta = 0;
     int spta = 0;
     int spta_limit = 0;
     int type = 0;
@@ -101,7 +107,7 @@ void ElementPage::insert_item_ctrl(rel::relBaseLight *e, const wxTreeItemId &par
     int image = -1;
     if (e->type == rel::rel_type_element)
         image = image_element;
-    else if (e->type == rel::rel_type_and)
+    else if (e->type == rel::rel_type_and || e->type == rel::rel_type_vote)
         image = image_and;
     else if (e->type == rel::rel_type_or)
         image = image_or;
@@ -123,6 +129,28 @@ wxTreeItemId ElementPage::find_item(wxTreeCtrl *tree, const wxTreeItemId &start,
         }
     }
     return wxTreeItemId();
+}
+
+// The k of a vote group, the k of voted units and the common-cause share
+// are open where the chosen type and count form use them.
+void ElementPage::enable_voting_fields()
+{
+    const bool element = w.type_combo->GetSelection() == rel::rel_type_element;
+    const int mode = w.count_mode_combo->GetSelection();
+    w.vote_k_text->Enable(w.type_combo->GetSelection() == rel::rel_type_vote);
+    w.count_k_text->Enable(mode == count_mode_vote);
+    w.ccf_beta_text->Enable(element && (mode == count_mode_and || mode == count_mode_vote));
+}
+
+// The voting figures of a node as the page shows them; an empty field is one
+// the node does not use.
+void ElementPage::show_voting_fields(const rel::relBaseLight *e)
+{
+    w.count_mode_combo->SetSelection(e->count_voted() ? count_mode_vote : e->count_and ? count_mode_and : 0);
+    w.count_k_text->ChangeValue(e->count_voted() ? format_int(e->count_k) : wxString());
+    w.vote_k_text->ChangeValue(e->type == rel::rel_type_vote ? format_int(e->vote_k) : wxString());
+    w.ccf_beta_text->ChangeValue(e->beta != 0 ? format_real(e->beta) : wxString());
+    enable_voting_fields();
 }
 
 void ElementPage::enable_distribution_fields(bool element)
@@ -163,8 +191,8 @@ void ElementPage::show_element(rel::relBaseLight *e)
 
     w.name_text->SetValue(from_utf8(e->label));
     w.count_text->ChangeValue(format_int(e->count));
-    w.count_mode_combo->SetSelection(e->count_and ? 1 : 0);
     w.type_combo->SetSelection(e->type);
+    show_voting_fields(e);
 
     enable_distribution_fields(is_element);
     w.operations_checklist->Enable(is_element);
@@ -214,8 +242,8 @@ void ElementPage::show_base_element(rel::relBaseLight *e)
 {
     const bool is_element = e->type == rel::rel_type_element;
     w.name_text->SetValue(from_utf8(e->label));
-    w.count_mode_combo->SetSelection(e->count_and ? 1 : 0);
     w.type_combo->SetSelection(e->type);
+    show_voting_fields(e);
     enable_distribution_fields(is_element);
     if (!is_element) {
         w.param1_text->Clear();
@@ -277,6 +305,7 @@ void ElementPage::OnChangeName(wxCommandEvent &)
 void ElementPage::OnSelectType(wxCommandEvent &)
 {
     enable_distribution_fields(w.type_combo->GetSelection() == rel::rel_type_element);
+    enable_voting_fields();
     w.mttr_text->Enable(!doc.model.maintenances.empty());
 }
 
@@ -326,13 +355,53 @@ bool ElementPage::read_element_fields(ElementFields &f, const wxString &caption)
         !read_field(&w, w.param2_text, {name(w.param2_label), false, element && !second.empty() ? R::positive : R::any},
                     f.param2, caption))
         return false;
+    const int mode = w.count_mode_combo->GetSelection();
+    if ((f.type == rel::rel_type_vote &&
+         !read_field(&w, w.vote_k_text, {_("k of the vote group"), true, R::positive}, f.vote_k, caption)) ||
+        (mode == count_mode_vote &&
+         !read_field(&w, w.count_k_text, {_("k of the voted units"), true, R::positive}, f.count_k, caption)) ||
+        !read_field(&w, w.ccf_beta_text, {_("Common-cause share beta"), false, R::not_negative, true}, f.beta, caption))
+        return false;
     f.has_repair = !w.mttr_text->GetValue().empty();
     if (f.has_repair && !read_field(&w, w.mttr_text, {name(w.mttr_label), false, R::not_negative}, f.repair, caption))
         return false;
     f.label = to_utf8(w.name_text->GetValue());
     f.spta_limit = spare_limit(f.spta, f.spta_limit);
-    f.count_and = w.count_mode_combo->GetSelection() > 0;
+    f.count_and = mode == count_mode_and;
     return true;
+}
+
+// The model's rules for votes and common cause, on the values typed for e; a
+// refusal is shown in the library's words and e keeps what it had. A new
+// node has no children yet: the k of a new vote group is held against its
+// children when the model is calculated.
+bool ElementPage::voting_accepted(const ElementFields &f, rel::relBaseLight &e, bool new_node, const wxString &caption)
+{
+    const rel::rel_type type = e.type;
+    const int count = e.count, count_k = e.count_k, vote_k = e.vote_k;
+    const bool count_and = e.count_and;
+    const double beta = e.beta;
+    e.type = new_node && f.type == rel::rel_type_vote ? rel::rel_type_or : static_cast<rel::rel_type>(f.type);
+    e.count = f.count;
+    e.count_and = f.count_and;
+    e.count_k = f.count_k;
+    e.vote_k = f.vote_k;
+    e.beta = f.beta;
+    wxString refusal;
+    try {
+        rel::check_voting(e);
+    } catch (const rel::relException &x) {
+        refusal = from_utf8(rel::error_text(x));
+    }
+    e.type = type;
+    e.count = count;
+    e.count_and = count_and;
+    e.count_k = count_k;
+    e.vote_k = vote_k;
+    e.beta = beta;
+    if (refusal.empty()) return true;
+    user_dialogs().message(refusal, caption, wxOK | wxICON_ERROR, &w);
+    return false;
 }
 
 void ElementPage::apply_element_fields(const ElementFields &f, rel::relBaseLight *e)
@@ -342,6 +411,9 @@ void ElementPage::apply_element_fields(const ElementFields &f, rel::relBaseLight
     e->exp_or_spta = f.spta;
     e->min_spta = f.spta_limit;
     e->count_and = f.count_and;
+    e->count_k = f.count_k;
+    e->vote_k = f.vote_k;
+    e->beta = f.beta;
     e->type = static_cast<rel::rel_type>(f.type);
     e->distr.type = static_cast<rel::rel_type_probability>(f.distr);
     e->distr.med = f.param1;
@@ -371,6 +443,10 @@ void ElementPage::OnElementAdd(wxCommandEvent &)
 
     continue_numbering();
     auto *e = new rel::relBaseLight(s);
+    if (!voting_accepted(fields, *e, true, _("Add element"))) {
+        delete e;
+        return;
+    }
     apply_element_fields(fields, e);
     if (fields.has_repair) {
         e->repair_time = fields.repair;
@@ -423,7 +499,8 @@ void ElementPage::OnElementEdit(wxCommandEvent &)
     rel::relBaseLight *e = item_element(w.model_tree, item);
     if (!e) return;
     ElementFields fields;
-    if (!read_element_fields(fields, _("Change element"))) return;
+    if (!read_element_fields(fields, _("Change element")) || !voting_accepted(fields, *e, false, _("Change element")))
+        return;
 
     w.model_tree->SetItemText(item, from_utf8(fields.label));
     apply_element_fields(fields, e);
@@ -501,7 +578,8 @@ void ElementPage::OnTreeKey(wxTreeEvent &event)
 std::vector<wxString> ElementPage::page_fields() const
 {
     std::vector<wxString> out;
-    for (const wxTextCtrl *t : {w.name_text, w.count_text, w.param1_text, w.param2_text, w.mttr_text, w.spta_text, w.spta_limit_text})
+    for (const wxTextCtrl *t : {w.name_text, w.count_text, w.param1_text, w.param2_text, w.mttr_text, w.spta_text,
+                                w.spta_limit_text, w.count_k_text, w.vote_k_text, w.ccf_beta_text})
         out.push_back(t->GetValue());
     for (const wxComboBox *c : {w.count_mode_combo, w.type_combo, w.distr_combo, w.maint_combo})
         out.push_back(format_int(c->GetSelection()));

@@ -50,6 +50,12 @@ private:
     void show_tree(wxTreeCtrl *tree, rel::relBaseLight &root);
     void show_distribution_fields(rel::relBaseLight *e);
     void enable_distribution_fields(bool element);
+    void enable_voting_fields();
+    void show_voting_fields(const rel::relBaseLight *e);
+    bool voting_accepted(const ElementFields &f, rel::relBaseLight &e, bool new_node, const wxString &caption);
+    /// Positions in the count form's list: "or", "and", "vote".
+    static constexpr int count_mode_and = 1;
+    static constexpr int count_mode_vote = 2;
     /// The model's maintenance system at the position selected in maint_combo, or none.
     rel::relMaintenance *selected_maint() const;
     std::vector<wxString> page_fields() const;

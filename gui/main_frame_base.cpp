@@ -238,16 +238,23 @@ void MainFrameBaseClass::build_element_page()
     wxArrayString count_modes;
     count_modes.Add(_("or"));
     count_modes.Add(_("and"));
+    count_modes.Add(_("vote"));
     count_mode_combo = make_combo(p, count_modes);
     count_box->Add(count_mode_combo, 1, wxALL, 5);
+    count_k_label = add_caption(p, count_box, _("k:"));
+    count_k_text = add_text(p, count_box);
+    ccf_beta_label = add_caption(p, count_box, wxString::FromUTF8("β:"));
+    ccf_beta_text = add_text(p, count_box);
 
     type_label = add_caption(p, grid, _("Type"));
     auto *type_box = new wxBoxSizer(wxHORIZONTAL);
     grid->Add(type_box, 1, wxEXPAND, 0);
     wxArrayString types;
-    for (const char *t : {"Unknown", "Distribution", "And", "Or"}) types.Add(_(t));
+    for (const char *t : {"Unknown", "Distribution", "And", "Or", "Vote"}) types.Add(_(t));
     type_combo = make_combo(p, types);
     type_box->Add(type_combo, 1, wxALL, 5);
+    vote_k_label = add_caption(p, type_box, _("k:"));
+    vote_k_text = add_text(p, type_box);
     wxArrayString distrs;
     for (const char *d : {"Unknown", "Exp", "Weibull", "Normal", "Gamma", "Rayleigh"}) distrs.Add(_(d));
     distr_combo = make_combo(p, distrs);

@@ -48,6 +48,12 @@ public:
     wxStaticText *count_label;
     wxTextCtrl *count_text;
     wxComboBox *count_mode_combo;
+    wxStaticText *count_k_label;
+    wxTextCtrl *count_k_text;  ///< k of voted units
+    wxStaticText *ccf_beta_label;
+    wxTextCtrl *ccf_beta_text;  ///< common-cause share of the units
+    wxStaticText *vote_k_label;
+    wxTextCtrl *vote_k_text;   ///< k of a vote group
     wxStaticText *type_label;
     wxComboBox *type_combo;
     wxComboBox *distr_combo;
