@@ -47,7 +47,7 @@ nav ol { columns: 2; font-size: 0.9em; }
   table { font-size: 8pt; }
   tr, figure, dl.facts { break-inside: avoid; page-break-inside: avoid; }
   h2, h3, caption { break-after: avoid; page-break-after: avoid; }
-  figure svg { max-width: 100%; max-height: 230mm; }
+  figure svg { max-width: 100%; max-height: 105mm; }
   tbody tr:nth-child(even) { background: none; }
 }
 )css";
