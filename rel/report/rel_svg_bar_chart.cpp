@@ -6,18 +6,14 @@
 #include <cstdio>
 
 #include "rel_plot.h"
+#include "rel_svg_plot.h"
 #include "rel_html_text.h"
 
 namespace rel {
 
 namespace {
 
-std::string num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string num(double v) { return svg_number(v); }
 
 std::string value_text(double v)
 {
@@ -37,9 +33,7 @@ std::string svg_bar_chart(const std::string &title, const std::string &value_tit
     for (const BarChartItem &item : items)
         if (std::isfinite(item.value)) high = std::max(high, item.value);
     const double left = label_width + 10, room = std::max(10.0, width - left - value_width);
-    const PlotColour colour = plot_colour(0);
-    char fill[32];
-    std::snprintf(fill, sizeof fill, "rgb(%d,%d,%d)", colour.r, colour.g, colour.b);
+    const std::string fill = svg_colour(plot_colour(0));
 
     std::string s = "<svg width=\"" + std::to_string(width) + "\" height=\"" +
                     num(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + num(height) +

@@ -11,21 +11,25 @@
 
 namespace rel {
 
-namespace {
-
-std::string num(double v)
+std::string svg_number(double v)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 
-std::string rgb(PlotColour c)
+std::string svg_colour(PlotColour c)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "rgb(%d,%d,%d)", c.r, c.g, c.b);
     return buf;
 }
+
+namespace {
+
+std::string num(double v) { return svg_number(v); }
+
+std::string rgb(PlotColour c) { return svg_colour(c); }
 
 std::string text(double x, double y, const char *anchor, const std::string &s, const char *extra = "")
 {
