@@ -16,6 +16,7 @@
 #
 # Between the two, the 1,000-node model with the one-year grid with and
 # without the XML report (--report=xl): the calculation alone and the whole run.
+# Last, that model's HTML report (--html): its size and the time to print it.
 #
 #   bash bench/run-benchmarks.sh [sizes...]     e.g. bash bench/run-benchmarks.sh 100 1000
 # Environment: KESTOR_BENCH_SCALE (mean-time scale of the parts, default 0.05),
@@ -23,6 +24,7 @@
 #              KESTOR_BENCH_GRIDS (default "year auto"),
 #              KESTOR_BENCH_LONG_TAILED (0 leaves the long-tailed model out),
 #              KESTOR_BENCH_XML (0 leaves the runs with and without --report=xl out),
+#              KESTOR_BENCH_HTML (0 leaves the HTML report of the 1,000-node model out),
 #              KESTOR_BENCH_BASELINE (the commit of the engine before, default 46ea83c),
 #              KESTOR_BENCH_DIR (where the runs write; default a fresh folder in
 #              /dev/shm when there is one, so that the disk's write-back does not
@@ -195,4 +197,31 @@ if [ "${KESTOR_BENCH_LONG_TAILED:-1}" != 0 ]; then
       "$(awk -v k="${mem[$l]}" 'BEGIN{printf "%.1f", k/1024}')" \
       "$(awk -v a="$base" -v b="$s_" 'BEGIN{printf "%.2f", a/(b>0?b:0.01)}')" "$same"
   done
+fi
+
+# The HTML report (--html) of the 1,000-node model with the one-year grid,
+# with the importance measures at the end time: the document's size (it must
+# stay under 20 MB) and the seconds headless Chromium takes to print it to
+# PDF (under 10 s), the median of three. KESTOR_BENCH_HTML=0 leaves it out.
+if [ "${KESTOR_BENCH_HTML:-1}" != 0 ]; then
+  mkdir -p "$work/html"
+  "$make_model" 2026 1000 "$work/html/m.xml" 8 40 "$scale"
+  r=$(run "$work/html" fast --et=8760 --dt=1 --importance --html)
+  doc=$work/html/m.xml.report.html
+  bytes=$(stat -c %s "$doc")
+  renders=()
+  for i in 1 2 3; do
+    start=$(date +%s.%N)
+    chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/html/profile" --no-pdf-header-footer \
+      --print-to-pdf="$work/html/m.pdf" "file://$doc" >/dev/null 2>&1
+    renders+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.2f", b - a}')")
+  done
+  render=$(printf '%s\n' "${renders[@]}" | sort -n | sed -n 2p)
+  pages=$(pdfinfo "$work/html/m.pdf" | awk '/^Pages:/ { print $2 }')
+  echo
+  printf '%-7s %-6s %-5s %10s %10s %10s %8s %s\n' report nodes grid run_s html_MB render_s pages within
+  within=$(awk -v b="$bytes" -v s="$render" 'BEGIN{print (b < 20e6 && s < 10) ? "yes" : "NO"}')
+  printf '%-7s %-6s %-5s %10s %10.2f %10s %8s %s\n' html 1000 year "${r% *}" "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" \
+    "$render" "$pages" "$within"
+  rm -rf "$work/html"
 fi

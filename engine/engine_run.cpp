@@ -20,6 +20,7 @@
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_parameter_check.h"
+#include "rel_html_report.h"
 #include "rel_report_files.h"
 #include "rel_report_room.h"
 #include "rel_run_lock.h"
@@ -27,6 +28,7 @@
 #include "rel_search_cut.h"
 #include "rel_write_back.h"
 #include "mef_exchange.h"
+#include "version_info.h"
 #include "xml_report_settings.h"
 #include "rel_monte_carlo.h"
 #include "rel_monte_carlo_report.h"
@@ -93,6 +95,17 @@ void reopen_closed_standard_streams()
 
 // Threads beyond the cores would only wait for each other: the run uses one
 // per core and says so once.
+// The run as the HTML report tells it: its settings, this program, the findings.
+rel::relHtmlReportRun html_report_run(const RunSettings &s, std::vector<std::string> findings)
+{
+    rel::relHtmlReportRun run;
+    run.settings = s;
+    run.program = "kestor " + program_version();
+    if (!build_commit().empty()) run.program += " (commit " + build_commit() + ")";
+    run.notes = std::move(findings);
+    return run;
+}
+
 void tell_threads_capped(const RunSettings &s)
 {
     if (!rel::threads_capped(s)) return;
@@ -151,6 +164,7 @@ int run_model(const RunSettings &s)
     outputs.monte_carlo = s.monte_carlo;
     outputs.monte_carlo_threads = rel::used_threads(s);
     outputs.plots = s.plot;
+    outputs.html = s.html;
     rel::check_report_room_e(model, old_reports, points, rel::estimate_outputs(model, points, end, outputs));
     rel::remove_report_files(old_reports);
     rel::remove_report_files({rel::importance_report_name(model.model_file)});
@@ -175,11 +189,13 @@ int run_model(const RunSettings &s)
     rel::close_report_files_e(model);
     for (const std::string &note : rel::cut_search_notes(model.root)) std::fprintf(stderr, "Warning: %s\n", note.c_str());
     if (xml_rows) rel::write_xml_report_e(model, xml_report_run(s), *xml_rows);
-    if (s.importance) write_importance(model, s);
+    std::vector<std::string> findings;  // what the HTML report tells besides the reports
+    if (s.importance) findings = write_importance(model, s);
 
     if (s.monte_carlo) rel::run_monte_carlo_e(model, rel::monte_carlo_settings(s));
 
     if (s.plot) rel::write_element_plots(model.root, model.model_file, s.separator);
+    if (s.html) rel::write_html_report_e(model, html_report_run(s, findings));
 
     if (rel::write_back_allowed(s) && model.root.get_auto_change()) {
         std::printf("Write change model.\n");

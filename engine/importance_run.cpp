@@ -24,13 +24,19 @@ std::vector<double> importance_times(const rel::relModelingLight &model, const R
     return times;
 }
 
-void write_importance(rel::relModelingLight &model, const RunSettings &s)
+std::vector<std::string> write_importance(rel::relModelingLight &model, const RunSettings &s)
 {
     const auto skipped = rel::write_importance_report_e(rel::importance_report_name(model.model_file), model.root,
                                                         importance_times(model, s), rel::output_mode_for(model.model_file));
-    for (const rel::relSkippedTime &k : skipped)
-        std::printf("Importance t:%g left out: %s\n", k.time, k.reason.c_str());
+    std::vector<std::string> lines;
+    for (const rel::relSkippedTime &k : skipped) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", k.time);
+        lines.push_back("Importance t:" + std::string(time) + " left out: " + k.reason);
+        std::printf("%s\n", lines.back().c_str());
+    }
     std::fflush(stdout);
+    return lines;
 }
 
 }  // namespace kestor

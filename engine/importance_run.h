@@ -1,5 +1,8 @@
 #pragma once
 // The importance report of a finished run (--importance).
+#include <string>
+#include <vector>
+
 #include "rel_modeling_light.h"
 #include "run_settings.h"
 
@@ -10,7 +13,8 @@ namespace kestor {
 std::vector<double> importance_times(const rel::relModelingLight &model, const RunSettings &settings);
 
 /// Writes "<model file>.importance.txt" for the calculated model; a time at
-/// which the tree cannot be evaluated is named on standard output.
-void write_importance(rel::relModelingLight &model, const RunSettings &settings);
+/// which the tree cannot be evaluated is named on standard output. Returns
+/// those lines, without their line ends.
+std::vector<std::string> write_importance(rel::relModelingLight &model, const RunSettings &settings);
 
 }  // namespace kestor

@@ -85,6 +85,8 @@ const char *const help_lines[] = {
     "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n",
     "\t\t \t--importance or --importance=1000,8760\n",
     "\t\t \twithout times: the end time and the report times of the model.\n",
+    "--html\t-   also write the report as one HTML document with plots and tables;\n",
+    "\t\t \t--html (file <model file>.report.html)\n",
 };
 
 // Long options without a short form.
@@ -93,6 +95,7 @@ constexpr int option_threads = 0x102;
 constexpr int option_plot = 0x103;
 // Not in the help text: the benchmark script and the differential test choose the evaluation with it.
 constexpr int option_evaluation = 0x104;
+constexpr int option_html = 0x105;
 
 int to_int(const char *option, const char *text)
 {
@@ -243,6 +246,7 @@ const option long_options[] = {
     {"plot", no_argument, nullptr, option_plot},
     {"importance", optional_argument, nullptr, opt_importance},
     {"evaluation", required_argument, nullptr, option_evaluation},
+    {"html", no_argument, nullptr, option_html},
     {nullptr, 0, nullptr, 0},
 };
 constexpr std::size_t original_options = 13;
@@ -419,6 +423,9 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case option_evaluation:
             s.evaluation = to_evaluation(optarg);
+            break;
+        case option_html:
+            s.html = true;
             break;
         default:
             std::printf("Found unknown option\n");

@@ -62,22 +62,23 @@ void check_time_interval(const relRunSettings &s)
         throw relException(relError::bad_time_interval, interval_fault(s));
 }
 
-// The plots are drawn from the element files read back: the separator must
+// The plots (and the HTML report) are drawn from the element files read back: the separator must
 // split every line of rows into its numbers, keep the lines whole, and leave
 // the header of the rows ("t", "p(t)") recognisable.
 void check_plot_separator(const relRunSettings &s)
 {
-    if (!s.plot) return;
+    if (!s.plot && !s.html) return;
+    const std::string option = s.plot ? "Option --plot: " : "Option --html: ";
     if (s.separator.empty())
-        throw relSettingError("Option --plot: the reports need a column separator (--report=\"s\" leaves none)");
+        throw relSettingError(option + "the reports need a column separator (--report=\"s\" leaves none)");
     const std::string shown = "\"" + visible(s.separator) + "\"";
     if (s.separator.find_first_of("0123456789.+-eEnNaAiIfF") != std::string::npos)
-        throw relSettingError("Option --plot: the column separator " + shown +
+        throw relSettingError(option + "the column separator " + shown +
                               " can be part of a number in the reports");
     if (s.separator.find_first_of("\n\r") != std::string::npos)
-        throw relSettingError("Option --plot: the column separator " + shown + " ends the lines of the reports");
+        throw relSettingError(option + "the column separator " + shown + " ends the lines of the reports");
     if (s.separator.find_first_of("tp()") != std::string::npos)
-        throw relSettingError("Option --plot: the column separator " + shown +
+        throw relSettingError(option + "the column separator " + shown +
                               " is part of the column headers \"t\" and \"p(t)\" of the element files");
 }
 
@@ -192,6 +193,7 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     if (s.threads != d.threads) args.push_back("--threads=" + std::to_string(s.threads));
     if (s.evaluation != d.evaluation) args.push_back(std::string("--evaluation=") + evaluation_name(s.evaluation));
     if (s.plot) args.push_back("--plot");
+    if (s.html) args.push_back("--html");
     if (s.importance) {
         std::string times;
         for (const double t : s.importance_times) times += (times.empty() ? "" : ",") + shortest_number_text(t);

@@ -46,6 +46,7 @@ struct relRunSettings {
     bool plot = false;                     ///< also an SVG plot of P(t) per element file
     bool importance = false;               ///< the importance report
     std::vector<double> importance_times;  ///< its times; empty: the run's end time and the model's "pt" times
+    bool html = false;                     ///< also the HTML report "<model file>.report.html"
 
     bool operator==(const relRunSettings &) const = default;
 };
@@ -66,7 +67,8 @@ inline constexpr int max_threads = 1024;
 /// the start or the step not before the end (relException bad_time_interval;
 /// not checked for a model exchange, which calculates nothing).
 void check_time_interval(const relRunSettings &settings);
-/// A column separator the plots cannot read back from the element files (relSettingError).
+/// A column separator the plots or the HTML report cannot read back from the
+/// element files (relSettingError naming --plot, else --html).
 void check_plot_separator(const relRunSettings &settings);
 /// An acceptance-test plan of an automatic run without a risk, or with risks
 /// adding up to 1 or more (relSettingError).

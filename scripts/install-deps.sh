@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev xvfb xauth imagemagick xdotool clang libclang-rt-14-dev
           pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
-          librandom123-dev
+          librandom123-dev nettle-dev
           libexpat1-dev  # tests only: a strict XML parser checks that every XML output is well-formed
+          python3-html5lib chromium poppler-utils  # tests only: the HTML report parsed strictly, printed and counted
           scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do

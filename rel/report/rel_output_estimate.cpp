@@ -110,6 +110,15 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
         // points, counted as 800.
         e.memory += points * 800;
     }
+    if (outputs.html) {
+        // The style and the plots (at most 1500 points of 11 curves, twice)
+        // and a row of every table per node: the tree, the main report's
+        // three, the importance report's at each time; the labels in each.
+        e.html = 64 * 1024 + 2 * 11 * 1500 * 16 +
+                 tree.nodes * (4 * 600 + outputs.importance_times * 300.0) + 6 * tree.label_bytes;
+        // An element file read whole and parsed into cells at a time.
+        e.memory += points * 800;
+    }
     return e;
 }
 

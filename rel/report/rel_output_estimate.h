@@ -3,7 +3,7 @@
 // the model and the grid before any file is touched: the element files and
 // the main report, and, when asked for, the XML report (and the points it
 // keeps on disk until it is written), the importance report, the Monte Carlo
-// report and the plots. The figures are generous: a row is counted at the
+// report, the plots and the HTML report. The figures are generous: a row is counted at the
 // widest its numbers are written in, so that a run the check lets through
 // has the room it needs.
 #include <cstddef>
@@ -21,6 +21,7 @@ struct relRunOutputs {
     bool monte_carlo = false;
     int monte_carlo_threads = 1;
     bool plots = false;
+    bool html = false;
 };
 
 /// Bytes of each output, and the most the outputs hold in memory at once.
@@ -32,12 +33,13 @@ struct relOutputEstimate {
     double importance = 0;
     double monte_carlo = 0;
     double plots = 0;
+    double html = 0;
     double memory = 0;
 
     /// Disk the run needs at its peak.
     double disk() const
     {
-        return element_files + main_report + xml_report + xml_waiting + importance + monte_carlo + plots;
+        return element_files + main_report + xml_report + xml_waiting + importance + monte_carlo + plots + html;
     }
 };
 

@@ -155,6 +155,17 @@ PlotAxes plot_axes(const PlotPicture &p)
             y_lo = std::min(y_lo, y);
             y_hi = std::max(y_hi, y);
         }
+    for (const PlotBand &b : p.bands) {
+        if (b.series >= p.series.size()) continue;
+        const std::vector<double> &x = p.series[b.series].x;
+        for (const std::vector<double> *edge : {&b.low, &b.high})
+            for (std::size_t i = 0; i < x.size() && i < edge->size(); ++i) {
+                const double y = (*edge)[i];
+                if (x[i] < axes.x.low || x[i] > axes.x.high || !std::isfinite(y) || (p.log_y && y <= 0)) continue;
+                y_lo = std::min(y_lo, y);
+                y_hi = std::max(y_hi, y);
+            }
+    }
     axes.y = make_axis(y_lo, y_hi, p.log_y, 8, true);
     return axes;
 }

@@ -38,6 +38,14 @@ struct PlotSeries {
     std::vector<double> y;
 };
 
+/// A shaded band around a curve (a confidence interval): between the low and
+/// the high value at each x of the curve it belongs to, in that curve's colour.
+struct PlotBand {
+    std::size_t series = 0;  ///< the index of its curve in the picture
+    std::vector<double> low;
+    std::vector<double> high;
+};
+
 struct PlotColour {
     unsigned char r, g, b;
 };
@@ -50,6 +58,7 @@ struct PlotPicture {
     std::string x_title = "t, h";
     std::string y_title;
     std::vector<PlotSeries> series;
+    std::vector<PlotBand> bands;  ///< drawn under the curves; their values widen the y axis
     bool log_y = false;
     double x_from = std::numeric_limits<double>::quiet_NaN();  ///< NaN: from the first point
     double x_to = std::numeric_limits<double>::quiet_NaN();    ///< NaN: to the last point

@@ -24,6 +24,8 @@ std::string importance_report_name(const std::string &model_file) { return model
 
 std::string monte_carlo_report_name(const std::string &model_file) { return model_file + ".mc.txt"; }
 
+std::string html_report_name(const std::string &model_file) { return model_file + ".report.html"; }
+
 namespace {
 void collect_names(const relBaseLight &node, const std::string &model_file, std::vector<std::string> &names)
 {
@@ -36,7 +38,7 @@ void collect_names(const relBaseLight &node, const std::string &model_file, std:
 std::vector<std::string> report_file_names(const relModelingLight &model)
 {
     std::vector<std::string> names{main_report_name(model.model_file), xml_report_name(model.model_file),
-                                   monte_carlo_report_name(model.model_file)};
+                                   monte_carlo_report_name(model.model_file), html_report_name(model.model_file)};
     collect_names(model.root, model.model_file, names);
     return names;
 }
@@ -115,6 +117,7 @@ void relModelingLight::remove_outfile()
     ::unlink(main_report_name(model_file).c_str());
     ::unlink(xml_report_name(model_file).c_str());  // --report=xl
     ::unlink(importance_report_name(model_file).c_str());
+    ::unlink(html_report_name(model_file).c_str());  // --html
     root.remove_outfile(model_file);
 }
 

@@ -16,6 +16,8 @@ std::string element_report_name(const std::string &model_file, int index);
 std::string importance_report_name(const std::string &model_file);
 /// The Monte Carlo report: "<model file>.mc.txt".
 std::string monte_carlo_report_name(const std::string &model_file);
+/// The HTML report of the engine's --html: "<model file>.report.html".
+std::string html_report_name(const std::string &model_file);
 /// The plot of the node's P(t) written by the engine's --plot: "<model file>.<index>.svg".
 std::string element_plot_name(const std::string &model_file, int index);
 
@@ -32,7 +34,8 @@ void write_element_plots(const relBaseLight &root, const std::string &model_file
 class relModelingLight;
 
 /// Every report file a run of this model may write: the main report, the XML
-/// report, then the element file of each node in tree order.
+/// report, the Monte Carlo report, the HTML report, then the element file and
+/// the plot of each node in tree order.
 std::vector<std::string> report_file_names(const relModelingLight &model);
 /// Removes the files named (a name that is not there is no error; a directory stays).
 void remove_report_files(const std::vector<std::string> &names);

@@ -105,6 +105,44 @@ std::vector<ReportTable> main_report_tables(std::string_view text, std::string_v
     return tables;
 }
 
+std::optional<SequentialPlanReport> sequential_plan(std::string_view text, std::string_view sep)
+{
+    const std::vector<std::string_view> lines = lines_of(text);
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != "Sequential control parameters:") ++i;
+    if (i == lines.size()) return std::nullopt;
+    std::vector<std::vector<std::string_view>> blocks;
+    for (++i; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            if (!blocks.empty() && !blocks.back().empty()) blocks.emplace_back();
+            continue;
+        }
+        if (blocks.empty()) blocks.emplace_back();
+        blocks.back().push_back(lines[i]);
+    }
+    SequentialPlanReport plan;
+    plan.values.title = "Plan";
+    plan.values.columns = {"Name", "Value"};
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        for (const std::string_view line : blocks[b]) {
+            if (b == 0) {
+                plan.diagram += std::string(line) + "\n";
+            } else if (b == 1) {
+                plan.lines.emplace_back(line);
+            } else if (b == 2) {
+                // The name ends at the first separator; the value keeps whatever follows.
+                const std::size_t at = sep.empty() ? std::string_view::npos : line.find(sep);
+                plan.values.rows.push_back({std::string(line.substr(0, at)),
+                                            at == std::string_view::npos ? std::string()
+                                                                         : std::string(line.substr(at + sep.size()))});
+            } else {
+                plan.legend.emplace_back(line);
+            }
+        }
+    }
+    return plan;
+}
+
 ElementReport parse_element_report(std::string_view text, std::string_view sep)
 {
     ElementReport r;

@@ -40,6 +40,19 @@ std::optional<NotReachedFigure> not_reached_figure(std::string_view cell);
 /// separator (the legend lines).
 std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view separator);
 
+/// The sequential acceptance-test plan at the end of a main report, from its
+/// title line "Sequential control parameters:": the blocks of lines between
+/// empty lines, in order the diagram, the names of its lines, the plan's
+/// values (name and value as written) and the legend.
+struct SequentialPlanReport {
+    std::string diagram;               ///< its lines, each ended by a line feed
+    std::vector<std::string> lines;    ///< "l - reject line", ...
+    ReportTable values;                ///< columns "Name", "Value"
+    std::vector<std::string> legend;   ///< the explanations after the values
+};
+/// The plan of a main report; none when the report holds none.
+std::optional<SequentialPlanReport> sequential_plan(std::string_view text, std::string_view separator);
+
 /// An element file: the summary block as a table of name and value, and the rows.
 struct ElementReport {
     ReportTable summary;  ///< columns "Name", "Value"

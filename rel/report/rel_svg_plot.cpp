@@ -1,6 +1,7 @@
 // The SVG writer of curve plots.
 #include "rel_svg_plot.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -10,21 +11,25 @@
 
 namespace rel {
 
-namespace {
-
-std::string num(double v)
+std::string svg_number(double v)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 
-std::string rgb(PlotColour c)
+std::string svg_colour(PlotColour c)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "rgb(%d,%d,%d)", c.r, c.g, c.b);
     return buf;
 }
+
+namespace {
+
+std::string num(double v) { return svg_number(v); }
+
+std::string rgb(PlotColour c) { return svg_colour(c); }
 
 std::string text(double x, double y, const char *anchor, const std::string &s, const char *extra = "")
 {
@@ -76,6 +81,33 @@ std::string svg_plot(const PlotPicture &p, int width, int height)
     s += text(a.left + a.width / 2, height - 10, "middle", p.x_title);
     s += text(14, a.top + a.height / 2, "middle", p.y_title,
               (" transform=\"rotate(-90 14 " + num(a.top + a.height / 2) + ")\"").c_str());
+
+    for (const PlotBand &b : p.bands) {
+        if (b.series >= p.series.size()) continue;
+        const std::vector<double> &x = p.series[b.series].x;
+        // One polygon per run of points whose both edges can be drawn: along the low edge, back along the high one.
+        const auto drawable = [&](std::size_t i) {
+            return i < b.low.size() && i < b.high.size() && std::isfinite(axes.x.fraction(x[i])) &&
+                   std::isfinite(axes.y.fraction(b.low[i])) && std::isfinite(axes.y.fraction(b.high[i]));
+        };
+        s += "<g clip-path=\"url(#area)\" class=\"band\" fill=\"" + rgb(plot_colour(b.series)) +
+             "\" fill-opacity=\"0.2\" stroke=\"none\">\n";
+        for (std::size_t first = 0; first < x.size();) {
+            if (!drawable(first)) {
+                ++first;
+                continue;
+            }
+            std::size_t last = first;
+            while (last < x.size() && drawable(last)) ++last;
+            s += "<polygon points=\"";
+            for (std::size_t i = first; i < last; ++i) s += num(px(x[i])) + "," + num(py(b.low[i])) + " ";
+            for (std::size_t i = last; i-- > first;)
+                s += num(px(x[i])) + "," + num(py(b.high[i])) + (i > first ? " " : "");
+            s += "\"/>\n";
+            first = last;
+        }
+        s += "</g>\n";
+    }
 
     for (std::size_t n = 0; n < p.series.size(); ++n) {
         const PlotSeries &c = p.series[n];

@@ -8,6 +8,11 @@
 
 namespace rel {
 
+/// A coordinate or length of an SVG picture: two decimals.
+std::string svg_number(double v);
+/// A colour as SVG writes it: "rgb(r,g,b)".
+std::string svg_colour(PlotColour c);
+
 /// The picture as an SVG document of width × height pixels: the axes of
 /// plot_axes, one polyline per run of drawable points of each curve (one
 /// vertex per point), the legend and the note.

@@ -82,7 +82,9 @@ const std::string help_text = std::string(original_help_text) +
                               "\t\t \t--plot (files <model file>.<n>.svg)\n"
                               "--importance\t-   importance measures of every node (Birnbaum, criticality, diagnostic, RAW, RRW);\n"
                               "\t\t \t--importance or --importance=1000,8760\n"
-                              "\t\t \twithout times: the end time and the report times of the model.\n";
+                              "\t\t \twithout times: the end time and the report times of the model.\n"
+                              "--html\t-   also write the report as one HTML document with plots and tables;\n"
+                              "\t\t \t--html (file <model file>.report.html)\n";
 
 
 struct Parsed {
@@ -667,6 +669,16 @@ TEST(CommandLine, ThreadsReachTheMonteCarloExperiments)
     const rel::relMonteCarloSettings mc = kestor::monte_carlo_settings(parse(cases[2].args).settings);
     EXPECT_EQ(mc.experiments, 40);
     EXPECT_EQ(mc.seed, 7u);
+}
+
+TEST(CommandLine, HtmlIsALongOptionThatNeedsASeparatorNumbersCannotHold)
+{
+    EXPECT_FALSE(parse({}).settings.html);
+    EXPECT_TRUE(parse({"--html"}).settings.html);
+    EXPECT_TRUE(parse({"--ht", "--report=s;"}).settings.html);
+    // "--h" is --help, as it always was.
+    EXPECT_EQ(parse({"--h"}).outcome, ParseOutcome::help);
+    EXPECT_THROW(parse({"--report=s", "--html"}), kestor::BadOptionValue);
 }
 
 TEST(CommandLine, PlotIsALongOptionThatNeedsASeparatorNumbersCannotHold)

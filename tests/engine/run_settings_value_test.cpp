@@ -72,6 +72,8 @@ TEST(RunSettingsValue, ValidationRefusesWhatCannotRun)
         {"a plan without --auto needs no risk", [](relRunSettings &s) { s.seq_ratio = 2; }, ""},
         {"plot without a separator", [](relRunSettings &s) { s.plot = true; s.separator = ""; },
          "Option --plot: the reports need a column separator (--report=\"s\" leaves none)"},
+        {"HTML report with a separator of numbers", [](relRunSettings &s) { s.html = true; s.separator = "e"; },
+         "Option --html: the column separator \"e\" can be part of a number in the reports"},
     };
     for (const auto &c : cases) {
         relRunSettings s;
@@ -139,6 +141,7 @@ TEST(RunSettingsValue, EngineArgumentsParseBackToTheSameSettings)
             s.report_xml = true;
             s.separator = ";";
             s.plot = true;
+            s.html = true;
             s.threads = 3;
             s.evaluation = rel::relEvaluation::reference;
             s.importance = true;

@@ -1,0 +1,90 @@
+// The element tree as an indented HTML table.
+#include "rel_html_model_tree.h"
+
+#include <cstdio>
+
+#include "rel_html_text.h"
+#include "rel_number_format.h"
+
+namespace rel {
+
+namespace {
+
+std::string number(double v)
+{
+    std::string s;
+    append_general6(s, v);
+    return s;
+}
+
+std::string cell(const std::string &text, const char *css_class = nullptr)
+{
+    return std::string("<td") + (css_class ? std::string(" class=\"") + css_class + "\"" : "") + ">" + text + "</td>";
+}
+
+// "exp", "weibull: scale 30000, shape 2" as the captions of the law's parameters name them.
+std::string law(const relBaseLight &node)
+{
+    if (!node.is_element()) return "";
+    std::string first, second;
+    rel_type_probability_to_string_params(node.distr.type, first, second);
+    std::string text = html_escaped(rel_type_probability_to_string(node.distr.type));
+    if (!first.empty()) text += ": " + html_escaped(first) + " " + number(node.distr.med);
+    if (!second.empty()) text += ", " + html_escaped(second) + " " + number(node.distr.dev);
+    return text;
+}
+
+std::string counts(const relBaseLight &node)
+{
+    if (node.count < 2) return "1";
+    return std::to_string(node.count) + (node.count_and ? " (and)" : " (or)");
+}
+
+std::string spare_parts(const relBaseLight &node)
+{
+    if (node.exp_or_spta == 0 && node.min_spta == 0) return "";
+    return std::to_string(node.exp_or_spta) + (node.min_spta ? ", limit " + std::to_string(node.min_spta) : "");
+}
+
+std::string maintenance(const relBaseLight &node)
+{
+    std::string text;
+    if (node.maint)
+        text = html_escaped(node.maint->label) + " (MID " + std::to_string(node.maint->id) + ", period " +
+               number(node.maint->interval) + " h)";
+    if (node.repair_time > 0) text += (text.empty() ? "" : "; ") + std::string("repair ") + number(node.repair_time) + " h";
+    return text;
+}
+
+void rows(const relBaseLight &node, int depth, std::string &out)
+{
+    const std::string number_text = std::to_string(node.index);
+    out += "<tr id=\"node-" + number_text + "\">";
+    out += cell(number_text, "num");
+    char indent[32];
+    std::snprintf(indent, sizeof indent, "%.1fem", 0.3 + 1.2 * depth);
+    out += "<td class=\"node\" style=\"padding-left:" + std::string(indent) + "\">" + html_escaped(node.label) +
+           "</td>";
+    out += cell(html_escaped(rel_type_to_string(node.type)));
+    out += cell(law(node));
+    out += cell(counts(node), "num");
+    out += cell(spare_parts(node), "num");
+    out += cell(maintenance(node));
+    out += cell(html_escaped(node.operations.show()));
+    out += "</tr>\n";
+    for (const relBaseLight *child : node.children) rows(*child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string html_model_tree(const relBaseLight &root)
+{
+    std::string out = "<table class=\"tree\">\n<thead><tr><th>No.</th><th>Node</th><th>Kind</th><th>Law and "
+                      "parameters (h)</th><th>Count</th><th>Spare parts</th><th>Maintenance</th><th>Operations</th>"
+                      "</tr></thead>\n<tbody>\n";
+    rows(root, 0, out);
+    out += "</tbody>\n</table>\n";
+    return out;
+}
+
+}  // namespace rel
