@@ -6,6 +6,8 @@ packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev lib
           pandoc man-db groff-base dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
           librandom123-dev
           libexpat1-dev  # tests only: a strict XML parser checks that every XML output is well-formed
+          python3-dev python3-pybind11 pybind11-dev python3-numpy  # the Python module
+          python3-pytest python3-pandas  # its tests (pandas is optional for the module, tested when installed)
           scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "rel_exception.h"
+
 namespace rel {
 
 namespace {
@@ -16,6 +18,7 @@ std::FILE *c_stream(relStream stream) { return stream == relStream::err ? stderr
 struct Destination {
     std::mutex mutex;
     relOutputSink sink = standard_output_sink();
+    std::function<bool()> stop;
 };
 
 Destination &destination()
@@ -69,6 +72,27 @@ void output_flush(relStream stream)
     Destination &d = destination();
     const std::lock_guard<std::mutex> lock(d.mutex);
     if (d.sink.flush) d.sink.flush(stream);
+}
+
+std::function<bool()> set_stop_check(std::function<bool()> stop)
+{
+    Destination &d = destination();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    std::swap(d.stop, stop);
+    return stop;
+}
+
+void check_stop_e()
+{
+    std::function<bool()> stop;
+    {
+        Destination &d = destination();
+        const std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.stop) return;
+        stop = d.stop;
+    }
+    // Asked outside the lock: the caller's check may take its time (a script's interpreter).
+    if (stop()) throw relException(relError::stopped, "the caller asked the calculation to stop");
 }
 
 }  // namespace rel
