@@ -74,6 +74,33 @@ void take_settings(relModelingLight &model, const relRunSettings &s)
     model.threads = s.threads;
 }
 
+// The run's grid: the fixed one, or the one the automatic search finds.
+struct RunGrid {
+    double end;
+    double delta;
+};
+
+// The steps before any output: the model simplified and checked, the grid
+// found (first, so that its size can be judged before anything is written),
+// and the Monte Carlo experiments' size judged.
+RunGrid prepare_e(relModelingLight &model, const relRunSettings &s)
+{
+    simplify_model_e(model, s);
+    check_model_parameters(model);
+    RunGrid g{model.end_time, model.delta_time};
+    if (is_automatic(s)) model.find_auto_grid_e(precision(s), g.end, g.delta);
+    if (s.monte_carlo) check_monte_carlo_model_e(model, g.end);
+    return g;
+}
+
+// The sequential acceptance-test plan, when the settings ask for it.
+void take_inspection_plan(relModelingLight &model, const relRunSettings &s)
+{
+    if (s.seq_ratio <= 0) return;
+    model.seq_ratio = s.seq_ratio;
+    std::tie(model.seq_alpha, model.seq_beta) = resolved_risks(s);
+}
+
 // The grid pass on the grid of the settings: the fixed one, or the one the
 // automatic search found (end, delta).
 void calculate_grid_e(relModelingLight &model, const relRunSettings &s, double end, double delta,
@@ -126,14 +153,7 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     // The reports of every node of the file, simplified away or not, go at the
     // start of the run; but only once the run is known to be able to run.
     const std::vector<std::string> old_reports = report_file_names(model);
-    simplify_model_e(model, s);
-    check_model_parameters(model);
-    // The automatic grid is found first, so that its size can be judged
-    // before anything is written.
-    double end = model.end_time;
-    double delta = model.delta_time;
-    if (is_automatic(s)) model.find_auto_grid_e(precision(s), end, delta);
-    if (s.monte_carlo) check_monte_carlo_model_e(model, end);
+    const auto [end, delta] = prepare_e(model, s);
     const double points = grid_points(model.start_time, end, delta);
     relRunOutputs outputs;
     outputs.separator = s.separator;
@@ -149,10 +169,7 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     if (!model.report.is_open())
         throw relException(relError::report_not_written, "Cannot create report file " + model.model_file + ".txt");
 
-    if (s.seq_ratio > 0) {
-        model.seq_ratio = s.seq_ratio;
-        std::tie(model.seq_alpha, model.seq_beta) = resolved_risks(s);
-    }
+    take_inspection_plan(model, s);
 
     // --report=xl: the grid rows are kept while the tree is calculated.
     std::optional<relXmlReportRows> xml_rows;
@@ -181,18 +198,10 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
 void calculate_in_memory_e(relModelingLight &model, const relRunSettings &s, relRowListener &rows)
 {
     take_settings(model, s);
-    simplify_model_e(model, s);
-    check_model_parameters(model);
-    double end = model.end_time;
-    double delta = model.delta_time;
-    if (is_automatic(s)) model.find_auto_grid_e(precision(s), end, delta);
-    if (s.monte_carlo) check_monte_carlo_model_e(model, end);
+    const auto [end, delta] = prepare_e(model, s);
     model.element_files = false;
     model.separator = s.separator;
-    if (s.seq_ratio > 0) {
-        model.seq_ratio = s.seq_ratio;
-        std::tie(model.seq_alpha, model.seq_beta) = resolved_risks(s);
-    }
+    take_inspection_plan(model, s);
     const ScopedRowListener scoped(&rows);
     calculate_grid_e(model, s, end, delta, &rows);
 }

@@ -111,3 +111,23 @@ def test_settings_that_cannot_run_raise():
         model.calculate(end=None, auto=-1)
     with pytest.raises(ValueError, match="write_reports needs the model's file"):
         kestor.Model.from_xml(model.to_xml()).calculate(end=10, write_reports=True)
+
+
+def test_the_sweep_example_prints_the_stations_p_at_the_end_of_the_year(tmp_path):
+    import subprocess
+    import sys
+    from conftest import EXAMPLES, SOURCE
+
+    run = subprocess.run([sys.executable, str(SOURCE / "examples" / "python" / "sweep.py")], capture_output=True,
+                         text=True, cwd=str(tmp_path),
+                         env={**os.environ, "MPLBACKEND": "Agg",
+                              "PYTHONPATH": os.path.dirname(os.path.dirname(os.path.abspath(kestor.__file__)))})
+    assert run.returncode == 0, run.stderr
+    lines = run.stdout.splitlines()
+    if lines == ["sweep.png written"]:
+        assert (tmp_path / "sweep.png").is_file()
+        return
+    assert lines[0] == "Motor scale (h)\tP(8760) of the station" and len(lines) == 21
+    model = kestor.Model.load(str(EXAMPLES / "pumping_station.xml"))
+    model.node("Motor").scale = 5000
+    assert lines[1] == "5000\t%.6f" % model.calculate(end=8761, step=1).p[0, -1]
