@@ -6,6 +6,8 @@
 
 #include <pybind11/numpy.h>
 
+#include "rel_row_arrays.h"
+
 namespace kestor_py {
 
 /// A read-write array of the given shape (C order) owning the numbers.
@@ -18,10 +20,10 @@ pybind11::array_t<T> to_array(std::vector<T> &&values, std::vector<pybind11::ssi
 }
 
 /// The same for an array of numbers handed over by its owner.
-inline pybind11::array_t<double> to_array(std::unique_ptr<double[]> values, std::vector<pybind11::ssize_t> shape)
+inline pybind11::array_t<double> to_array(rel::relNumberArray values, std::vector<pybind11::ssize_t> shape)
 {
     double *data = values.release();
-    pybind11::capsule owner(data, [](void *p) { delete[] static_cast<double *>(p); });
+    pybind11::capsule owner(data, [](void *p) { rel::relArrayFree()(static_cast<double *>(p)); });
     return pybind11::array_t<double>(shape, data, owner);
 }
 

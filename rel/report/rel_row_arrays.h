@@ -11,6 +11,13 @@
 
 namespace rel {
 
+/// An array of the row figures: taken from the system in large pages where it
+/// can (a node's rows lie far apart, and every point writes to each node).
+struct relArrayFree {
+    void operator()(double *p) const noexcept;
+};
+using relNumberArray = std::unique_ptr<double[], relArrayFree>;
+
 class relRowArrays : public relRowListener {
 public:
     /// The four figures of a row, one array each.
@@ -43,7 +50,7 @@ public:
     /// points one after the other.
     const double *column(Column c) const { return columns[c].get(); }
     /// The same, handed over to the caller (the arrays keep it no more).
-    std::unique_ptr<double[]> release(Column c) { return std::move(columns[c]); }
+    relNumberArray release(Column c) { return std::move(columns[c]); }
 
 private:
     void add_nodes(const relBaseLight &node);
@@ -53,9 +60,14 @@ private:
     bool overflow = false;
     std::vector<int> node_indexes;
     std::vector<int> row_of;  // by node number: the row of the arrays, -1 for none
-    std::vector<std::size_t> taken;
+    // The rows a node has received; each on a cache line of its own, as the
+    // nodes' rows come from several threads at once.
+    struct alignas(64) Taken {
+        std::size_t rows = 0;
+    };
+    std::vector<Taken> taken;
     std::vector<double> time;
-    std::unique_ptr<double[]> columns[4];
+    relNumberArray columns[4];
 };
 
 }  // namespace rel
