@@ -1,5 +1,6 @@
 #include "rel_output_sink.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +20,7 @@ struct Destination {
     std::mutex mutex;
     relOutputSink sink = standard_output_sink();
     std::function<bool()> stop;
+    std::atomic<bool> stop_set{false};  // a check is set: the engine's runs never take the lock to ask
 };
 
 Destination &destination()
@@ -79,14 +81,16 @@ std::function<bool()> set_stop_check(std::function<bool()> stop)
     Destination &d = destination();
     const std::lock_guard<std::mutex> lock(d.mutex);
     std::swap(d.stop, stop);
+    d.stop_set.store(static_cast<bool>(d.stop));
     return stop;
 }
 
 void check_stop_e()
 {
+    Destination &d = destination();
+    if (!d.stop_set.load(std::memory_order_relaxed)) return;
     std::function<bool()> stop;
     {
-        Destination &d = destination();
         const std::lock_guard<std::mutex> lock(d.mutex);
         if (!d.stop) return;
         stop = d.stop;
