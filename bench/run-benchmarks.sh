@@ -25,6 +25,7 @@
 #              KESTOR_BENCH_LONG_TAILED (0 leaves the long-tailed model out),
 #              KESTOR_BENCH_XML (0 leaves the runs with and without --report=xl out),
 #              KESTOR_BENCH_HTML (0 leaves the HTML report of the 1,000-node model out),
+#              KESTOR_BENCH_PYTHON (0 leaves the Python module's calculate and sweep out),
 #              KESTOR_BENCH_BASELINE (the commit of the engine before, default 46ea83c),
 #              KESTOR_BENCH_DIR (where the runs write; default a fresh folder in
 #              /dev/shm when there is one, so that the disk's write-back does not
@@ -138,6 +139,43 @@ if [ "${KESTOR_BENCH_XML:-1}" != 0 ]; then
   printf '%-7s %-6s %-5s %-12s %10s %10s %8s %s\n' text 1000 year "whole run" "$run_text" "$(mib "${xmem[text]}")" 1.00 "(reference)"
   printf '%-7s %-6s %-5s %-12s %10s %10s %8s %s\n' xl 1000 year "whole run" "$run_xl" "$(mib "${xmem[xl]}")" \
     "$(ratio "$run_xl" "$run_text")" "$same"
+fi
+
+# The Python module against the engine. "calculate": Model.calculate of the
+# 1,000-node model with the one-year grid in the interpreter (arrays, no file)
+# against the engine's run writing its reports, the median of three each.
+# "sweep": 100 calculations of examples/pumping_station.xml from one
+# interpreter against 100 engine runs; the engine's report writing is what
+# calculate(write_reports=True) takes more than calculate(), and the ratio is
+# the sweep's time over the engine's time minus that writing.
+if [ "${KESTOR_BENCH_PYTHON:-1}" != 0 ] && [ -d build-bench/python/kestor ]; then
+  py() { PYTHONPATH=$PWD/build-bench/python /usr/bin/python3 bench/python_calculations.py "$@"; }
+  mkdir -p "$work/py"
+  rm -f "$work/py"/*
+  "$make_model" 2026 1000 "$work/py/m.xml" 8 40 "$scale"
+  ptimes=() etimes=()
+  for _ in 1 2 3; do
+    find "$work/py" -name 'm.xml.*' -delete
+    r=$(run "$work/py" fast --et=8760 --dt=1)
+    etimes+=("${r% *}")
+    ptimes+=("$(py "$work/py/m.xml" 8760 1 1)")
+  done
+  engine_s=$(printf '%s\n' "${etimes[@]}" | sort -n | sed -n 2p)
+  python_s=$(printf '%s\n' "${ptimes[@]}" | sort -n | sed -n 2p)
+  cp examples/pumping_station.xml "$work/py/p.xml"
+  started=$(date +%s.%N)
+  for _ in $(seq 100); do (cd "$work/py" && "$engine" --model=p.xml --et=8760 --dt=1 >/dev/null); done
+  engines_s=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN{printf "%.2f", b-a}')
+  sweep_s=$(py "$work/py/p.xml" 8760 1 100)
+  sweep_reports_s=$(py "$work/py/p.xml" 8760 1 100 reports)
+  rm -rf "$work/py"
+  echo
+  printf '%-9s %-6s %-5s %12s %12s %14s %8s\n' python nodes grid python_s engine_s engine-write_s ratio
+  printf '%-9s %-6s %-5s %12s %12s %14s %8s\n' calculate 1000 year "$python_s" "$engine_s" - \
+    "$(awk -v a="$python_s" -v b="$engine_s" 'BEGIN{printf "%.2f", a/(b>0?b:0.01)}')"
+  printf '%-9s %-6s %-5s %12s %12s %14s %8s\n' "sweep 100" 10 year "$sweep_s" "$engines_s" \
+    "$(awk -v e="$engines_s" -v w="$sweep_reports_s" -v s="$sweep_s" 'BEGIN{printf "%.2f", e-(w-s)}')" \
+    "$(awk -v e="$engines_s" -v w="$sweep_reports_s" -v s="$sweep_s" 'BEGIN{d=e-(w-s); printf "%.2f", s/(d>0?d:0.01)}')"
 fi
 
 # The long-tailed model: the engine as it was before the work on speed (built

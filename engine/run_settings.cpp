@@ -209,16 +209,6 @@ rel::relEvaluation to_evaluation(const char *text)
     throw BadOptionValue(std::string("Option --evaluation: \"") + text + "\" is not fast or reference");
 }
 
-void apply_calc(const char *text, RunSettings &s)
-{
-    s.no_restore = std::strstr(text, "nr") != nullptr;
-    s.no_maint = std::strstr(text, "nm") != nullptr;
-    s.no_spta = std::strstr(text, "ns") != nullptr;
-    s.no_count = std::strstr(text, "nc") != nullptr;
-    s.monte_carlo = std::strstr(text, "mc") != nullptr;
-}
-
-
 const char *const short_options = "oahwdsm:e:r:c:i:";
 
 // The options of the first command line, help ... inspectb, lead the table.
@@ -354,7 +344,7 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             print_help();
             return ParseOutcome::help;
         case 'c':
-            if (optarg) apply_calc(optarg, s);
+            if (optarg) rel::apply_calc_text(optarg, s);
             break;
         case 'a':
             s.auto_level = optarg ? to_int("auto", optarg) : 0;

@@ -160,6 +160,7 @@ long long grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, d
     walk.follow(grid);
     long long points = 0;
     for (double t = start; grid.holds(t);) {
+        check_stop_e();
         ++points;
         walk.progress(t);
         try {
@@ -183,9 +184,13 @@ long long grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, d
 
 void relModelingLight::modeling_e(bool)
 {
-    root.open_outfile(model_file, separator);
-    check_element_files(root, model_file);
+    if (element_files) {
+        root.open_outfile(model_file, separator);
+        check_element_files(root, model_file);
+    }
+    check_stop_e();
     calc_To(root, evaluation, threads, start_time, delta_time);
+    check_stop_e();
     if (report.is_open()) write_main_report(false, 0, end_time, delta_time);
     grid_end = end_time;
     grid_step = delta_time;
@@ -210,9 +215,13 @@ void relModelingLight::find_auto_grid_e(int precision, double &end, double &delt
 
 void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double delta)
 {
-    root.open_outfile(model_file, separator);
-    check_element_files(root, model_file);
+    if (element_files) {
+        root.open_outfile(model_file, separator);
+        check_element_files(root, model_file);
+    }
+    check_stop_e();
     calc_To(root, evaluation, threads, start_time, delta);
+    check_stop_e();
     if (report.is_open()) write_main_report(true, precision, end, delta);
     grid_end = end;
     grid_step = delta;
@@ -227,6 +236,7 @@ void relModelingLight::find_fail_end_time_e(double &end, double &delta)
     for (;;) {
         double t = 0;
         for (; end > t; t = t + delta) {
+            check_stop_e();
             try {
                 walk.point(t);
             } catch (const relException &e) {

@@ -202,4 +202,14 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     return args;
 }
 
+void apply_calc_text(const std::string &text, relRunSettings &s)
+{
+    const auto has = [&text](const char *word) { return text.find(word) != std::string::npos; };
+    s.no_restore = has("nr");
+    s.no_maint = has("nm");
+    s.no_spta = has("ns");
+    s.no_count = has("nc");
+    s.monte_carlo = has("mc");
+}
+
 }  // namespace rel

@@ -83,6 +83,11 @@ void check_inspection_risks(const relRunSettings &settings);
 /// A model exchange calculates nothing: the time grid is not checked for it.
 void validate_run_settings(const relRunSettings &settings);
 
+/// Takes the simplifications and the Monte Carlo experiments from the text of
+/// --calc: "nr" no repairs, "nm" no maintenance, "ns" no spare parts, "nc" no
+/// counts, "mc" the experiments, anywhere in the text; what it does not name is off.
+void apply_calc_text(const std::string &text, relRunSettings &settings);
+
 /// True when the settings exchange a model (import or export) instead of calculating.
 bool is_exchange(const relRunSettings &settings);
 /// True when the run finds its grid by the automatic search.

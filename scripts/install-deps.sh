@@ -7,6 +7,8 @@ packages=(g++ make cmake pkg-config libpugixml-dev libgtest-dev libgmock-dev lib
           librandom123-dev nettle-dev
           libexpat1-dev  # tests only: a strict XML parser checks that every XML output is well-formed
           python3-html5lib chromium poppler-utils  # tests only: the HTML report parsed strictly, printed and counted
+          python3-dev python3-pybind11 pybind11-dev python3-numpy  # the Python module
+          python3-pytest python3-pandas  # its tests (pandas is optional for the module, tested when installed)
           scram)  # scram: test oracle for the MEF export and the importance measures only, never linked or shipped
 missing=()
 for p in "${packages[@]}"; do

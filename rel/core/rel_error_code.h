@@ -29,6 +29,7 @@ enum class relError : int {
     invalid_parameter = 51,          ///< "Invalid model parameter"
     report_not_written = 52,         ///< "Fail write report file"
     run_refused = 53,                ///< "Run refused"
+    stopped = 54,                    ///< "Run stopped": the caller asked the run to stop (rel_output_sink.h)
 };
 
 /// The number of a code, as exit statuses and messages use it.

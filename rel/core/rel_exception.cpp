@@ -28,6 +28,7 @@ const char *code_text(relError code)
     case 51: return "Invalid model parameter";
     case 52: return "Fail write report file";
     case 53: return "Run refused";
+    case 54: return "Run stopped";
     default: return "Unknown exception.";
     }
 }

@@ -1,10 +1,13 @@
 #include "rel_output_sink.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
+
+#include "rel_exception.h"
 
 namespace rel {
 
@@ -16,6 +19,8 @@ std::FILE *c_stream(relStream stream) { return stream == relStream::err ? stderr
 struct Destination {
     std::mutex mutex;
     relOutputSink sink = standard_output_sink();
+    std::function<bool()> stop;
+    std::atomic<bool> stop_set{false};  // a check is set: the engine's runs never take the lock to ask
 };
 
 Destination &destination()
@@ -69,6 +74,29 @@ void output_flush(relStream stream)
     Destination &d = destination();
     const std::lock_guard<std::mutex> lock(d.mutex);
     if (d.sink.flush) d.sink.flush(stream);
+}
+
+std::function<bool()> set_stop_check(std::function<bool()> stop)
+{
+    Destination &d = destination();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    std::swap(d.stop, stop);
+    d.stop_set.store(static_cast<bool>(d.stop));
+    return stop;
+}
+
+void check_stop_e()
+{
+    Destination &d = destination();
+    if (!d.stop_set.load(std::memory_order_relaxed)) return;
+    std::function<bool()> stop;
+    {
+        const std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.stop) return;
+        stop = d.stop;
+    }
+    // Asked outside the lock: the caller's check may take its time (a script's interpreter).
+    if (stop()) throw relException(relError::stopped, "the caller asked the calculation to stop");
 }
 
 }  // namespace rel

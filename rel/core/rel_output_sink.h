@@ -41,4 +41,25 @@ void output_text(std::string_view text, relStream stream = relStream::out);
 [[gnu::format(printf, 1, 2)]] void output_printf(const char *format, ...);
 void output_flush(relStream stream = relStream::out);
 
+/// The caller's stop request, asked where the calculation reports its
+/// progress (every grid point, the end of the To pass, every step of the end
+/// time search): true stops the run there with relException stopped, its
+/// files left as an interrupted engine run leaves them. Returns the check it
+/// replaces; an empty one never stops.
+std::function<bool()> set_stop_check(std::function<bool()> stop);
+/// Throws relException stopped when the stop check asks the run to stop.
+void check_stop_e();
+
+/// Sets a stop check for the lifetime of the object and restores the one before it.
+class relScopedStopCheck {
+public:
+    explicit relScopedStopCheck(std::function<bool()> stop) : previous(set_stop_check(std::move(stop))) {}
+    ~relScopedStopCheck() { set_stop_check(std::move(previous)); }
+    relScopedStopCheck(const relScopedStopCheck &) = delete;
+    relScopedStopCheck &operator=(const relScopedStopCheck &) = delete;
+
+private:
+    std::function<bool()> previous;
+};
+
 }  // namespace rel

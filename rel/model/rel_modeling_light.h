@@ -93,6 +93,10 @@ public:
     relEvaluation evaluation = relEvaluation::fast;
     /// Threads the fast evaluation may use (0: one per core); the results are the same for any number.
     int threads = 1;
+    /// The drivers open and write every node's element file; false: a
+    /// calculation in memory, whose rows go to the row listener alone
+    /// (rel_element_rows.h) and which opens no file.
+    bool element_files = true;
     relBaseLight root;
 
     /// Writes the whole main report (rel_main_report.cpp) into `report` (nothing when it is not open):

@@ -67,7 +67,11 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
 void write_element_row(relBaseLight &node)
 {
     std::ofstream &out = node.out_file;
-    if (!out.is_open()) return;
+    if (!out.is_open()) {
+        // A calculation without element files: the listener is the rows' only consumer.
+        if (row_listener) row_listener->take(node, node.value);
+        return;
+    }
     char t_buf[general6_max_length];
     const std::string_view t_text(t_buf, static_cast<std::size_t>(write_general6(t_buf, node.value.time) - t_buf));
     relRowTail tail;
@@ -146,7 +150,7 @@ bool relElementRows::rows_only() const
 
 bool relElementRows::wants_rows(const Node &n) const
 {
-    return n.e->OnCalcFail == rows_callback && n.e->out_file.is_open();
+    return n.e->OnCalcFail == rows_callback && (n.e->out_file.is_open() || listener);
 }
 
 void relElementRows::add_point()
@@ -159,10 +163,11 @@ void relElementRows::add_point()
             e.OnCalcFail(&e, e.value);
             continue;
         }
-        if (!e.out_file.is_open()) continue;
-        const std::size_t before = n.rows.size();
-        append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
-        kept += n.rows.size() - before;
+        if (e.out_file.is_open()) {
+            const std::size_t before = n.rows.size();
+            append_row(n, e.value, points, n.group >= 0 ? &shared[static_cast<std::size_t>(n.group)] : nullptr, time);
+            kept += n.rows.size() - before;
+        }
         if (listener) listener->take(e, e.value);
     }
 }
@@ -181,7 +186,11 @@ void relElementRows::add_points(const relPointBatch &batch, relWorkerPool &pool)
         for (SharedRow &r : rows_of_group) r.point = -1;
     }
     std::vector<char> wanted(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) wanted[i] = wants_rows(nodes[i]);
+    std::vector<char> in_file(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        wanted[i] = wants_rows(nodes[i]);
+        in_file[i] = nodes[i].e->out_file.is_open();
+    }
     // Units go to whichever thread is free: a unit's rows are the same
     // whichever thread makes them.
     pool.share(units.size(), 4, [&](int, std::size_t from, std::size_t to) {
@@ -194,8 +203,10 @@ void relElementRows::add_points(const relPointBatch &batch, relWorkerPool &pool)
                     const std::size_t p = taken[k];
                     v.store(batch.times[p], batch.q[p * batch.nodes + i]);
                     if (!wanted[i]) continue;
-                    SharedRow *s = n.group >= 0 ? &shared_batch[static_cast<std::size_t>(n.group)][k] : nullptr;
-                    append_row(n, v, first + static_cast<long long>(k), s, t);
+                    if (in_file[i]) {
+                        SharedRow *s = n.group >= 0 ? &shared_batch[static_cast<std::size_t>(n.group)][k] : nullptr;
+                        append_row(n, v, first + static_cast<long long>(k), s, t);
+                    }
                     if (listener) listener->take(*n.e, v);
                 }
                 n.value = v;

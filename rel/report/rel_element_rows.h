@@ -37,6 +37,9 @@ public:
     /// at the same time, though those of different nodes may be (the batched
     /// writer shares nodes out between threads).
     virtual void take(const relBaseLight &node, const relValue &v) = 0;
+    /// Told once before a calculation's grid pass: the points its grid holds
+    /// (the most rows a node may receive; the automatic grid may end sooner).
+    virtual void expect_points(double /*points*/) {}
 };
 /// Sets the listener told of the rows made from now on; null for none. One at a time.
 void set_row_listener(relRowListener *listener);
@@ -57,8 +60,9 @@ struct relRowTail {
 void append_element_row(std::string &out, const relValue &v, const std::string &sep, std::string_view t_text,
                         relRowTail &tail);
 
-/// Writes the row of the node's value to its element file, when that is open
-/// (and tells the row listener).
+/// Writes the row of the node's value to its element file, when that is open,
+/// and tells the row listener (also when no file is open: a calculation
+/// without element files hands its rows to the listener alone).
 void write_element_row(relBaseLight &node);
 
 /// The rows of a whole tree, kept and written in batches. Point by point: the

@@ -11,37 +11,13 @@
 
 namespace rel {
 
-namespace {
-
-// 1 - Q(t), or 0 when the evaluation fails.
-double survival_or_zero(relBaseLight *node, double t)
-{
-    try {
-        double q = 0;
-        node->cdf_fail_e(q, t, false);
-        return 1 - q;
-    } catch (const relException &) {
-        return 0;
-    }
-}
-
-}  // namespace
-
 void relModelingLight::OverOnCalcTo(relBaseLight *node)
 {
     std::ofstream &out = node->out_file;
     if (!out.is_open()) return;
     const std::string &sep = node->separator;
 
-    double kaf = 0;
-    double kspta = 1;
-    double p_tm = 0;
-    if (node->maint) {
-        kaf = availability_factor(*node);
-        kspta = node->get_kaf_spta_e();
-        p_tm = survival_or_zero(node, node->maint->interval);
-    }
-    const double p1 = survival_or_zero(node, 1.0);
+    const relSummaryFigures f = summary_figures(*node);
 
     out << "ID" << sep << node->index << std::endl;
     if (node->parent) {
@@ -69,14 +45,14 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
         out << "Prob." << sep << rel_type_probability_to_string(node->distr.type) << "(" << node->distr.med << ","
             << node->distr.dev << ")" << std::endl;
     }
-    out << "P(1)" << sep << p1 << std::endl;
+    out << "P(1)" << sep << f.p1 << std::endl;
     if (node->maint) {
-        out << "P(Tm)" << sep << p_tm << std::endl;
-        out << "Kiaf" << sep << p_tm * kaf * kspta << std::endl;
-        out << "Kiaf(1)" << sep << p1 * kaf * kspta << std::endl;
-        out << "Kaf." << sep << kaf * kspta << std::endl;
-        out << "Kaf" << sep << kaf << std::endl;
-        out << "Kspta" << sep << kspta << std::endl;
+        out << "P(Tm)" << sep << f.p_tm << std::endl;
+        out << "Kiaf" << sep << f.kiaf << std::endl;
+        out << "Kiaf(1)" << sep << f.kiaf1 << std::endl;
+        out << "Kaf." << sep << f.kaf_spta << std::endl;
+        out << "Kaf" << sep << f.kaf << std::endl;
+        out << "Kspta" << sep << f.kspta << std::endl;
     }
     out << "MTTF" << sep << node->mttf << mttf_mark(*node) << std::endl;
     out << "Tlim" << sep << node->tlim << tlim_mark(*node);
@@ -86,8 +62,8 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
         const relMaintenance *m = node->maint;
         out << std::endl;
         out << "Maint." << sep << m->label << std::endl;
-        out << "MTBF" << sep << (node->mttf + node->get_repair_To()) << mttf_mark(*node) << std::endl;
-        out << "MTTR" << sep << node->get_repair_To();
+        out << "MTBF" << sep << f.mtbf << mttf_mark(*node) << std::endl;
+        out << "MTTR" << sep << f.mttr;
         if (node->is_element() && node->count > 1) out << " (one element:" << node->repair_time << ")";
         out << std::endl;
         out << "Period" << sep << m->interval << std::endl;
@@ -108,7 +84,7 @@ void relModelingLight::OverOnCalcTo(relBaseLight *node)
             } else if (p->type == rel_print_kogt && node->maint) {
                 double q = 0;
                 node->cdf_fail_e(q, p->time, false);
-                out << p->label << sep << (1 - q) * kaf * kspta << std::endl;
+                out << p->label << sep << (1 - q) * f.kaf * f.kspta << std::endl;
             }
         }
     }

@@ -99,13 +99,7 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
                                std::to_string(files.rlim_cur) + " files (ulimit -n)");
     }
 
-    const double memory = available_memory();
-    if (outputs.memory > memory)
-        throw relException(relError::report_not_written, "The outputs of this run would hold about " +
-                                                             mebibytes(outputs.memory) + " in memory at once (" +
-                                                             std::to_string(nodes) + " nodes x " + whole(points) +
-                                                             " points), but this process may take only " +
-                                                             mebibytes(std::max(0.0, memory)) + " more");
+    check_memory_room_e(relError::report_not_written, "The outputs of this run", outputs.memory, nodes, points);
 
     const std::string dir = report_directory(model.model_file);
     struct statvfs fs {};
@@ -118,6 +112,16 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
                                std::to_string(nodes) + " nodes x " + whole(points) + " points" + parts(outputs) +
                                "), but only " + mebibytes(free_bytes) + " are free in " + dir);
     }
+}
+
+void check_memory_room_e(relError code, const std::string &what, double bytes, long long nodes, double points)
+{
+    const double memory = available_memory();
+    if (bytes > memory)
+        throw relException(code, what + " would hold about " + mebibytes(bytes) + " in memory at once (" +
+                                     std::to_string(nodes) + " nodes x " + whole(points) +
+                                     " points), but this process may take only " + mebibytes(std::max(0.0, memory)) +
+                                     " more");
 }
 
 }  // namespace rel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rel_error_code.h"
 #include "rel_output_estimate.h"
 
 namespace rel {
@@ -21,6 +22,11 @@ class relModelingLight;
 /// points of the run.
 void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points,
                          const relOutputEstimate &outputs);
+
+/// Throws relException code when bytes are above the memory this process may
+/// still take: "<what> would hold about ... in memory at once (<nodes> nodes x
+/// <points> points), but ...".
+void check_memory_room_e(relError code, const std::string &what, double bytes, long long nodes, double points);
 
 /// The directory the reports of a model file go to ("." for a bare name).
 std::string report_directory(const std::string &model_file);

@@ -78,7 +78,7 @@ void check_monte_carlo_model_e(const relModelingLight &model, double end)
     check_mc_workload_e(structure, mc_workload(structure, end, false), end);
 }
 
-void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
+relMonteCarloOutcome simulate_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
     if (settings.experiments < 1 || settings.experiments > INT_MAX)
         throw relException(relError::out_of_range,
@@ -91,15 +91,19 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     if (static_cast<double>(model.grid_points) > max_grid_points)
         throw relException(relError::bad_time_interval, "Monte Carlo: the time grid has more than 100000000 points (" +
                                                             std::to_string(model.grid_points) + ")");
-    const relMcStructure structure(model.root);
-    const relMcGrid grid(model.start_time, model.grid_end, model.grid_step, model.grid_points);
+    relMonteCarloOutcome outcome{relMcStructure(model.root),
+                                 relMcGrid(model.start_time, model.grid_end, model.grid_step, model.grid_points),
+                                 relMcTally(0, 0)};
+    const relMcStructure &structure = outcome.structure;
+    const relMcGrid &grid = outcome.grid;
     const relMcWorkload load = mc_workload(structure, grid.end);
     check_mc_workload_e(structure, load, grid.end);
 
     const long long n = settings.experiments;
     const long long threads = std::min<long long>(relWorkerPool::threads_for(settings.threads), n);
 
-    relMcTally total(grid.points.size(), structure.elements.size());
+    relMcTally &total = outcome.tally;
+    total = relMcTally(grid.points.size(), structure.elements.size());
     std::mutex total_mutex;
     std::atomic<long long> next{0};
     std::atomic<bool> failed{false};
@@ -117,6 +121,7 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
             relMcTally mine(grid.points.size(), structure.elements.size());
             for (;;) {
                 if (failed.load()) return;
+                if (number == 0) check_stop_e();
                 const long long first = next.fetch_add(chunk);
                 if (first >= n) break;
                 const long long last = std::min(first + chunk, n);
@@ -137,9 +142,14 @@ void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSetting
     for (std::thread &t : pool) t.join();
     progress.end();
     if (error) std::rethrow_exception(error);
+    return outcome;
+}
 
-    write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, structure, grid, total,
-                             output_mode_for(model.model_file));
+void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
+{
+    const relMonteCarloOutcome outcome = simulate_monte_carlo_e(model, settings);
+    write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, outcome.structure, outcome.grid,
+                             outcome.tally, output_mode_for(model.model_file));
 }
 
 }  // namespace rel

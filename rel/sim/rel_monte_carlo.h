@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "rel_modeling_light.h"
+#include "rel_monte_carlo_grid.h"
+#include "rel_monte_carlo_structure.h"
+#include "rel_monte_carlo_tally.h"
 
 namespace rel {
 
@@ -31,6 +34,18 @@ struct relMonteCarloSettings {
 /// repairs wait for deliveries is judged after the calculation, which may
 /// give it spare parts.
 void check_monte_carlo_model_e(const relModelingLight &model, double end);
+
+/// What the experiments leave: the unfolded tree, the grid and the merged tally.
+struct relMonteCarloOutcome {
+    relMcStructure structure;
+    relMcGrid grid;
+    relMcTally tally;
+};
+
+/// The experiments run_monte_carlo_e makes, without the report (the figures:
+/// rel_monte_carlo_figures.h). The stop check (rel_output_sink.h) is asked
+/// between runs of experiments on the calling thread.
+relMonteCarloOutcome simulate_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings);
 
 /// Simulates the model as the last calculation left it (its simplified tree,
 /// on the grid that calculation stepped) and writes the report next to the

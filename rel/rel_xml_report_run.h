@@ -1,11 +1,11 @@
 #pragma once
 // The run settings as the XML results list them.
 #include "rel_xml_report.h"
-#include "run_settings.h"
+#include "rel_run_settings.h"
 
-namespace kestor {
+namespace rel {
 
 /// The run description of the XML results for these settings.
-rel::relXmlReportRun xml_report_run(const RunSettings &settings);
+relXmlReportRun xml_report_run(const relRunSettings &settings);
 
-}  // namespace kestor
+}  // namespace rel

@@ -1,22 +1,22 @@
-#include "xml_report_settings.h"
+#include "rel_xml_report_run.h"
 
 #include "rel_exact_number.h"
 
-namespace kestor {
+namespace rel {
 
 namespace {
 
-std::string number(double v) { return rel::exact_number_text(v); }
+std::string number(double v) { return exact_number_text(v); }
 
 const char *yes_no(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
 
-rel::relXmlReportRun xml_report_run(const RunSettings &s)
+relXmlReportRun xml_report_run(const relRunSettings &s)
 {
-    rel::relXmlReportRun run;
-    run.automatic = rel::is_automatic(s);
-    run.precision = rel::precision(s);
+    relXmlReportRun run;
+    run.automatic = is_automatic(s);
+    run.precision = precision(s);
     run.settings = {
         {"model", s.model_file},
         {"write", yes_no(s.write_model)},
@@ -41,4 +41,4 @@ rel::relXmlReportRun xml_report_run(const RunSettings &s)
     return run;
 }
 
-}  // namespace kestor
+}  // namespace rel

@@ -1,0 +1,224 @@
+#include "py_model.h"
+
+#include <functional>
+
+#include <pybind11/stl.h>
+
+#include "py_calculation.h"
+#include "py_library_call.h"
+#include "py_simulation.h"
+#include "rel_exception.h"
+#include "rel_node_parameters.h"
+#include "rel_types.h"
+
+namespace py = pybind11;
+
+namespace kestor_py {
+
+rel::relBaseLight &ModelState::node(int id) const
+{
+    rel::relBaseLight *n = model->root.find(id);
+    if (!n) throw py::key_error("the model has no node " + std::to_string(id));
+    return *n;
+}
+
+std::unique_ptr<rel::relModelingLight> ModelState::copy_e() const
+{
+    auto copy = std::make_unique<rel::relModelingLight>();
+    copy->model_file = path;
+    copy->load_model_text_e(model->model_text_e());
+    return copy;
+}
+
+namespace {
+
+void collect(const rel::relBaseLight &n, const ModelHandle &m, py::list &out)
+{
+    out.append(NodeView{m, n.index});
+    for (const rel::relBaseLight *c : n.children) collect(*c, m, out);
+}
+
+// The node of a number or a label (the first in pre-order with it).
+NodeView find_node(const ModelHandle &m, const py::object &key)
+{
+    if (py::isinstance<py::int_>(key)) {
+        const int id = key.cast<int>();
+        m->node(id);
+        return {m, id};
+    }
+    const std::string label = key.cast<std::string>();
+    std::function<const rel::relBaseLight *(const rel::relBaseLight &)> search =
+        [&](const rel::relBaseLight &n) -> const rel::relBaseLight * {
+        if (n.label == label) return &n;
+        for (const rel::relBaseLight *c : n.children)
+            if (const rel::relBaseLight *f = search(*c)) return f;
+        return nullptr;
+    };
+    const rel::relBaseLight *n = search(m->model->root);
+    if (!n) throw py::key_error("the model has no node labelled \"" + label + "\"");
+    return {m, n->index};
+}
+
+ModelHandle load(const std::string &path)
+{
+    auto m = std::make_shared<ModelState>();
+    LibraryCall().run([&] {
+        m->model->model_file = path;
+        m->model->load_model_e();
+    });
+    m->path = path;
+    return m;
+}
+
+ModelHandle from_xml(const std::string &text)
+{
+    auto m = std::make_shared<ModelState>();
+    LibraryCall().run([&] { m->model->load_model_text_e(text); });
+    return m;
+}
+
+double get_parameter(const NodeView &v, const std::string &name)
+{
+    double value = 0;
+    LibraryCall().run([&] { value = rel::node_parameter_e(v.model->node(v.id), name); });
+    return value;
+}
+
+void set_parameter(const NodeView &v, const std::string &name, double value)
+{
+    rel::relBaseLight &n = v.model->node(v.id);
+    LibraryCall().run([&] { rel::set_node_parameter_e(n, name, value); });
+}
+
+py::dict parameters(const NodeView &v)
+{
+    const rel::relBaseLight &n = v.model->node(v.id);
+    py::dict d;
+    for (const std::string &name : rel::node_parameter_names(n)) d[py::str(name)] = rel::node_parameter_e(n, name);
+    return d;
+}
+
+void parameter_property(py::class_<NodeView> &c, const char *name, const char *doc)
+{
+    const std::string n = name;
+    c.def_property(
+        name, [n](const NodeView &v) { return get_parameter(v, n); },
+        [n](const NodeView &v, double value) { set_parameter(v, n, value); }, doc);
+}
+
+}  // namespace
+
+void register_model(py::module_ &m)
+{
+    py::class_<NodeView> node(m, "Node",
+                              "A node of a model: an element with its failure law, or an \"and\" / \"or\" group.\n\n"
+                              "A view of the model: reading gives the model's current values, setting a\n"
+                              "parameter changes the model (checked as the model file's reader and the\n"
+                              "calculation check it; a refused value raises kestor.Error and changes nothing).");
+    node.def_property_readonly("id", [](const NodeView &v) { return v.id; },
+                               "The node's number (0 is the root; the element files are numbered so).")
+        .def_property_readonly(
+            "parent_id",
+            [](const NodeView &v) -> py::object {
+                const rel::relBaseLight &n = v.model->node(v.id);
+                return n.parent ? py::object(py::int_(n.parent->index)) : py::object(py::none());
+            },
+            "The parent's number; None for the root.")
+        .def_property_readonly("label", [](const NodeView &v) { return v.model->node(v.id).label; },
+                               "The node's label.")
+        .def_property_readonly("kind", [](const NodeView &v) { return rel::rel_type_to_string(v.model->node(v.id).type); },
+                               "\"element\", \"and\" or \"or\".")
+        .def_property_readonly(
+            "law",
+            [](const NodeView &v) -> py::object {
+                const rel::relBaseLight &n = v.model->node(v.id);
+                if (!n.is_element()) return py::none();
+                return py::str(rel::rel_type_probability_to_string(n.distr.type));
+            },
+            "An element's failure law (\"exp\", \"weibull\", \"normal\", \"gamma\", \"rayleigh\"); None for a group.")
+        .def_property_readonly("count_and", [](const NodeView &v) { return v.model->node(v.id).count_and; },
+                               "True when the node's units combine by \"and\" (count_and in the file).")
+        .def_property_readonly(
+            "children",
+            [](const NodeView &v) {
+                py::list out;
+                for (const rel::relBaseLight *c : v.model->node(v.id).children) out.append(NodeView{v.model, c->index});
+                return out;
+            },
+            "The node's children, in the file's order.")
+        .def_property_readonly("parameters", &parameters,
+                               "The node's parameters as a dict, name to value (see parameter_names).")
+        .def_property_readonly(
+            "parameter_names", [](const NodeView &v) { return rel::node_parameter_names(v.model->node(v.id)); },
+            "The names this node's parameters go by, the law's first.")
+        .def("get", &get_parameter, py::arg("name"), "The value of a parameter by name (kestor.Error when the node has none of that name).")
+        .def("set", &set_parameter, py::arg("name"), py::arg("value"),
+             "Sets a parameter by name, checked as the model file's reader and the calculation check it.\n"
+             "A refused value raises kestor.Error (code 51) and leaves the model unchanged.")
+        .def("__repr__", [](const NodeView &v) {
+            const rel::relBaseLight &n = v.model->node(v.id);
+            return "<kestor.Node " + std::to_string(v.id) + " " + rel::rel_type_to_string(n.type) + " '" + n.label + "'>";
+        });
+    parameter_property(node, "scale", "The scale (exp, weibull, gamma, rayleigh laws), hours.");
+    parameter_property(node, "shape", "The shape (weibull and gamma laws).");
+    parameter_property(node, "mean", "The mean (normal law), hours.");
+    parameter_property(node, "dev", "The standard deviation (normal law), hours.");
+    parameter_property(node, "count", "The number of identical units the node stands for.");
+    parameter_property(node, "repair_time", "The time to repair one unit, hours (0: not restorable).");
+    parameter_property(node, "exp_or_spta", "Spare parts held (an element served by a maintenance system).");
+    parameter_property(node, "min_spta", "The spare-part stock's replenishment threshold.");
+
+    py::class_<ModelState, ModelHandle> model(m, "Model", "A model: the element tree and its catalogues, in memory.");
+    model.def_static("load", &load, py::arg("path"),
+                     "Reads a model file (kestor.Error when it cannot be read or is not a model).")
+        .def_static("from_xml", &from_xml, py::arg("text"), "Reads a model from the text of a model file.")
+        .def(
+            "save",
+            [](ModelState &s, py::object path) {
+                const std::string name = path.is_none() ? s.path : path.cast<std::string>();
+                if (name.empty()) throw py::value_error("the model has no file yet: give save() a path");
+                LibraryCall().run([&] {
+                    s.model->save_model_e(name);
+                    s.path = s.model->model_file;
+                });
+            },
+            py::arg("path") = py::none(),
+            "Writes the model file (\".xml\" appended to a name without it), as the engine's\n"
+            "write-back does: the old file is replaced in one step, never lost. Without a path,\n"
+            "the file the model was loaded from or last saved to.")
+        .def(
+            "to_xml",
+            [](ModelState &s) {
+                std::string text;
+                LibraryCall().run([&] { text = s.model->model_text_e(); });
+                return text;
+            },
+            "The model as its file holds it.")
+        .def_property_readonly(
+            "path", [](const ModelState &s) -> py::object { return s.path.empty() ? py::object(py::none()) : py::object(py::str(s.path)); },
+            "The model's file; None for a model read from a text and not saved.")
+        .def_property_readonly(
+            "nodes",
+            [](const ModelHandle &s) {
+                py::list out;
+                collect(s->model->root, s, out);
+                return out;
+            },
+            "Every node in pre-order (the root first), as the main report lists them.")
+        .def("node", &find_node, py::arg("key"),
+             "The node of a number (int) or a label (str: the first node with it in pre-order);\n"
+             "KeyError when there is none.")
+        .def("__repr__", [](const ModelState &s) {
+            std::function<int(const rel::relBaseLight &)> count = [&](const rel::relBaseLight &n) {
+                int k = 1;
+                for (const rel::relBaseLight *c : n.children) k += count(*c);
+                return k;
+            };
+            return "<kestor.Model " + (s.path.empty() ? std::string("(from text)") : s.path) + ", " +
+                   std::to_string(count(s.model->root)) + " nodes>";
+        });
+    register_calculation(m, model);
+    register_simulation(m, model);
+}
+
+}  // namespace kestor_py

@@ -1,0 +1,30 @@
+#pragma once
+// A node's parameters read and set by name, as a script or another front end
+// edits a model in memory: a value set is taken as the model file's reader
+// would take its text and checked as a calculation checks it, and a value
+// refused leaves the node as it was.
+#include <string>
+#include <vector>
+
+#include "rel_base_light.h"
+
+namespace rel {
+
+/// The names of the node's parameters: an element's law parameters ("scale",
+/// and "shape" for the Weibull and gamma laws; "mean" and "dev" for the
+/// normal law), then "count", "repair_time" and, for an element, "exp_or_spta"
+/// and "min_spta".
+std::vector<std::string> node_parameter_names(const relBaseLight &node);
+
+/// The value of the parameter; relException invalid_parameter for a name the
+/// node does not have (naming the node and its parameters).
+double node_parameter_e(const relBaseLight &node, const std::string &name);
+
+/// Sets the parameter to value as the reader takes it (a real to single
+/// precision, a count to an integer), then checks the node as a calculation
+/// would (rel_parameter_check.h). Throws relException invalid_parameter for
+/// an unknown name, a count that is not a whole number in the range of the
+/// file's integers, or a value the check refuses; the node is then unchanged.
+void set_node_parameter_e(relBaseLight &node, const std::string &name, double value);
+
+}  // namespace rel
