@@ -162,9 +162,9 @@ TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
 {
     MainFrame &f = open_frame();
     // Kinds and distributions as the library names them, in enum order.
-    EXPECT_EQ(items_of(f.type_combo), (Strings{"unknown", "element", "and", "or"}));
+    EXPECT_EQ(items_of(f.type_combo), (Strings{"unknown", "element", "and", "or", "vote"}));
     EXPECT_EQ(items_of(f.distr_combo), (Strings{"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"}));
-    EXPECT_EQ(items_of(f.count_mode_combo), (Strings{"or", "and"}));
+    EXPECT_EQ(items_of(f.count_mode_combo), (Strings{"or", "and", "vote"}));
     EXPECT_EQ(items_of(f.report_type_combo), (Strings{"P(t)", "Koaf(t)"}));
     EXPECT_TRUE(f.maint_combo->IsListEmpty());
     EXPECT_TRUE(f.operation_combo->IsListEmpty());
