@@ -11,9 +11,10 @@ int RecordingDialogs::message(const wxString &text, const wxString &caption, lon
     return answer;
 }
 
-wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const wxString &wildcard, long style)
+wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const wxString &wildcard, long style,
+                                      const wxString &default_name)
 {
-    asked.push_back({title, wildcard, style});
+    asked.push_back({title, wildcard, style, default_name});
     if (files.empty()) return wxEmptyString;
     wxString file = files.front();
     files.pop_front();
@@ -23,6 +24,7 @@ wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const 
 void RecordingDialogs::about(const wxAboutDialogInfo &info, wxWindow *)
 {
     about_descriptions.push_back(info.GetDescription());
+    about_versions.push_back(info.GetVersion());
 }
 
 void FrameTest::SetUp()
