@@ -7,8 +7,8 @@
 namespace {
 
 const char *const element_text =
-    "ID;0\nType;or\nLabel;Station\n\nP(1);0.99\nMTTF;1200 (not reached: step bound; a lower bound)\nTlim;5000\n\n"
-    "t;p(t);q(t);w(t);l(t)\n0;1;0;nan;nan\n10;0.9;0.1;0.01;0.0105\n";
+    "ID\t0\nType\tor\nLabel\tStation\n\nP(1)\t0.99\nMTTF\t1200 (not reached: step bound; a lower bound)\n"
+    "Tlim\t5000\n\nt\tp(t)\tq(t)\tw(t)\tl(t)\n0\t1\t0\tnan\tnan\n10\t0.9\t0.1\t0.01\t0.0105\n";
 
 // The layout of a Monte Carlo report: settings, the two figures with their
 // intervals, the first failure, a table per maintained element, the curves.
@@ -25,7 +25,7 @@ const char *const monte_carlo_text =
 
 TEST(SummaryReading, ElementSummaryLinesAsWritten)
 {
-    const rel::ElementReport r = rel::parse_element_report(element_text, ";");
+    const rel::ElementReport r = rel::parse_element_report(element_text, "\t");
     EXPECT_EQ(rel::summary_value(r, "Label"), "Station");
     EXPECT_EQ(rel::summary_value(r, "P(1)"), "0.99");
     // A figure marked as a lower bound keeps its mark.
