@@ -178,6 +178,8 @@ void CurvesPage::update()
         picture.title = picture.y_title + ", Monte Carlo, with its 95 % interval";
     } else {
         picture.y_title = rel::quantity_name(quantity);
+        // The failure density and rate are per hour.
+        if (quantity == rel::ReportQuantity::omega || quantity == rel::ReportQuantity::lambda) picture.y_title += ", 1/h";
         picture.title = picture.y_title;
     }
     picture.log_y = log_check->GetValue();

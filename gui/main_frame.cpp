@@ -7,6 +7,7 @@
 #include <wx/persist.h>
 #include <wx/persist/bookctrl.h>
 
+#include "field_tips.h"
 #include "rel_exception.h"
 #include "rel_types.h"
 #include "text_values.h"
@@ -82,6 +83,7 @@ MainFrame::MainFrame(wxWindow *parent)
     std::vector<wxAcceleratorEntry> keys = extra_accelerators(*this);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 
+    add_field_tips(*this);
     show_every_tab();
     files->load_default();
     reset_history();

@@ -295,3 +295,22 @@ TEST_F(FeedbackTest, TheOptionsPageScrollsOnASmallScreen)
     EXPECT_GE(f.options_page->GetVirtualSize().y, f.options_page->GetSizer()->GetMinSize().y);
     f.m_notebook87->SetSelection(0);  // the next window opens on the first page again
 }
+
+TEST_F(FeedbackTest, EveryFieldSaysWhatItHoldsAndTimesTheirUnit)
+{
+    MainFrame &f = open_frame();
+    for (wxWindow *page : {static_cast<wxWindow *>(f.element_panel), static_cast<wxWindow *>(f.maint_page),
+                           static_cast<wxWindow *>(f.report_param_page), static_cast<wxWindow *>(f.oper_page),
+                           static_cast<wxWindow *>(f.options_page)})
+        for (wxWindow *child : page->GetChildren())
+            if (dynamic_cast<wxTextCtrl *>(child) || dynamic_cast<wxComboBox *>(child) ||
+                dynamic_cast<wxCheckBox *>(child))
+                EXPECT_FALSE(child->GetToolTipText().empty()) << child->GetName() << " on " << page->GetName();
+    for (wxTextCtrl *time : {f.param1_text, f.mttr_text, f.maint_interval_text, f.maint_detect_text,
+                             f.maint_coming_text, f.maint_supply_text, f.report_time_text, f.start_time_text,
+                             f.end_time_text, f.incr_time_text})
+        EXPECT_NE(time->GetToolTipText().Find("hours (h)"), wxNOT_FOUND) << time->GetToolTipText();
+    // The failure rate's axis has its unit.
+    f.results->curves_page->set_quantity(rel::ReportQuantity::lambda);
+    EXPECT_EQ(f.results->curves_page->plot->picture().y_title, "\xCE\xBB(t), 1/h");
+}
