@@ -88,9 +88,9 @@ SummaryPage::SummaryPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
     bar->Add(rank_button, 0, wxALIGN_CENTER_VERTICAL);
 
     table = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-    table->AppendColumn(_("Figure"), wxLIST_FORMAT_LEFT, 300);
-    table->AppendColumn(_("Value"), wxLIST_FORMAT_LEFT, 220);
-    table->AppendColumn(_("95 % interval"), wxLIST_FORMAT_LEFT, 220);
+    table->AppendColumn(_("Figure"), wxLIST_FORMAT_LEFT, 370);
+    table->AppendColumn(_("Value"), wxLIST_FORMAT_LEFT, 260);
+    table->AppendColumn(_("95 % interval"), wxLIST_FORMAT_LEFT, 200);
     sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     measure_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { refresh(); });
