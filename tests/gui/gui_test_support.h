@@ -104,4 +104,11 @@ class EngineFrameTest : public FrameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    /// The Options page's fixed grid from 0 to end, step 10 h.
+    void fixed_grid(const wxString &end);
+    /// An engine that writes these words to its standard error and ends with status 2.
+    void failing_engine(const std::string &words);
+    /// Follows the run going on to its end, as the window's timer would.
+    void wait_for_run();
 };

@@ -24,10 +24,6 @@ using Strings = std::vector<std::string>;
 
 class FeedbackTest : public EngineFrameTest {
 protected:
-    void wait_for_run()
-    {
-        while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     MainFrame &open_station()
     {
         copy_example("pumping_station.xml", "station.xml");
@@ -72,9 +68,7 @@ TEST_F(FeedbackTest, AnAutomaticGridRunShowsItsTimeAndItsEnd)
 TEST_F(FeedbackTest, AFailedRunsReasonStaysOnTheResultsPages)
 {
     MainFrame &f = open_station();
-    write("fail.sh", "#!/bin/sh\necho 'no licence for this' >&2\nexit 2\n");
-    std::filesystem::permissions(dir / "fail.sh", std::filesystem::perms::owner_all);
-    setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
+    failing_engine("no licence for this");
     menu(f.calc_item);
     wait_for_run();
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -119,10 +113,7 @@ TEST_F(FeedbackTest, ExportsOfferANameAddTheExtensionAndAreConfirmed)
     EXPECT_NE(dialogs.shown[0].text.Find(path("exchange.xml")), wxNOT_FOUND);
     seal->distr.type = rel::rel_distr_normal;
 
-    tick(f.autosizer_check, false);
-    f.start_time_text->ChangeValue("0");
-    f.end_time_text->ChangeValue("100");
-    f.incr_time_text->ChangeValue("10");
+    fixed_grid("100");
     select(f.model_tree, "Motor");
     menu(f.calc_item);
     wait_for_run();
@@ -198,10 +189,7 @@ TEST_F(FeedbackTest, HelpOffersTheUserGuideOnF1AndAboutTellsTheVersion)
 TEST_F(FeedbackTest, SimulatedCurvesAsABandWithTheCalculatedCurveAndTheModelInTheTitle)
 {
     MainFrame &f = open_station();
-    tick(f.autosizer_check, false);
-    f.start_time_text->ChangeValue("0");
-    f.end_time_text->ChangeValue("100");
-    f.incr_time_text->ChangeValue("10");
+    fixed_grid("100");
     tick(f.monte_carlo_check, true);
     f.mc_runs_text->ChangeValue("200");
     select(f.model_tree, "Motor");
@@ -245,10 +233,7 @@ TEST_F(FeedbackTest, SimulatedCurvesAsABandWithTheCalculatedCurveAndTheModelInTh
 TEST_F(FeedbackTest, ImportanceTableMostImportantFirstWithCopyCsvAndATitledChart)
 {
     MainFrame &f = open_station();
-    tick(f.autosizer_check, false);
-    f.start_time_text->ChangeValue("0");
-    f.end_time_text->ChangeValue("100");
-    f.incr_time_text->ChangeValue("10");
+    fixed_grid("100");
     ImportancePage &page = *f.importance_page;
     page.time_text->ChangeValue("50");
     click(page.calc_button);

@@ -42,17 +42,6 @@ void collect_nodes(rel::relBaseLight &e, std::vector<rel::relBaseLight *> &out)
 
 class ResultsFollowModelTest : public EngineFrameTest {
 protected:
-    void wait_for_run()
-    {
-        while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void small_grid()
-    {
-        tick(frame->autosizer_check, false);
-        frame->start_time_text->ChangeValue("0");
-        frame->end_time_text->ChangeValue("100");
-        frame->incr_time_text->ChangeValue("10");
-    }
     /// Adds a node under the selected group with the fields given.
     void add(const wxString &group, const wxString &name, int type, int distr = rel::rel_distr_exp,
              const wxString &p1 = "1000", const wxString &p2 = "1", const wxString &mttr = "")
@@ -99,7 +88,7 @@ protected:
         MainFrame &f = open_frame();
         dialogs.files = {path("station.xml")};
         menu(f.load_item);
-        small_grid();
+        fixed_grid("100");
         tick(f.monte_carlo_check, true);
         f.mc_runs_text->ChangeValue("200");
         menu(f.calc_item);
@@ -121,7 +110,7 @@ protected:
 TEST_F(ResultsFollowModelTest, NodeNumbersAreTheEnginesAfterEditsInsertsAndDeletes)
 {
     MainFrame &f = built_station();
-    small_grid();
+    fixed_grid("100");
     menu(f.calc_item);
     wait_for_run();
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
@@ -203,9 +192,7 @@ TEST_F(ResultsFollowModelTest, NewLoadAndImportForgetTheResultsOfThePreviousMode
     MainFrame &f = open_frame();
     dialogs.files = {path("plant.xml")};
     menu(f.load_item);
-    write("fail.sh", "#!/bin/sh\necho 'no licence for this' >&2\nexit 2\n");
-    std::filesystem::permissions(dir / "fail.sh", std::filesystem::perms::owner_all);
-    setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
+    failing_engine("no licence for this");
     menu(f.calc_item);
     wait_for_run();
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -311,7 +298,7 @@ TEST_F(ResultsFollowModelTest, ANewModelIsSavedWithSaveAndCalculatedAfterSaving)
     menu(f.import_mef_item);
     EXPECT_EQ(f.GetTitle(), "Untitled*");
     EXPECT_TRUE(f.save_item->IsEnabled());
-    small_grid();
+    fixed_grid("100");
     dialogs.shown.clear();
     dialogs.answer = wxYES;
     dialogs.files = {path("second.xml")};

@@ -34,13 +34,7 @@ std::string text_of(const std::string &file)
 
 }  // namespace
 
-class SummaryTest : public EngineFrameTest {
-protected:
-    void wait_for_run()
-    {
-        while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-};
+using SummaryTest = EngineFrameTest;
 
 TEST_F(SummaryTest, TheAnswersOfARunAtAGlance)
 {
@@ -55,10 +49,7 @@ TEST_F(SummaryTest, TheAnswersOfARunAtAGlance)
 
     dialogs.files = {path("station.xml")};
     menu(f.load_item);
-    tick(f.autosizer_check, false);
-    f.start_time_text->ChangeValue("0");
-    f.end_time_text->ChangeValue("100");
-    f.incr_time_text->ChangeValue("10");
+    fixed_grid("100");
     tick(f.monte_carlo_check, true);
     f.mc_runs_text->ChangeValue("300");
     menu(f.calc_item);
