@@ -289,8 +289,9 @@ TEST_F(FeedbackTest, EveryFieldSaysWhatItHoldsAndTimesTheirUnit)
                            static_cast<wxWindow *>(f.options_page)})
         for (wxWindow *child : page->GetChildren())
             if (dynamic_cast<wxTextCtrl *>(child) || dynamic_cast<wxComboBox *>(child) ||
-                dynamic_cast<wxCheckBox *>(child))
+                dynamic_cast<wxCheckBox *>(child)) {
                 EXPECT_FALSE(child->GetToolTipText().empty()) << child->GetName() << " on " << page->GetName();
+            }
     for (wxTextCtrl *time : {f.param1_text, f.mttr_text, f.maint_interval_text, f.maint_detect_text,
                              f.maint_coming_text, f.maint_supply_text, f.report_time_text, f.start_time_text,
                              f.end_time_text, f.incr_time_text})
