@@ -3,6 +3,7 @@
 #include "engine_command.h"
 #include "rel_exception.h"
 #include "rel_parameter_check.h"
+#include "tree_item_data.h"
 #include "user_dialogs.h"
 
 namespace {
@@ -30,20 +31,22 @@ CalcCommand::CalcCommand(MainFrameBaseClass &widgets, ModelDocument &document, R
 
 void CalcCommand::OnCalc(wxCommandEvent &)
 {
-    // The keys reach here even while the command is disabled: the engine
-    // must never read a file that differs from the model shown.
-    if (run.running() || doc.edited()) return;
+    if (run.running()) return;
+    // The engine calculates the file: a model without one, or with changes
+    // the file lacks, is saved first when the user agrees. The engine must
+    // never read a file that differs from the model shown.
+    if (doc.edited() || doc.title_name.empty()) {
+        const int answer = user_dialogs().message(
+            _("The model must be saved before it is calculated. Save it now?"), _("Calculation"),
+            wxYES_NO | wxICON_QUESTION, &w);
+        if (answer != wxYES || !elements.apply_or_drop_typed_values() || !files.save()) return;
+    }
     run_count = 0;
     start_run();
 }
 
 bool CalcCommand::start_run()
 {
-    if (doc.model.model_file.empty()) {
-        user_dialogs().message(_("Model not saved!\nSave the model and repeat the calculation."), _("Calculation"),
-                               wxOK, &w);
-        return false;
-    }
     EngineOptions engine_options;
     if (!options.read_options(engine_options)) return false;
     // A model the engine must refuse is not run at all: the reports of the
@@ -55,6 +58,8 @@ bool CalcCommand::start_run()
         return false;
     }
 
+    // The reports name the nodes by the engine's numbers.
+    doc.number_as_engine();
     // A simplified model is never written back over the user's file (-w is
     // withheld then, see simplifies_model).
     const std::vector<std::string> arguments = engine_arguments(engine_options);
@@ -113,6 +118,8 @@ void CalcCommand::finish_run()
     run.results_state = ResultsState::ok;
     results.show_reports();
     results.show_run_results(true);
+    // The selected node's report file exists now: the status bar says so.
+    if (rel::relBaseLight *selected = selected_element(w.model_tree)) elements.show_element(selected);
     window.show_run_state();
 }
 
@@ -131,8 +138,8 @@ void CalcCommand::run_failed(const wxString &message, const wxString &problem)
 
 void CalcCommand::run_cancelled()
 {
-    run.results_state = ResultsState::failed;
-    run.results_problem = _("cancelled before it ended; the reports are incomplete");
+    run.results_state = ResultsState::cancelled;
+    run.results_problem = _("the calculation was stopped before it ended; the reports are incomplete");
     results.show_run_results(false);
     results.show_reports();
     window.show_run_state();

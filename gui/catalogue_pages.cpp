@@ -113,9 +113,8 @@ void CataloguePages::update_report_buttons()
 
 void CataloguePages::fill_maint_controls()
 {
-    w.maint_combo->Clear();
     fill_labels(w.maint_list, doc.model.maintenances);
-    for (rel::relMaintenance *m : doc.model.maintenances) w.maint_combo->Append(from_utf8(m->label));
+    elements.refill_maint_combo();
     update_maint_buttons();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <wx/filename.h>
 #include <wx/sizer.h>
 
 #include "rel_exception.h"
@@ -140,9 +141,18 @@ void CurvesPage::add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPic
     std::ostringstream text;
     text << in.rdbuf();
     picture.series = rel::monte_carlo_curves(text.str(), which);
-    if (picture.series.empty())
+    if (picture.series.empty()) {
         message += (message.empty() ? "" : "  ") +
                    wxString(_("No Monte Carlo report: calculate with the Monte Carlo option on the Options page."));
+        return;
+    }
+    picture.bounded.push_back({0, 1, 2});
+    // The calculated P(t) of the system over the simulated curve: without
+    // repairs the two estimate the same thing.
+    if (nodes.empty()) return;
+    if (const rel::ElementReport *r = report(nodes.front().first))
+        picture.series.push_back(rel::report_curve(
+            r->rows, rel::ReportQuantity::p, rel::node_curve_name(nodes.front().first, nodes.front().second) + ": P(t), calculated"));
 }
 
 const rel::ElementReport *CurvesPage::report(int index)
@@ -168,12 +178,17 @@ void CurvesPage::update()
         picture.title = picture.y_title + ", Monte Carlo, with its 95 % interval";
     } else {
         picture.y_title = rel::quantity_name(quantity);
+        // The failure density and rate are per hour.
+        if (quantity == rel::ReportQuantity::omega || quantity == rel::ReportQuantity::lambda) picture.y_title += ", 1/h";
         picture.title = picture.y_title;
     }
     picture.log_y = log_check->GetValue();
     wxString message;
     if (state == ResultsState::failed) {
         message = _("The last calculation failed: no curves.");
+        if (!failure_reason.empty()) message += " " + wxString::Format(_("Reason: %s"), failure_reason);
+    } else if (state == ResultsState::cancelled) {
+        message = _("Cancelled: no curves.");
     } else if (model_file.empty()) {
         message = _("No calculation yet: calculate the model to see its curves.");
     } else {
@@ -193,7 +208,11 @@ void CurvesPage::update()
             picture.series.push_back(rel::report_curve(r->rows, quantity, name));
         }
         if (!monte_carlo && picture.series.size() == 1) picture.title = picture.series[0].name + ": " + picture.title;
+        // The model the curves belong to leads the title.
+        picture.title = std::string(wxFileName(from_utf8(model_file)).GetFullName().utf8_str()) + ": " + picture.title;
     }
+    // The nodes chosen have no effect on the simulated curves, which are the system's.
+    node_list->Enable(!monte_carlo);
     state_text->SetLabel(message);
     plot->set_picture(picture);
     Layout();

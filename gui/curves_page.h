@@ -38,6 +38,8 @@ public:
     void set_log_scale(bool log);
     void set_results_state(ResultsState state);
     ResultsState results_state() const { return state; }
+    /// Why the last calculation failed, shown with a failed state.
+    wxString failure_reason;
     /// The nodes whose curves are shown, in the order of the list.
     std::vector<int> shown_nodes() const;
 

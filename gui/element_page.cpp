@@ -30,6 +30,11 @@ void replace_items(wxComboBox *combo, const wxArrayString &items)
     if (selected != wxNOT_FOUND && selected < static_cast<int>(items.size())) combo->SetSelection(selected);
 }
 
+wxString no_maint_entry()
+{
+    return _("(none)");
+}
+
 int highest_index(const rel::relBaseLight &e)
 {
     int highest = e.index;
@@ -60,6 +65,11 @@ ElementPage::ElementPage(MainFrameBaseClass &widgets, ModelDocument &document, R
     w.type_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectType, this);
     w.count_mode_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { enable_voting_fields(); });
     w.distr_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectDistr, this);
+    // "(none)" goes with no repair time: the element keeps no maintenance at all.
+    w.maint_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &event) {
+        if (!selected_maint()) w.mttr_text->ChangeValue(wxEmptyString);
+        event.Skip();
+    });
     w.element_add_button->Bind(wxEVT_BUTTON, &ElementPage::OnElementAdd, this);
     w.element_edit_button->Bind(wxEVT_BUTTON, &ElementPage::OnElementEdit, this);
     w.element_del_button->Bind(wxEVT_BUTTON, &ElementPage::OnElementDel, this);
@@ -209,8 +219,9 @@ void ElementPage::show_element(rel::relBaseLight *e)
     if (has_maint) {
         int position = e->maint ? maint_position(doc.model.maintenances, e->maint) : wxNOT_FOUND;
         if (position == wxNOT_FOUND || position >= static_cast<int>(w.maint_combo->GetCount())) {
+            // A node without a system shows "(none)", never the system of the node shown before.
             w.mttr_text->Clear();
-            w.maint_combo->SetSelection(wxNOT_FOUND);
+            w.maint_combo->SetSelection(w.maint_combo->FindString(no_maint_entry(), true));
         } else {
             w.mttr_text->ChangeValue(format_real(e->repair_time));
             w.maint_combo->SetSelection(position);
@@ -254,6 +265,8 @@ void ElementPage::show_base_element(rel::relBaseLight *e)
     }
     if (!doc.model.maintenances.empty()) w.mttr_text->ChangeValue(format_real(e->repair_time));
     w.mttr_text->Enable(!doc.model.maintenances.empty());
+    // The base's maintenance systems are not the model's: an element taken from it comes with none.
+    w.maint_combo->SetSelection(w.maint_combo->FindString(no_maint_entry(), true));
     w.element_del_button->Enable(e->parent != nullptr);
     // Values taken from the base are offered, not typed.
     shown_fields = page_fields();
@@ -426,6 +439,7 @@ void ElementPage::apply_element_fields(const ElementFields &f, rel::relBaseLight
 void ElementPage::continue_numbering()
 {
     rel::rel_elements_count = std::max(rel::rel_elements_count, highest_index(doc.model.root));
+    doc.keep_numbers_above();
 }
 
 void ElementPage::OnElementAdd(wxCommandEvent &)
@@ -629,6 +643,8 @@ void ElementPage::refill_maint_combo()
     rel::relMaintenance *chosen = selected_maint();
     w.maint_combo->Clear();
     for (rel::relMaintenance *m : doc.model.maintenances) w.maint_combo->Append(from_utf8(m->label));
+    // The last entry serves no system: picking it takes an element's maintenance away.
+    if (!doc.model.maintenances.empty()) w.maint_combo->Append(no_maint_entry());
     for (std::size_t i = 0; i < doc.model.maintenances.size(); ++i)
         if (doc.model.maintenances[i] == chosen) w.maint_combo->SetSelection(static_cast<int>(i));
 }

@@ -43,8 +43,6 @@ wxString choose_open_file(wxWindow *parent)
 void FileCommands::set_model_filename(const wxString &name)
 {
     doc.model.model_file = file_bytes(name);
-    w.save_item->Enable(!name.empty());
-    w.save_button->Enable(!name.empty());
     doc.title_name = name;
     window.update_title();
 }
@@ -222,16 +220,20 @@ bool FileCommands::keep_or_save_changes()
                                               wxYES_NO | wxCANCEL | wxICON_QUESTION, &w);
     if (answer == wxCANCEL) return false;
     if (answer == wxNO) return true;
-    // A model without a file name in the window (a new one, or the default
-    // model) is saved under a new name, never over the default file.
-    if (!w.save_item->IsEnabled()) return save_model_as();
+    return save();
+}
+
+// A model without a file name in the window (a new one, an imported one, or
+// the default model) is saved under a new name, never over the default file.
+bool FileCommands::save()
+{
+    if (doc.title_name.empty()) return save_model_as();
     return save_model(_("Save model"));
 }
 
 void FileCommands::OnNew(wxCommandEvent &)
 {
     if (run.running() || !elements.apply_or_drop_typed_values() || !keep_or_save_changes()) return;
-    run.results_state = ResultsState::none;
     elements.forget_shown_values();
 
     w.model_tree->DeleteAllItems();
@@ -245,7 +247,7 @@ void FileCommands::OnNew(wxCommandEvent &)
 
     options.reset();
     set_model_filename(wxEmptyString);
-    results.clear_reports();
+    results.show_model_reports();
 
     if (load_default()) {
         // The default model is a new, unsaved model, as at start: it is
@@ -263,8 +265,6 @@ void FileCommands::OnNew(wxCommandEvent &)
     doc.model.root.type = rel::rel_type_or;
     elements.show_whole_model();
     doc.set_edited(false);
-    w.save_item->Enable(false);
-    w.save_button->Enable(false);
     window.model_edit(false);
     window.reset_history();
 }
@@ -291,14 +291,7 @@ bool FileCommands::open_model(const wxString &path)
     catalogues.show_model_records();
     elements.show_actual_operations();
 
-    // Reports older than the model file were written for an earlier doc.model.
-    const wxString main_report = from_utf8(rel::main_report_name(doc.model.model_file));
-    run.results_state = ResultsState::none;
-    if (wxFileName::FileExists(main_report))
-        run.results_state = wxFileName(main_report).GetModificationTime() < wxFileName(path).GetModificationTime()
-                           ? ResultsState::out_of_date
-                           : ResultsState::ok;
-    results.show_report_file(w.main_report_text, main_report);
+    results.show_model_reports();
 
     elements.forget_shown_values();
     window.model_edit(false);
@@ -375,10 +368,9 @@ void FileCommands::OnLoadBaseOper(wxCommandEvent &)
 
 void FileCommands::OnSave(wxCommandEvent &)
 {
-    // Save is disabled while the model has no file name; the accelerator
-    // must not write a file under an empty or a default name either.
-    if (!w.save_item->IsEnabled()) return;
-    save_model(_("Save model"));
+    // The accelerator reaches here during a run as well.
+    if (run.running()) return;
+    save();
 }
 
 void FileCommands::OnSaveAs(wxCommandEvent &)

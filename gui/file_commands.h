@@ -26,6 +26,9 @@ public:
     /// Asks whether to save a changed model first; false when the command must
     /// not go on (Cancel, or the save did not succeed).
     bool keep_or_save_changes();
+    /// Saves the model under its file name, or asks for one when it has none
+    /// (a new or imported model); false when cancelled or failed.
+    bool save();
 
     wxFileHistory recent_files;
 

@@ -1,13 +1,18 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/aboutdlg.h>
+#include <wx/persist.h>
+#include <wx/persist/bookctrl.h>
 
+#include "field_tips.h"
 #include "rel_exception.h"
 #include "rel_types.h"
 #include "text_values.h"
 #include "user_dialogs.h"
+#include "user_guide.h"
 
 namespace {
 
@@ -30,7 +35,6 @@ MainFrame::MainFrame(wxWindow *parent)
     : MainFrameBaseClass(parent, wxID_ANY, _("Kestor"), wxDefaultPosition, wxSize(800, 800),
                          wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER)
 {
-    doc.title_name = GetTitle();
     images = new MyImages();
     if (images->GetImageCount() > 4) SetIcon(images->GetIcon(4));
     tree_images = tree_image_list(*images);
@@ -52,9 +56,7 @@ MainFrame::MainFrame(wxWindow *parent)
     elements->show_model(model_tree);
     elements->show_element(&model.root);
 
-    save_item->Enable(false);
     calc_item->Enable(false);
-    save_button->Enable(false);
     calc_button->Enable(false);
 
     // The second field of the status bar tells the state of the reports and
@@ -64,16 +66,24 @@ MainFrame::MainFrame(wxWindow *parent)
     status_bar->SetStatusWidths(2, widths);
     importance_page = new ImportancePage(m_notebook87, *this, doc, run, *options);
     m_notebook87->AddPage(importance_page, _("Importance"), false);
+    results->on_forget_run = [this] { importance_page->forget_results(); };
+    importance_page->on_shown = [this] { results->refresh_summary(); };
+    results->summary_page->on_rank = [this] { importance_page->calculate_at_end_time(); };
+    // The page last open is restored once every page is in the notebook.
+    wxPersistenceManager::Get().Restore(m_notebook87);
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnExit, this, exit_item->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnAbout, this, about_item->GetId());
+    guide_item = help_menu->Insert(0, wxID_HELP, _("User guide\tF1"), _("The user guide, in the browser"));
+    Bind(wxEVT_MENU, &MainFrame::OnUserGuide, this, wxID_HELP);
 
     std::vector<wxAcceleratorEntry> keys = extra_accelerators(*this);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 
+    add_field_tips(*this);
     show_every_tab();
     files->load_default();
     reset_history();
@@ -130,6 +140,7 @@ void MainFrame::model_edit(bool edited)
     if (edited && results) results->set_results_state(ResultsState::out_of_date);
     if (edited) {
         results->clear_reports();
+        if (importance_page) importance_page->mark_out_of_date();
         // The reports on disk no longer describe the model, even once it is saved.
         if (run.results_state == ResultsState::ok) run.results_state = ResultsState::out_of_date;
     }
@@ -140,7 +151,9 @@ void MainFrame::model_edit(bool edited)
 
 void MainFrame::update_title()
 {
-    SetTitle(doc.edited() && !doc.title_name.empty() ? "*" + doc.title_name : doc.title_name);
+    // A model that has no file yet is "Untitled"; changes not yet saved are marked.
+    const wxString name = doc.title_name.empty() ? wxString(_("Untitled")) : doc.title_name;
+    SetTitle(doc.edited() ? name + "*" : name);
 }
 
 void MainFrame::update_undo_items()
@@ -188,22 +201,34 @@ void MainFrame::show_run_state()
 {
     wxString state;
     const EngineProgress &progress = run.progress();
+    const bool end_known = progress.end_time() > 0;
     if (run_active()) {
         if (progress.time() < 0)
             state = _("Calculation started");
-        else if (progress.end_time() > 0)
+        else if (end_known)
             state = wxString::Format(_("Calculation: t = %s of %s"), format_real(progress.time()),
                                      format_real(progress.end_time()));
         else
             state = wxString::Format(_("Calculation: t = %s"), format_real(progress.time()));
+        // Until the engine names the end of its grid the bar cannot fill: it
+        // pulses, and the time taken so far shows that the run goes on.
+        if (!end_known) state += wxString::Format(_(", %s s"), format_real(std::floor(run.elapsed_seconds())));
     } else if (run.results_state == ResultsState::out_of_date) {
         state = _("Reports out of date: the model has changed since the last calculation");
         results->set_results_state(ResultsState::out_of_date);
     } else if (run.results_state == ResultsState::failed) {
         state = _("The last calculation failed");
+    } else if (run.results_state == ResultsState::cancelled) {
+        state = _("Cancelled");
+    } else if (run.results_state == ResultsState::ok && !run.finished_at().empty()) {
+        state = wxString::Format(_("Calculation finished at %s in %s s"), run.finished_at(),
+                                 format_real(std::round(run.elapsed_seconds() * 10) / 10));
     }
     status_bar->SetStatusText(state, 1);
-    run_gauge->SetValue(run_active() ? static_cast<int>(progress.fraction() * 1000) : 0);
+    if (run_active() && !end_known)
+        run_gauge->Pulse();
+    else
+        run_gauge->SetValue(run_active() ? static_cast<int>(progress.fraction() * 1000) : 0);
 }
 
 void MainFrame::set_running(bool running)
@@ -240,6 +265,7 @@ void MainFrame::set_running(bool running)
 void MainFrame::OnAbout(wxCommandEvent &)
 {
     wxAboutDialogInfo info;
+    info.SetVersion(KESTOR_VERSION);
     info.SetDescription(_("Kestor is a graphical editor for constructing a dependability model of a technical "
                           "system and calculating it with the engine kestor."));
     info.SetCopyright(_("Kestor: dependability calculation of technical systems."));
@@ -247,6 +273,13 @@ void MainFrame::OnAbout(wxCommandEvent &)
                       "warranty; without even the implied warranty of merchantability or fitness for a "
                       "particular purpose."));
     user_dialogs().about(info, this);
+}
+
+void MainFrame::OnUserGuide(wxCommandEvent &)
+{
+    if (!open_user_guide())
+        user_dialogs().message(_("The user guide could not be opened in the browser."), _("User guide"),
+                               wxOK | wxICON_ERROR, this);
 }
 
 void MainFrame::OnExit(wxCommandEvent &)

@@ -67,8 +67,10 @@ private:
     void OnRedo(wxCommandEvent &event);
     void OnExit(wxCommandEvent &event);
     void OnAbout(wxCommandEvent &event);
+    void OnUserGuide(wxCommandEvent &event);
     void OnCloseWindow(wxCloseEvent &event);
 
+    wxMenuItem *guide_item = nullptr;  ///< Help → User guide (F1)
     MyImages *images;
     wxImageList *tree_images = nullptr;  ///< the pictures of MyImages at tree size
     std::vector<std::pair<wxMenuItem *, bool>> commands_before_run;  ///< states restored after a run

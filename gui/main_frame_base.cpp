@@ -404,7 +404,9 @@ void MainFrameBaseClass::build_oper_page()
 
 void MainFrameBaseClass::build_options_page()
 {
-    options_page = new wxPanel(m_notebook87, wxID_ANY);
+    // The page is taller than a small screen leaves it: it scrolls.
+    options_page = new wxScrolledWindow(m_notebook87, wxID_ANY);
+    options_page->SetScrollRate(0, 10);
     m_notebook87->AddPage(options_page, _("Options"), false);
     auto *grid = make_page_grid();
     options_page->SetSizer(grid);

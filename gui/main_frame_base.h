@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
@@ -110,7 +111,7 @@ public:
     wxButton *oper_edit_button;
     wxButton *oper_del_button;
     wxListBox *base_oper_listbox;
-    wxPanel *options_page;
+    wxScrolledWindow *options_page;
     wxSlider *precision_slider;
     wxTextCtrl *separator_text;
     wxCheckBox *autosizer_check;

@@ -59,8 +59,7 @@ void MefCommands::OnImportMef(wxCommandEvent &)
     files.set_model_filename(wxEmptyString);
     catalogues.show_model_records();
     elements.show_actual_operations();
-    results.clear_reports();
-    run.results_state = ResultsState::none;
+    results.show_model_reports();
     elements.forget_shown_values();
     elements.show_whole_model();
     window.model_edit(true);
@@ -74,8 +73,10 @@ void MefCommands::OnImportMef(wxCommandEvent &)
 
 void MefCommands::OnExportMef(wxCommandEvent &)
 {
-    const wxString path =
-        user_dialogs().choose_file(&w, _("Export MEF file"), mef_wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path = with_extension(user_dialogs().choose_file(&w, _("Export MEF file"), mef_wildcard,
+                                                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                                                                    doc.export_name() + ".mef.xml"),
+                                         "xml");
     if (path.empty()) return;
     // The mission time is the end time the calculation would use: the
     // Options page's, or one year with the automatic grid.
@@ -88,5 +89,8 @@ void MefCommands::OnExportMef(wxCommandEvent &)
         rel::export_mef_e(doc.model, mission_time, file_bytes(path));
     } catch (const rel::relException &e) {
         user_dialogs().message(full_text(e), _("Export MEF"), wxOK | wxCENTRE, &w);
+        return;
     }
+    user_dialogs().message(wxString::Format(_("The model was exported as an Open-PSA MEF fault tree to %s."), path),
+                           _("Export MEF"), wxOK | wxICON_INFORMATION, &w);
 }

@@ -1,6 +1,11 @@
 #include "model_document.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
+
+#include <wx/filename.h>
 
 #include "rel_exception.h"
 
@@ -18,7 +23,60 @@ void replace_model(rel::relModelingLight &target, wxTreeCtrl *tree, const std::f
     load();
 }
 
+// Gives every node of the subtree its pre-order position, counting on from
+// next, and notes the number it had before.
+void number_in_pre_order(rel::relBaseLight &e, int &next, std::map<int, int> &renumbered)
+{
+    renumbered[e.index] = next;
+    e.index = next++;
+    for (rel::relBaseLight *child : e.children) number_in_pre_order(*child, next, renumbered);
+}
+
+void collect_numbers(const rel::relBaseLight &e, std::vector<int> &out)
+{
+    out.push_back(e.index);
+    for (const rel::relBaseLight *child : e.children) collect_numbers(*child, out);
+}
+
+// Gives the subtree's nodes the numbers in pre-order, as far as there are numbers.
+void assign_numbers(rel::relBaseLight &e, const std::vector<int> &numbers, std::size_t &at)
+{
+    if (at < numbers.size()) e.index = numbers[at++];
+    for (rel::relBaseLight *child : e.children) assign_numbers(*child, numbers, at);
+}
+
 }  // namespace
+
+void ModelDocument::number_as_engine()
+{
+    int next = 0;
+    std::map<int, int> renumbered;
+    number_in_pre_order(model.root, next, renumbered);
+    // Nodes that only earlier steps of the history hold take numbers above.
+    highest_number_ = history_.renumber(renumbered, next) - 1;
+    keep_numbers_above();
+}
+
+ModelHistory::Numbers ModelDocument::numbers() const
+{
+    ModelHistory::Numbers out;
+    collect_numbers(model.root, out);
+    return out;
+}
+
+void ModelDocument::keep_numbers_above()
+{
+    for (int n : numbers()) highest_number_ = std::max(highest_number_, n);
+    rel::rel_elements_count = std::max(rel::rel_elements_count, highest_number_);
+}
+
+wxString ModelDocument::export_name() const
+{
+    if (title_name.empty()) return "model";
+    wxString name = wxFileName(title_name).GetName();
+    // A model file "station.xml" exports as "station...", never "station.xml...".
+    return name.empty() ? wxString("model") : name;
+}
 
 void ModelDocument::set_edited(bool edited)
 {
@@ -26,12 +84,14 @@ void ModelDocument::set_edited(bool edited)
     if (!edited)
         history_.mark_saved();
     else if (!restoring_)
-        history_.record(model_text());
+        history_.record(model_text(), numbers());
+    keep_numbers_above();
 }
 
 void ModelDocument::reset_history()
 {
-    history_.reset(model_text());
+    history_.reset(model_text(), numbers());
+    keep_numbers_above();
 }
 
 std::string ModelDocument::model_text()
@@ -66,6 +126,13 @@ void ModelDocument::restore_text(const std::string &text, wxTreeCtrl *tree)
         trial.load_model_text_e(text);
     }
     replace_model(model, tree, [&] { model.load_model_text_e(text); });
+    // The nodes take back the numbers they had in that step.
+    const ModelHistory::Numbers &kept = history_.numbers();
+    if (kept.size() == numbers().size()) {
+        std::size_t at = 0;
+        assign_numbers(model.root, kept, at);
+    }
+    keep_numbers_above();
 }
 
 void ModelDocument::load_model_file(rel::relModelingLight &target, const std::string &file_name, wxTreeCtrl *tree)

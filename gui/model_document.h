@@ -42,6 +42,22 @@ public:
     /// Called when a text has been put back and the window shows it.
     void restored() { restoring_ = false; }
 
+    /// Numbers the model's nodes in pre-order from 0, as the engine numbers the
+    /// nodes of the model's file: called when a run starts on the saved model,
+    /// so that every results page finds a node's reports under the node's own
+    /// number. Until the next run the numbers stay: nodes added later take
+    /// numbers above, deleted ones take theirs away.
+    void number_as_engine();
+
+    /// Keeps the process-wide element counter above every number this
+    /// document's nodes had, so that no new node takes the number of a node
+    /// whose reports may still lie beside the file.
+    void keep_numbers_above();
+
+    /// The model's file name without folder and extension, the start of the
+    /// names the export dialogs offer; "model" while it has no file.
+    wxString export_name() const;
+
     /// The model's file text, made by the library's own model writer in memory.
     std::string model_text();
 
@@ -53,8 +69,11 @@ public:
 
 private:
     void restore_text(const std::string &text, wxTreeCtrl *tree);
+    /// The numbers of the model's nodes in pre-order, noted with each step of the history.
+    ModelHistory::Numbers numbers() const;
 
     ModelHistory history_;
     bool edited_ = false;
     bool restoring_ = false;
+    int highest_number_ = 0;  ///< the highest number a node of this document had
 };

@@ -133,7 +133,8 @@ wxString PlotWindow::reading_at(const wxPoint &p) const
     // The point nearest in time on every curve; of those, the one nearest to the mouse.
     double best_distance = HUGE_VAL;
     wxString best;
-    for (const rel::PlotSeries &s : shown.series) {
+    for (std::size_t n = 0; n < shown.series.size(); ++n) {
+        const rel::PlotSeries &s = shown.series[n];
         if (s.x.empty()) continue;
         const auto it = std::lower_bound(s.x.begin(), s.x.end(), t);
         std::size_t i = static_cast<std::size_t>(it - s.x.begin());
@@ -144,6 +145,16 @@ wxString PlotWindow::reading_at(const wxPoint &p) const
             best_distance = distance;
             best = wxString::Format("%s: %s(%g) = %g", from_utf8(s.name), from_utf8(shown.y_title).BeforeFirst('('),
                                     s.x[i], s.y[i]);
+            // A curve of a band reads as its estimate with both bounds.
+            for (const rel::PlotBoundedCurve &b : shown.bounded) {
+                if (n != b.mean && n != b.low && n != b.high) continue;
+                if (std::max({b.mean, b.low, b.high}) >= shown.series.size()) continue;
+                const rel::PlotSeries &m = shown.series[b.mean], &lo = shown.series[b.low], &hi = shown.series[b.high];
+                if (i < m.y.size() && i < lo.y.size() && i < hi.y.size())
+                    best = wxString::Format("%s: %s(%g) = %g [%g, %g]", from_utf8(m.name),
+                                            from_utf8(shown.y_title).BeforeFirst('('), m.x[i], m.y[i], lo.y[i],
+                                            hi.y[i]);
+            }
         }
     }
     if (!best.empty()) text += "   " + best;
@@ -165,9 +176,10 @@ void PlotWindow::render(wxGraphicsContext &gc, const wxSize &size) const
     const wxFont font(wxFontInfo(9).Family(wxFONTFAMILY_SWISS));
     gc.SetFont(font, *wxBLACK);
     double w = 0, h = 0;
+    // Centred on x, but never past either edge of the picture (the last time tick sits near the right one).
     auto centred = [&](const wxString &s, double x, double y) {
         gc.GetTextExtent(s, &w, &h);
-        gc.DrawText(s, x - w / 2, y);
+        gc.DrawText(s, std::max(1.0, std::min(x - w / 2, size.x - w - 2)), y);
     };
 
     const wxPen grid_pen(wxColour(221, 221, 221));
@@ -200,6 +212,26 @@ void PlotWindow::render(wxGraphicsContext &gc, const wxSize &size) const
     centred(from_utf8(shown.title), size.x / 2.0, 8);
 
     gc.Clip(a.left, a.top, a.width, a.height);
+    // A band: the area between the bounds, shaded in the colour of its curve,
+    // wherever both bounds can be drawn.
+    for (const rel::PlotBoundedCurve &b : shown.bounded) {
+        if (std::max({b.mean, b.low, b.high}) >= shown.series.size()) continue;
+        const rel::PlotSeries &low = shown.series[b.low], &high = shown.series[b.high];
+        const std::size_t n = std::min(low.x.size(), high.x.size());
+        std::vector<std::size_t> points;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!std::isnan(axes.y.fraction(low.y[i])) && !std::isnan(axes.y.fraction(high.y[i]))) points.push_back(i);
+        if (points.size() < 2) continue;
+        wxGraphicsPath band = gc.CreatePath();
+        band.MoveToPoint(px(low.x[points.front()]), py(low.y[points.front()]));
+        for (std::size_t i : points) band.AddLineToPoint(px(low.x[i]), py(low.y[i]));
+        for (auto i = points.rbegin(); i != points.rend(); ++i) band.AddLineToPoint(px(high.x[*i]), py(high.y[*i]));
+        band.CloseSubpath();
+        const wxColour c = colour_of(b.mean);
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.SetBrush(wxBrush(wxColour(c.Red(), c.Green(), c.Blue(), 60)));
+        gc.FillPath(band);
+    }
     for (std::size_t n = 0; n < shown.series.size(); ++n) {
         const rel::PlotSeries &s = shown.series[n];
         wxGraphicsPath path = gc.CreatePath();
@@ -305,8 +337,10 @@ void PlotWindow::save_svg(const wxString &file_name) const
 
 void PlotWindow::export_png()
 {
-    const wxString name = user_dialogs().choose_file(this, _("Export plot as PNG"), _("PNG files (*.png)|*.png"),
-                                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString name =
+        with_extension(user_dialogs().choose_file(this, _("Export plot as PNG"), _("PNG files (*.png)|*.png"),
+                                                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT, export_name + ".png"),
+                       "png");
     if (name.empty()) return;
     if (!save_png(name))
         user_dialogs().message(wxString::Format(_("Cannot write the PNG file %s"), name), _("Export plot"), wxOK,
@@ -315,8 +349,10 @@ void PlotWindow::export_png()
 
 void PlotWindow::export_svg()
 {
-    const wxString name = user_dialogs().choose_file(this, _("Export plot as SVG"), _("SVG files (*.svg)|*.svg"),
-                                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString name =
+        with_extension(user_dialogs().choose_file(this, _("Export plot as SVG"), _("SVG files (*.svg)|*.svg"),
+                                                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT, export_name + ".svg"),
+                       "svg");
     if (name.empty()) return;
     try {
         save_svg(name);

@@ -35,6 +35,8 @@ public:
     void save_svg(const wxString &file_name) const;
     /// Asks for a file name and saves as PNG or SVG; errors in a message box.
     void export_png();
+    /// The file name the export dialogs offer, without its extension.
+    wxString export_name = "plot";
     void export_svg();
 
     /// Called with the reading whenever the mouse moves over the plot.

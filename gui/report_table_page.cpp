@@ -11,6 +11,7 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include "table_text.h"
 #include "text_values.h"
 #include "user_dialogs.h"
 
@@ -49,14 +50,6 @@ bool cell_less(const std::string &a, const std::string &b)
     return false;
 }
 
-std::string csv_field(const std::string &s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos && (s.empty() || (s.front() != ' ' && s.back() != ' ')))
-        return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
 
 }  // namespace
 
@@ -223,6 +216,7 @@ void ReportTablePage::set_results_state(ResultsState state)
     case ResultsState::none:
     case ResultsState::ok: state_text->SetLabel(wxEmptyString); break;
     case ResultsState::failed: state_text->SetLabel(_("The last calculation failed.")); break;
+    case ResultsState::cancelled: state_text->SetLabel(_("Cancelled: the reports are incomplete.")); break;
     case ResultsState::out_of_date:
         state_text->SetLabel(_("Out of date: the model changed after the calculation"));
         break;
@@ -330,8 +324,10 @@ bool ReportTablePage::save_csv(const wxString &file_name) const
 
 void ReportTablePage::export_csv()
 {
-    const wxString name = user_dialogs().choose_file(this, _("Export table as CSV"), _("CSV files (*.csv)|*.csv"),
-                                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString name =
+        with_extension(user_dialogs().choose_file(this, _("Export table as CSV"), _("CSV files (*.csv)|*.csv"),
+                                                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT, export_name + ".csv"),
+                       "csv");
     if (name.empty()) return;
     if (!save_csv(name))
         user_dialogs().message(wxString::Format(_("Cannot write the CSV file %s"), name), _("Export table"), wxOK,

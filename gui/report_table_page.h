@@ -57,6 +57,8 @@ public:
     bool save_csv(const wxString &file_name) const;
     /// Asks for a file name and saves as CSV; errors in a message box.
     void export_csv();
+    /// The file name the export dialog offers, without its extension.
+    wxString export_name = "table";
 
     wxChoice *table_choice;
     wxToggleButton *text_button;

@@ -1,5 +1,7 @@
 #include "results_pages.h"
 
+#include <cmath>
+
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -35,6 +37,12 @@ ResultsPages::ResultsPages(MainFrameBaseClass &widgets, ModelDocument &document,
                                        [this] { return options.report_separator(); });
     for (wxTextCtrl *text : {w.main_report_text, w.report_text}) text->SetEditable(false);
 
+    // The Summary page comes first of the results pages: the answers before
+    // the reports they come from.
+    summary_page = new SummaryPage(w.m_notebook87);
+    w.m_notebook87->InsertPage(static_cast<size_t>(w.m_notebook87->FindPage(w.main_report_page)), summary_page,
+                               _("Summary"), false);
+
     curves_page = new CurvesPage(w.m_notebook87);
     w.m_notebook87->AddPage(curves_page, _("Curves"), false);
 
@@ -44,12 +52,14 @@ ResultsPages::ResultsPages(MainFrameBaseClass &widgets, ModelDocument &document,
     w.file_menu->InsertSeparator(position);
     w.Bind(wxEVT_MENU, [this](wxCommandEvent &) { curves_page->plot->export_png(); }, export_png_item->GetId());
     w.Bind(wxEVT_MENU, [this](wxCommandEvent &) { curves_page->plot->export_svg(); }, export_svg_item->GetId());
+    refresh_summary();
 }
 
 void ResultsPages::show_run_results(bool succeeded)
 {
     if (!succeeded) {
-        set_results_state(ResultsState::failed);
+        set_results_state(run.results_state == ResultsState::cancelled ? ResultsState::cancelled
+                                                                        : ResultsState::failed);
         return;
     }
     std::vector<CurvesPage::Node> nodes;
@@ -62,9 +72,47 @@ void ResultsPages::show_run_results(bool succeeded)
 
 void ResultsPages::set_results_state(ResultsState state)
 {
+    const wxString name = doc.export_name();
+    curves_page->plot->export_name = name + "-curves";
+    main_report_table->export_name = name + "-report";
+    report_table->export_name = name + "-element";
+    curves_page->failure_reason = run.results_problem;
     curves_page->set_results_state(state);
+    refresh_summary();
     main_report_table->set_results_state(state);
     report_table->set_results_state(state);
+}
+
+void ResultsPages::refresh_summary()
+{
+    SummaryPage::Source source;
+    source.state = run.results_state;
+    source.separator = options.report_separator();
+    source.root = &doc.model.root;
+    if (run.results_state != ResultsState::none) source.model_file = doc.model.model_file;
+    switch (run.results_state) {
+    case ResultsState::none:
+        source.status = _("No calculation yet: calculate the model (F5) to see its figures here.");
+        break;
+    case ResultsState::ok:
+        if (!run.finished_at().empty()) {
+            source.status = wxString::Format(_("Calculated at %s in %s s"), run.finished_at(),
+                                             format_real(std::round(run.elapsed_seconds() * 10) / 10));
+        } else {
+            const wxString report = from_utf8(rel::main_report_name(doc.model.model_file));
+            source.status = wxString::Format(_("Reports beside the file, written %s"),
+                                             wxFileName(report).GetModificationTime().Format("%Y-%m-%d %H:%M:%S"));
+        }
+        break;
+    case ResultsState::out_of_date:
+        source.status = _("Out of date: the model changed after this calculation; calculate again (F5).");
+        break;
+    case ResultsState::failed:
+        source.status = wxString::Format(_("The last calculation failed: %s"), run.results_problem);
+        break;
+    case ResultsState::cancelled: source.status = wxString::Format(_("Cancelled: %s"), run.results_problem); break;
+    }
+    summary_page->show(source);
 }
 
 void ResultsPages::show_selected_curve(rel::relBaseLight *e)
@@ -76,6 +124,10 @@ void ResultsPages::show_report_file(wxTextCtrl *text, const wxString &file_name)
 {
     if (run.results_state == ResultsState::failed) {
         text->ChangeValue(wxString::Format(_("The last calculation failed: %s"), run.results_problem));
+        return;
+    }
+    if (run.results_state == ResultsState::cancelled) {
+        text->ChangeValue(wxString::Format(_("Cancelled: %s"), run.results_problem));
         return;
     }
     if (!wxFileName::FileExists(file_name)) {
@@ -100,4 +152,27 @@ void ResultsPages::clear_reports()
 {
     w.main_report_text->Clear();
     w.report_text->Clear();
+}
+
+void ResultsPages::show_model_reports()
+{
+    run.results_problem.clear();
+    run.forget_last_run();
+    run.results_state = ResultsState::none;
+    const std::string &file = doc.model.model_file;
+    const wxString main_report = from_utf8(rel::main_report_name(file));
+    // Reports older than the model file were written for an earlier model.
+    if (!doc.title_name.empty() && wxFileName::FileExists(main_report))
+        run.results_state = wxFileName(main_report).GetModificationTime() <
+                                    wxFileName(from_utf8(file)).GetModificationTime()
+                                ? ResultsState::out_of_date
+                                : ResultsState::ok;
+    std::vector<CurvesPage::Node> nodes;
+    if (run.results_state != ResultsState::none) list_nodes(doc.model.root, nodes);
+    curves_page->set_run(run.results_state == ResultsState::none ? std::string() : file, options.report_separator(),
+                         nodes);
+    set_results_state(run.results_state);
+    clear_reports();
+    if (run.results_state != ResultsState::none) show_report_file(w.main_report_text, main_report);
+    if (on_forget_run) on_forget_run();
 }

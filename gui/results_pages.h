@@ -1,7 +1,9 @@
 #pragma once
-// The results pages of the main window: the two report pages with their
-// tables, the Curves page and the plot export of the File menu, and what
+// The results pages of the main window: the Summary page, the two report
+// pages with their tables, the Curves page and the plot export of the File menu, and what
 // they are told after a run.
+#include <functional>
+
 #include <wx/event.h>
 #include <wx/menuitem.h>
 #include <wx/textctrl.h>
@@ -13,6 +15,7 @@
 #include "report_table_page.h"
 #include "results_state.h"
 #include "run_controller.h"
+#include "summary_page.h"
 
 class ResultsPages : public wxEvtHandler {
 public:
@@ -32,7 +35,19 @@ public:
     void show_reports();
     /// Empties both report pages.
     void clear_reports();
+    /// A model came in (new, opened, imported): every results page forgets
+    /// the last run and the reason it failed, and shows the reports beside
+    /// the model's file instead, if any, marked out of date when they are
+    /// older than the file.
+    void show_model_reports();
 
+    /// Shows the Summary page anew from the reports beside the model file.
+    void refresh_summary();
+
+    /// Told when the results pages forget the last run (a new model came in).
+    std::function<void()> on_forget_run;
+
+    SummaryPage *summary_page = nullptr;
     CurvesPage *curves_page = nullptr;
     ReportTablePage *main_report_table = nullptr;
     ReportTablePage *report_table = nullptr;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -40,6 +41,8 @@ bool RunController::start(const std::vector<std::string> &arguments, const Engin
     const std::string program = find_engine(executable_dir());
     if (program.empty() || !engine.start(program, arguments_)) return false;
     client = std::move(run_client);
+    started = std::chrono::steady_clock::now();
+    seconds = 0;
     tell_running(true);
     if (on_progress) on_progress();
     timer.Start(100);
@@ -57,6 +60,7 @@ bool RunController::poll()
         return true;
     }
     timer.Stop();
+    note_end();
     tell_running(false);
     // The client may start the next run.
     const Client ended = std::exchange(client, Client{});
@@ -69,6 +73,7 @@ void RunController::cancel()
     if (!running()) return;
     engine.cancel();
     timer.Stop();
+    note_end();
     tell_running(false);
     const Client ended = std::exchange(client, Client{});
     if (ended.cancelled) ended.cancelled();
@@ -82,4 +87,16 @@ void RunController::OnTimer(wxTimerEvent &)
 void RunController::tell_running(bool running)
 {
     if (on_running) on_running(running);
+}
+
+double RunController::elapsed_seconds() const
+{
+    if (!running()) return seconds;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void RunController::note_end()
+{
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    finished_at_ = wxDateTime::Now().FormatISOTime();
 }

@@ -3,6 +3,7 @@
 // a child process, followed by a timer while the window stays live (progress,
 // Cancel), its end handed to the part that started it; and the state of the
 // reports the calculations left.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     void cancel();
 
     bool running() const { return engine.running(); }
+    /// Seconds the run going on has taken so far, or the last run took.
+    double elapsed_seconds() const;
+    /// The time of day the last run ended ("14:05:31"); empty when no run
+    /// ended since the model came in.
+    const wxString &finished_at() const { return finished_at_; }
+    /// A new model came in: no run of it has ended yet.
+    void forget_last_run() { finished_at_.clear(); }
     const EngineProgress &progress() const { return progress_; }
     /// The arguments of the run going on or last run.
     const std::vector<std::string> &arguments() const { return arguments_; }
@@ -56,10 +64,15 @@ public:
 private:
     void OnTimer(wxTimerEvent &event);
     void tell_running(bool running);
+    /// Notes when the run ended and how long it took.
+    void note_end();
 
     EngineProcess engine;
     EngineProgress progress_;
     std::vector<std::string> arguments_;
     Client client;
     wxTimer timer;
+    std::chrono::steady_clock::time_point started;
+    double seconds = 0;
+    wxString finished_at_;
 };

@@ -2,6 +2,7 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -14,9 +15,10 @@ int UserDialogs::message(const wxString &text, const wxString &caption, long sty
     return wxMessageBox(text, caption, style, parent);
 }
 
-wxString UserDialogs::choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style)
+wxString UserDialogs::choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style,
+                                  const wxString &default_name)
 {
-    wxFileDialog dialog(parent, title, wxEmptyString, wxEmptyString, wildcard, style);
+    wxFileDialog dialog(parent, title, wxEmptyString, default_name, wildcard, style);
     if (dialog.ShowModal() != wxID_OK) return wxEmptyString;
     return dialog.GetPath();
 }
@@ -24,6 +26,12 @@ wxString UserDialogs::choose_file(wxWindow *parent, const wxString &title, const
 void UserDialogs::about(const wxAboutDialogInfo &info, wxWindow *parent)
 {
     wxAboutBox(info, parent);
+}
+
+wxString with_extension(const wxString &path, const wxString &extension)
+{
+    if (path.empty() || wxFileName(path).HasExt()) return path;
+    return path + "." + extension;
 }
 
 UserDialogs &user_dialogs()

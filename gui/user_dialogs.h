@@ -13,11 +13,16 @@ public:
     /// Shows a message box; style as for wxMessageBox; returns the button chosen
     /// (wxOK, wxYES, wxNO or wxCANCEL).
     virtual int message(const wxString &text, const wxString &caption, long style, wxWindow *parent);
-    /// Asks for a file name with a file dialog; returns the path, empty when cancelled.
-    virtual wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style);
+    /// Asks for a file name with a file dialog, offering default_name; returns
+    /// the path, empty when cancelled.
+    virtual wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style,
+                                 const wxString &default_name = wxEmptyString);
     /// Shows the standard About box.
     virtual void about(const wxAboutDialogInfo &info, wxWindow *parent);
 };
+
+/// A file name chosen for writing, with ".extension" added when it has no extension.
+wxString with_extension(const wxString &path, const wxString &extension);
 
 /// The object in use; a plain UserDialogs unless another was installed.
 UserDialogs &user_dialogs();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the editor's results pages after a calculation of
 # examples/pumping_station.xml on the year grid: the Curves page with two nodes
-# (docs/kestorgui-curves.png) and the main report's "Calculation model" table
-# (docs/kestorgui-report-table.png). Optional argument: the build directory (default build).
+# (docs/kestorgui-curves.png), the main report's "Calculation model" table
+# (docs/kestorgui-report-table.png) and the Summary page of a run with the
+# Monte Carlo experiments and the elements ranked (docs/kestorgui-summary.png). Optional argument: the build directory (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,12 +21,16 @@ mkdir -p docs
 cat >"$work/shot.sh" <<SHOT
 set -e
 cd "$work"
-for what in curves table; do
-  case \$what in curves) out=kestorgui-curves.png ;; table) out=kestorgui-report-table.png ;; esac
+for what in curves table summary; do
+  case \$what in
+    curves) out=kestorgui-curves.png ;;
+    table) out=kestorgui-report-table.png ;;
+    summary) out=kestorgui-summary.png ;;
+  esac
   HOME="$work" KESTOR_ENGINE="$build/engine/kestor" "$build/gui/kestorgui_results_shot" \$what "$work/station.xml" \
     >"$work/\$what.log" 2>&1 &
   pid=\$!
-  for i in \$(seq 1 60); do grep -q ready "$work/\$what.log" 2>/dev/null && break; sleep 1; done
+  for i in \$(seq 1 180); do grep -q ready "$work/\$what.log" 2>/dev/null && break; sleep 1; done
   sleep 2
   import -window Kestor "$root/docs/\$out"
   kill \$pid

@@ -1,11 +1,14 @@
 // Sets up the editor for a screenshot of its results pages and then waits in
 // the main loop for scripts/screenshot-results.sh to take the picture:
-//   kestorgui_results_shot curves|table MODEL
+//   kestorgui_results_shot curves|table|summary MODEL
 // loads MODEL, calculates it on the year grid with a 10 h step and shows
-// either the Curves page with two nodes or the main report's "Calculation
-// model" table. Messages go to standard error instead of message boxes.
+// the Curves page with two nodes, the main report's "Calculation model"
+// table, or the Summary page of a run with the Monte Carlo experiments and
+// the elements ranked. Messages go to standard error instead of message boxes.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -24,7 +27,10 @@ public:
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
         return wxOK;
     }
-    wxString choose_file(wxWindow *, const wxString &, const wxString &, long) override { return file; }
+    wxString choose_file(wxWindow *, const wxString &, const wxString &, long, const wxString &) override
+    {
+        return file;
+    }
 
 private:
     wxString file;
@@ -46,12 +52,18 @@ void command(MainFrame *f, wxMenuItem *item)
     f->ProcessWindowEvent(event);
 }
 
+// Follows the run going on to its end, as the window's timer would.
+void wait_for_run(MainFrame *f)
+{
+    while (f->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s curves|table MODEL\n", argv[0]);
+        std::fprintf(stderr, "usage: %s curves|table|summary MODEL\n", argv[0]);
         return 2;
     }
     const std::string what = argv[1];
@@ -72,8 +84,18 @@ int main(int argc, char **argv)
     f->end_time_text->ChangeValue("8760");
     f->incr_time_text->ChangeValue("10");
     f->model_tree->SelectItem(find(f->model_tree, f->model_tree->GetRootItem(), "Motor"));
+    if (what == "summary") {
+        f->monte_carlo_check->SetValue(true);
+        f->mc_runs_text->ChangeValue("2000");
+    }
     command(f, f->calc_item);
-    if (what == "curves") {
+    if (what == "summary") {
+        wait_for_run(f);
+        wxCommandEvent rank(wxEVT_BUTTON, f->results->summary_page->rank_button->GetId());
+        f->results->summary_page->rank_button->ProcessWindowEvent(rank);
+        wait_for_run(f);
+        f->m_notebook87->SetSelection(f->m_notebook87->FindPage(f->results->summary_page));
+    } else if (what == "curves") {
         f->results->curves_page->check_node(5, true);
         f->m_notebook87->SetSelection(f->m_notebook87->FindPage(f->results->curves_page));
     } else {

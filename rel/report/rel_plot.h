@@ -53,6 +53,12 @@ struct PlotColour {
 PlotColour plot_colour(std::size_t n);
 
 /// What a plot shows. The x range defaults to the range of the data.
+/// A curve with its 95 % bounds, by their places in PlotPicture::series: the
+/// screen shades the band between the bounds and reads the three together.
+struct PlotBoundedCurve {
+    std::size_t mean, low, high;
+};
+
 struct PlotPicture {
     std::string title;
     std::string x_title = "t, h";
@@ -63,6 +69,7 @@ struct PlotPicture {
     double x_from = std::numeric_limits<double>::quiet_NaN();  ///< NaN: from the first point
     double x_to = std::numeric_limits<double>::quiet_NaN();    ///< NaN: to the last point
     std::string note;  ///< a warning shown over the plot area ("out of date"), or empty
+    std::vector<PlotBoundedCurve> bounded;  ///< curves drawn with their bounds (series of their own) as a shaded band
 };
 
 /// The plot area within a picture of width × height pixels.

@@ -177,6 +177,38 @@ ElementReport read_element_report(const std::string &file_name, std::string_view
     return parse_element_report(text.str(), sep);
 }
 
+std::optional<std::string> summary_value(const ElementReport &report, std::string_view name)
+{
+    for (const std::vector<std::string> &row : report.summary.rows)
+        if (row.size() >= 2 && row[0] == name) return row[1];
+    return std::nullopt;
+}
+
+MonteCarloSummary monte_carlo_summary(std::string_view text)
+{
+    MonteCarloSummary s;
+    for (std::string_view line : lines_of(text)) {
+        // The summary ends where the first table (per element, or the curves) begins.
+        if (line.starts_with("Element\t") || line.starts_with("t\t")) break;
+        const std::vector<std::string> cells = split_report_line(line, "\t");
+        if (cells.size() == 2) {
+            const std::optional<double> v = report_number(cells[1]);
+            if (cells[0] == "Experiments") s.experiments = v;
+            if (cells[0] == "Seed") s.seed = v;
+            if (cells[0] == "Start") s.start = v;
+            if (cells[0] == "End") s.end = v;
+        } else if (cells.size() == 4) {
+            const std::optional<double> mean = report_number(cells[1]), low = report_number(cells[2]),
+                                        high = report_number(cells[3]);
+            if (!mean || !low || !high) continue;
+            const IntervalFigure figure{*mean, *low, *high};
+            if (cells[0] == "Availability") s.availability = figure;
+            if (cells[0] == "System failures") s.system_failures = figure;
+        }
+    }
+    return s;
+}
+
 std::string node_curve_name(int index, const std::string &label)
 {
     return "[" + std::to_string(index) + "] " + label;

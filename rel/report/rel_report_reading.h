@@ -63,6 +63,29 @@ ElementReport parse_element_report(std::string_view text, std::string_view separ
 /// Reads and parses an element file; relException 35 when it cannot be read.
 ElementReport read_element_report(const std::string &file_name, std::string_view separator);
 
+/// The value of a line of an element file's summary block ("MTTF", "Kaf.",
+/// "MTBF", ...) as written; none when the block has no such line.
+std::optional<std::string> summary_value(const ElementReport &report, std::string_view name);
+
+/// A figure of a Monte Carlo report with its 95 % interval.
+struct IntervalFigure {
+    double mean = 0;
+    double low = 0;
+    double high = 0;
+};
+/// The summary at the top of a Monte Carlo report ("<model file>.mc.txt",
+/// tab-separated): its settings and its two figures with their intervals.
+struct MonteCarloSummary {
+    std::optional<double> experiments;
+    std::optional<double> seed;
+    std::optional<double> start;
+    std::optional<double> end;
+    std::optional<IntervalFigure> availability;     ///< mean availability over [start, end]
+    std::optional<IntervalFigure> system_failures;  ///< mean number of system failures in [start, end)
+};
+/// Reads the summary of a Monte Carlo report's text; what the text lacks stays empty.
+MonteCarloSummary monte_carlo_summary(std::string_view report_text);
+
 /// The legend entry of a node's curve: "[index] label".
 std::string node_curve_name(int index, const std::string &label);
 

@@ -1,6 +1,8 @@
 #include "gui_test_support.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <wx/aboutdlg.h>
 #include <wx/app.h>
@@ -11,9 +13,10 @@ int RecordingDialogs::message(const wxString &text, const wxString &caption, lon
     return answer;
 }
 
-wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const wxString &wildcard, long style)
+wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const wxString &wildcard, long style,
+                                      const wxString &default_name)
 {
-    asked.push_back({title, wildcard, style});
+    asked.push_back({title, wildcard, style, default_name});
     if (files.empty()) return wxEmptyString;
     wxString file = files.front();
     files.pop_front();
@@ -23,6 +26,7 @@ wxString RecordingDialogs::choose_file(wxWindow *, const wxString &title, const 
 void RecordingDialogs::about(const wxAboutDialogInfo &info, wxWindow *)
 {
     about_descriptions.push_back(info.GetDescription());
+    about_versions.push_back(info.GetVersion());
 }
 
 void FrameTest::SetUp()
@@ -216,4 +220,24 @@ void EngineFrameTest::TearDown()
 {
     unsetenv("KESTOR_ENGINE");
     FrameTest::TearDown();
+}
+
+void EngineFrameTest::fixed_grid(const wxString &end)
+{
+    tick(frame->autosizer_check, false);
+    frame->start_time_text->ChangeValue("0");
+    frame->end_time_text->ChangeValue(end);
+    frame->incr_time_text->ChangeValue("10");
+}
+
+void EngineFrameTest::failing_engine(const std::string &words)
+{
+    write("fail.sh", "#!/bin/sh\necho '" + words + "' >&2\nexit 2\n");
+    std::filesystem::permissions(dir / "fail.sh", std::filesystem::perms::owner_all);
+    setenv("KESTOR_ENGINE", (dir / "fail.sh").c_str(), 1);
+}
+
+void EngineFrameTest::wait_for_run()
+{
+    while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

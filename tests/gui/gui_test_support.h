@@ -35,10 +35,12 @@ public:
         wxString title;
         wxString wildcard;
         long style;
+        wxString default_name;  ///< the file name offered
     };
     int message(const wxString &text, const wxString &caption, long style, wxWindow *parent) override;
     /// Answers with the next of `files` (empty, as a cancelled dialog, when none is left).
-    wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style) override;
+    wxString choose_file(wxWindow *parent, const wxString &title, const wxString &wildcard, long style,
+                         const wxString &default_name) override;
     void about(const wxAboutDialogInfo &info, wxWindow *parent) override;
 
     std::vector<Shown> shown;
@@ -46,6 +48,7 @@ public:
     std::deque<wxString> files;
     std::vector<Asked> asked;
     std::vector<wxString> about_descriptions;
+    std::vector<wxString> about_versions;
 };
 
 /// The first node of the subtree with this label (pre-order), or null.
@@ -101,4 +104,11 @@ class EngineFrameTest : public FrameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    /// The Options page's fixed grid from 0 to end, step 10 h.
+    void fixed_grid(const wxString &end);
+    /// An engine that writes these words to its standard error and ends with status 2.
+    void failing_engine(const std::string &words);
+    /// Follows the run going on to its end, as the window's timer would.
+    void wait_for_run();
 };

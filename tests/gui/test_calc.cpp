@@ -243,7 +243,7 @@ TEST_F(CalcTest, RewrittenModelIsReloadedAndCalculatedAgain)
     EXPECT_NE(read("plant.xml").find("exp_or_spta=\"" + std::to_string(p->exp_or_spta) + "\""), std::string::npos);
     EXPECT_EQ(tree_lines(f.model_tree), (Strings{"System", "  Pump"}));
     EXPECT_EQ(items(f.maint_list), Strings{"Crew"});
-    EXPECT_EQ(items(f.maint_combo), Strings{"Crew"});
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Crew", "(none)"}));
     EXPECT_EQ(f.main_report_text->GetValue().utf8_str(), read("plant.xml.txt"));
     EXPECT_FALSE(f.doc.edited());
     EXPECT_TRUE(f.calc_item->IsEnabled());
@@ -268,7 +268,8 @@ TEST_F(CalcTest, FailuresShowTheEngineWordsAndMarkTheReports)
     MainFrame &f = open_frame();
     calc();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "Model not saved!\nSave the model and repeat the calculation.");
+    // The model has no file: the calculation offers to save it first (the answer here is no).
+    EXPECT_EQ(dialogs.shown[0].text, "The model must be saved before it is calculated. Save it now?");
     EXPECT_EQ(dialogs.shown[0].caption, "Calculation");
     EXPECT_EQ(f.tool_text->GetValue(), "");
     close_frame();
@@ -377,7 +378,8 @@ TEST_F(CalcTest, RunKeepsTheWindowLiveShowsProgressAndCanBeCancelled)
     EXPECT_TRUE(f.element_panel->IsEnabled());
     EXPECT_FALSE(f.cancel_button->IsEnabled());
     EXPECT_EQ(read("plant.xml"), model_before);
-    EXPECT_TRUE(f.main_report_text->GetValue().StartsWith("The last calculation failed: cancelled"));
+    EXPECT_TRUE(f.main_report_text->GetValue().StartsWith("Cancelled: "));
+    EXPECT_EQ(f.status_bar->GetStatusText(1), "Cancelled");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -388,7 +390,7 @@ TEST_F(CalcTest, ReportsOfAnEarlierModelAreMarkedOutOfDate)
     select(f.model_tree, "Pump");
     calc();
     EXPECT_EQ(f.report_text->GetValue().utf8_str(), read("plant.xml.1.txt"));
-    EXPECT_EQ(f.status_bar->GetStatusText(1), "");
+    EXPECT_TRUE(f.status_bar->GetStatusText(1).StartsWith("Calculation finished at "));
 
     // Change the element, save, reselect it: the old numbers are marked.
     f.count_text->ChangeValue("2");
@@ -405,7 +407,7 @@ TEST_F(CalcTest, ReportsOfAnEarlierModelAreMarkedOutOfDate)
     // The next successful run makes them current again.
     calc();
     EXPECT_EQ(f.report_text->GetValue().utf8_str(), read("plant.xml.1.txt"));
-    EXPECT_EQ(f.status_bar->GetStatusText(1), "");
+    EXPECT_TRUE(f.status_bar->GetStatusText(1).StartsWith("Calculation finished at "));
 }
 
 TEST_F(CalcTest, FileNameWithBlanksQuotesAndCommandsRunsNothingElse)

@@ -164,7 +164,7 @@ TEST_F(CataloguesTest, MaintenanceSystemsAreAddedChangedAndCopiedFromTheBase)
     EXPECT_EQ(night->coming, 0.0);
     EXPECT_EQ(night->supply, 12.0);
     EXPECT_EQ(items(f.maint_list), (Strings{"Daily round", "Overhaul crew", "Night shift"}));
-    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew", "Night shift"}));
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew", "Night shift", "(none)"}));
     EXPECT_TRUE(f.doc.edited());
 
     // The Element page serves an element with it; the file and a fresh read agree.
@@ -216,7 +216,7 @@ TEST_F(CataloguesTest, DeletingAMaintenanceSystemFreesItsElements)
     pick(f.maint_list, 0);
     click(f.maint_del_button);
     EXPECT_EQ(items(f.maint_list), Strings{"Overhaul crew"});
-    EXPECT_EQ(items(f.maint_combo), Strings{"Overhaul crew"});
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Overhaul crew", "(none)"}));
     for (const char *label : {"Motor", "Pump bearing"}) {
         rel::relBaseLight *e = find_label(f.model.root, label);
         EXPECT_EQ(e->maint, nullptr) << label;

@@ -164,17 +164,17 @@ TEST_F(ElementPageTest, ElementFieldsShowFormatsNamesAndMaintenance)
         const char *label, *count, *mode_and_type_distr, *param1, *param2, *name1, *name2;
         bool param2_enabled;
         const char *spta, *limit;
-        int maint_position;
+        int maint_position;  // the last, after the two systems: "(none)"
         const char *mttr;
     };
     // mode_and_type_distr: count mode, kind and distribution positions as digits.
     const Case cases[] = {
         {"Motor", "1", "011", "20000", "0", "time", "", false, "2", "0", 0, "6"},
         {"Pump bearing", "2", "012", "30000", "2", "scale", "shape", true, "0", "0", 0, "3"},
-        {"Seal", "1", "013", "12000", "3000", "mean", "dev", true, "0", "0", wxNOT_FOUND, ""},
-        {"Standby pump", "2", "114", "8000", "3", "scale", "shape", true, "0", "0", wxNOT_FOUND, ""},
+        {"Seal", "1", "013", "12000", "3000", "mean", "dev", true, "0", "0", 2, ""},
+        {"Standby pump", "2", "114", "8000", "3", "scale", "shape", true, "0", "0", 2, ""},
         {"Controller", "1", "011", "50000", "0", "time", "", false, "0", "0", 1, "2"},
-        {"Contactor", "3", "015", "40000", "0", "scale", "", false, "0", "0", wxNOT_FOUND, ""},
+        {"Contactor", "3", "015", "40000", "0", "scale", "", false, "0", "0", 2, ""},
     };
     MainFrame &f = open_station();
     for (const Case &c : cases) {
@@ -560,7 +560,7 @@ TEST_F(ElementPageTest, MaintenanceSystemAndRepairTimeOnChangeAndAdd)
     MainFrame &f = open_station();
     rel::relMaintenance *daily = f.model.maintenances[0];
     rel::relMaintenance *overhaul = f.model.maintenances[1];
-    EXPECT_EQ(f.maint_combo->GetCount(), 2u);
+    EXPECT_EQ(f.maint_combo->GetCount(), 3u);  // and "(none)"
 
     // Replace by analogy: every element served like the Motor moves to the chosen system.
     select(f.model_tree, "Motor");
@@ -633,7 +633,7 @@ TEST_F(ElementPageTest, BaseElementIsCopiedThroughThePage)
     EXPECT_EQ(f.param1_text->GetValue(), "30000");
     EXPECT_EQ(f.param2_text->GetValue(), "2");
     EXPECT_EQ(f.mttr_text->GetValue(), "3");
-    EXPECT_EQ(f.maint_combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(f.maint_combo->GetStringSelection(), "(none)");  // the base's systems are not the model's
 
     click(f.element_add_button);
     rel::relBaseLight *cabinet = element("Control cabinet");

@@ -78,9 +78,9 @@ TEST_F(FilesTest, DefaultFilesUnderPlainOrFallbackNames)
         EXPECT_EQ(items(f.base_oper_listbox), c.oper_base);
         EXPECT_EQ(items(f.base_report_listbox), c.report_base);
         EXPECT_EQ(tree_lines(f.base_tree), c.base_tree);
-        // The default model is unsaved: no file in the title, no Save, no calculation.
+        // The default model is unsaved: no file in the title, Save asks for a name, no calculation.
         EXPECT_EQ(f.GetTitle(), "Kestor");
-        expect_saved_state(false, false);
+        expect_saved_state(true, false);
         close_frame();
         for (const auto &entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
     }
@@ -109,7 +109,7 @@ TEST_F(FilesTest, DefaultModelShowsItsCataloguesAndAFaultyBaseLoadsNothing)
     EXPECT_EQ(dialogs.shown[0].caption, "Open base exception.");
     EXPECT_EQ(g.base_model.model_file, "");
     EXPECT_EQ(items(g.maint_list), Strings{"Crew"});
-    EXPECT_EQ(items(g.maint_combo), Strings{"Crew"});
+    EXPECT_EQ(items(g.maint_combo), (Strings{"Crew", "(none)"}));
     EXPECT_EQ(items(g.oper_listbox), Strings{"Run"});
     EXPECT_EQ(items(g.operation_combo), Strings{"Run"});
     EXPECT_EQ(items(g.report_listbox), Strings{"Ptest"});
@@ -155,9 +155,9 @@ TEST_F(FilesTest, NewAsksAboutAChangedModel)
         EXPECT_EQ(read("old.xml").find("Pump") != std::string::npos, c.saved);
         if (!c.kept) {
             EXPECT_EQ(tree_lines(f.model_tree), Strings{"System"});
-            EXPECT_EQ(f.GetTitle(), "");
-            // An empty new model: Save waits for a name, Calculation asks for one.
-            expect_saved_state(false, true);
+            EXPECT_EQ(f.GetTitle(), "Untitled");
+            // An empty new model: Save and Calculation ask for a name.
+            expect_saved_state(true, true);
         }
         close_frame();
         std::filesystem::remove(dir / "old.xml");
@@ -190,8 +190,8 @@ TEST_F(FilesTest, NewStartsFromTheDefaultModelOrAnEmptyOne)
     EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Template", "  Template part"}));
     EXPECT_EQ(items(f.maint_list), Strings{"Crew"});
     EXPECT_EQ(items(f.base_oper_listbox), Strings{"Run"});
-    EXPECT_EQ(f.GetTitle(), "");
-    expect_saved_state(false, false);
+    EXPECT_EQ(f.GetTitle(), "Untitled");
+    expect_saved_state(true, false);
 }
 
 TEST_F(FilesTest, OpenShowsTheModelItsCataloguesAndItsMainReport)
@@ -210,7 +210,7 @@ TEST_F(FilesTest, OpenShowsTheModelItsCataloguesAndItsMainReport)
     EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
     EXPECT_TRUE(f.model_tree->IsExpanded(find_text(f.model_tree, "Pump line")));
     EXPECT_EQ(items(f.maint_list), (Strings{"Daily round", "Overhaul crew"}));
-    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew"}));
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew", "(none)"}));
     EXPECT_EQ(items(f.oper_listbox), (Strings{"Normal supply", "Peak demand"}));
     EXPECT_EQ(items(f.operations_checklist), (Strings{"Normal supply", "Peak demand"}));
     EXPECT_EQ(items(f.report_listbox), (Strings{"P(1000)", "P(year)", "Koaf(720)"}));
@@ -232,7 +232,7 @@ TEST_F(FilesTest, ModelNamedAtStartReplacesTheDefaultModel)
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(f.GetTitle(), path("station.xml"));
     EXPECT_EQ(tree_lines(f.model_tree).at(0), "Pumping station");
-    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew"}));
+    EXPECT_EQ(items(f.maint_combo), (Strings{"Daily round", "Overhaul crew", "(none)"}));
     expect_saved_state(true, true);
 
     EXPECT_FALSE(f.files->open_model(path("missing.xml")));
@@ -261,8 +261,8 @@ TEST_F(FilesTest, AFailedOpenKeepsTheModelAndForgetsTheName)
         ASSERT_EQ(dialogs.shown.size(), 1u) << c.file;
         EXPECT_EQ(dialogs.shown[0].text, c.text);
         EXPECT_EQ(dialogs.shown[0].caption, "Open model exception.");
-        EXPECT_EQ(f.GetTitle(), "");
-        EXPECT_FALSE(f.save_item->IsEnabled());
+        EXPECT_EQ(f.GetTitle(), "Untitled");
+        EXPECT_TRUE(f.save_item->IsEnabled());  // asks for a name
         EXPECT_EQ(tree_lines(f.model_tree), before);
         EXPECT_EQ(f.model.root.label, "Pumping station");
     }
@@ -308,9 +308,9 @@ TEST_F(FilesTest, SaveAndSaveAsWriteTheModelAndFollowItsName)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Save as model");
     EXPECT_TRUE(dialogs.shown[0].text.StartsWith("Fail save model from file\n")) << dialogs.shown[0].text;
-    EXPECT_EQ(f.GetTitle(), "");
+    EXPECT_EQ(f.GetTitle(), "Untitled*");
     EXPECT_TRUE(f.doc.edited());
-    expect_saved_state(false, false);
+    expect_saved_state(true, false);
 }
 
 TEST_F(FilesTest, NodesAreSavedAndLoadedUnderTheSelectedGroup)
@@ -463,7 +463,7 @@ TEST_F(FilesTest, TitleMarksChangesAndRecentFilesReopen)
     select(f.model_tree, "Plant part");
     fill({{f.count_text, "2"}});
     click(f.element_edit_button);
-    EXPECT_EQ(f.GetTitle(), "*" + path("plant.xml"));
+    EXPECT_EQ(f.GetTitle(), path("plant.xml") + "*");
     menu(f.save_item);
     EXPECT_EQ(f.GetTitle(), path("plant.xml"));
 

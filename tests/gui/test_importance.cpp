@@ -90,16 +90,19 @@ TEST_F(ImportancePageTest, PageShowsEveryNodeAndTheTopElements)
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
     EXPECT_NE(frame->tool_text->GetValue().Find(" --importance=1000 "), wxNOT_FOUND);
     EXPECT_EQ(read("plant.xml"), plant);  // never written back
-    // Pre-order, as in the report: System, A, B, G, C, D.
-    EXPECT_EQ(column(page, 0), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
-    EXPECT_EQ(column(page, 2), (std::vector<std::string>{"System", "A", "B", "G", "C", "D"}));
+    // Most important first: by Birnbaum, largest first (System, G, C and D in
+    // the report's pre-order, A, B), the order marked on the column.
+    EXPECT_EQ(column(page, 0), (std::vector<std::string>{"0", "3", "4", "5", "1", "2"}));
+    EXPECT_EQ(column(page, 2), (std::vector<std::string>{"System", "G", "C", "D", "A", "B"}));
+    EXPECT_EQ(page.sort_column, ImportancePage::first_measure_column + 1);
+    EXPECT_FALSE(page.sort_ascending);
 
     // By hand: q = 1 - e^(-t/mean); Birnbaum = product of the other branches' 1 - q
     // (times the partner's q inside the "and" pair).
     const double pa = std::exp(-1.0), pb = std::exp(-0.5), qc = 1 - std::exp(-2.0), pg = 1 - qc * qc;
     const int birnbaum = ImportancePage::first_measure_column + 1;
-    EXPECT_EQ(column(page, ImportancePage::first_measure_column)[1], g(1 - pa));
-    const std::vector<std::string> expected{"1", g(pb * pg), g(pa * pg), g(pa * pb), g(qc * pa * pb), g(qc * pa * pb)};
+    EXPECT_EQ(column(page, ImportancePage::first_measure_column)[4], g(1 - pa));
+    const std::vector<std::string> expected{"1", g(pa * pb), g(qc * pa * pb), g(qc * pa * pb), g(pb * pg), g(pa * pg)};
     EXPECT_EQ(column(page, birnbaum), expected);
 
     // The chart: the four elements by Birnbaum, largest first (C and D, then A, then B).
@@ -119,7 +122,7 @@ TEST_F(ImportancePageTest, PageShowsEveryNodeAndTheTopElements)
     page.measure_choice->ProcessWindowEvent(choice);
     EXPECT_EQ(page.chart->items()[2].first, "[1] A");
     EXPECT_NEAR(page.chart->items()[2].second,
-                std::atof(column(page, ImportancePage::first_measure_column + 3)[1].c_str()), 1e-5);
+                std::atof(column(page, ImportancePage::first_measure_column + 3)[4].c_str()), 1e-5);
 }
 
 TEST_F(ImportancePageTest, ColumnsOrderTheTableBothWays)

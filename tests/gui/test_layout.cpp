@@ -31,13 +31,14 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
     for (size_t i = 0; i < f.m_notebook87->GetPageCount(); ++i)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
     EXPECT_EQ(pages,
-              (Strings{"Element", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves", "Importance"}));
+              (Strings{"Element", "Summary", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves",
+                       "Importance"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
     EXPECT_EQ(f.GetName(), "MainFrameBaseClass");
     EXPECT_EQ(f.GetTitle(), "Kestor");
     EXPECT_EQ(f.m_notebook87->GetPage(0), f.element_page);
-    EXPECT_EQ(f.m_notebook87->GetPage(6), f.options_page);
+    EXPECT_EQ(f.m_notebook87->GetPage(7), f.options_page);
     EXPECT_EQ(f.main_splitter->GetWindow1(), f.tree_panel);
     EXPECT_EQ(f.main_splitter->GetWindow2(), f.notebook_panel);
     EXPECT_EQ(f.main_splitter->GetSplitMode(), wxSPLIT_VERTICAL);
@@ -200,9 +201,11 @@ TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
     for (wxWindow *disabled : {(wxWindow *)f.element_del_button, (wxWindow *)f.oper_edit_button,
                                (wxWindow *)f.oper_del_button, (wxWindow *)f.start_time_text,
                                (wxWindow *)f.end_time_text, (wxWindow *)f.incr_time_text,
-                               (wxWindow *)f.save_button, (wxWindow *)f.calc_button})
+                               (wxWindow *)f.calc_button})
         EXPECT_FALSE(disabled->IsThisEnabled()) << disabled->GetLabel();
-    EXPECT_FALSE(f.save_item->IsEnabled());
+    // Save asks for a name.
+    EXPECT_TRUE(f.save_button->IsThisEnabled());
+    EXPECT_TRUE(f.save_item->IsEnabled());
     EXPECT_FALSE(f.calc_item->IsEnabled());
     EXPECT_TRUE(f.element_add_button->IsThisEnabled());
     EXPECT_TRUE(f.oper_add_button->IsThisEnabled());

@@ -31,9 +31,9 @@ TEST_F(MefCommandsTest, ImportMakesAnUnsavedModelThatSaveAsWrites)
     EXPECT_EQ(dialogs.asked.at(0).style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(tree_lines(f.model_tree), (Strings{"Loss of water", "  pump", "  valve"}));
     EXPECT_TRUE(f.doc.edited());
-    EXPECT_FALSE(f.save_item->IsEnabled());
+    EXPECT_TRUE(f.save_item->IsEnabled());  // asks for a name
     EXPECT_FALSE(f.calc_item->IsEnabled());
-    EXPECT_EQ(f.GetTitle(), "");
+    EXPECT_EQ(f.GetTitle(), "Untitled*");
 
     dialogs.files = {path("water.xml")};
     menu(f.save_as_item);
@@ -110,7 +110,8 @@ TEST_F(MefCommandsTest, ExportWritesTheTreeOrNamesEveryElementWithoutExactForm)
     dialogs.shown.clear();
     dialogs.files = {path("station.mef")};
     menu(f.export_mef_item);
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);  // the export is confirmed
+    EXPECT_EQ(dialogs.shown[0].text, "The model was exported as an Open-PSA MEF fault tree to " + path("station.mef") + ".");
     const std::string mef = read("station.mef");
     EXPECT_NE(mef.find("<opsa-mef>"), std::string::npos);
     EXPECT_NE(mef.find("name=\"kestor-mission-time\" value=\"1500\""), std::string::npos);

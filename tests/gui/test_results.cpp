@@ -75,7 +75,7 @@ TEST_F(ResultsTest, CurvesOfTheSelectedAndTheCheckedNodes)
     ASSERT_EQ(names(p), (Strings{"[3] Motor"}));
     EXPECT_EQ(p.series[0].x, (std::vector<double>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
     EXPECT_EQ(p.series[0].y[0], 1);  // P(0) = 1
-    EXPECT_EQ(p.title, "[3] Motor: P(t)");
+    EXPECT_EQ(p.title, "station.xml: [3] Motor: P(t)");
     EXPECT_TRUE(c.state_text->GetLabel().empty());
 
     // A second node from the list adds a second curve.
@@ -195,7 +195,8 @@ TEST_F(ResultsTest, MonteCarloCurvesWithTheirBounds)
         show(c, choice);
         const rel::PlotPicture &p = c.plot->picture();
         const std::string name = choice == CurvesPage::monte_carlo_choice ? "R(t)" : "A(t)";
-        EXPECT_EQ(names(p), (Strings{name, name + " low 95 %", name + " high 95 %"}));
+        // and the calculated P(t) of the system over them
+        EXPECT_EQ(names(p), (Strings{name, name + " low 95 %", name + " high 95 %", "[0] Pumping station: P(t), calculated"}));
         for (const rel::PlotSeries &s : p.series) {
             ASSERT_EQ(s.x.size(), 10u) << s.name;  // the grid 0, 10, ..., 90
             EXPECT_EQ(s.x[9], 90);

@@ -1,0 +1,61 @@
+#include "field_tips.h"
+
+#include <utility>
+
+void add_field_tips(MainFrameBaseClass &w)
+{
+    const std::pair<wxWindow *, wxString> tips[] = {
+        // The Element page.
+        {w.name_text, _("The node's label, as the reports name it")},
+        {w.count_text, _("Identical units this node stands for")},
+        {w.count_mode_combo, _("\"or\": the units fail when any one fails (series); \"and\": when all have failed "
+                               "(redundancy)")},
+        {w.type_combo, _("element: a part with its own failure law; \"or\" group: fails when any part fails "
+                         "(series); \"and\" group: fails when all parts have failed (parallel, redundancy)")},
+        {w.distr_combo, _("The element's failure-time law: exp (mean time to failure, h), weibull and gamma (scale, "
+                          "h, and shape), normal (mean and deviation, h), rayleigh (scale, h)")},
+        {w.param1_text, _("The law's first parameter: a time in hours (h)")},
+        {w.param2_text, _("The law's second parameter: the shape, or the deviation in hours (h)")},
+        {w.maint_combo, _("The maintenance system serving the element; \"(none)\": not maintained")},
+        {w.analogy_check, _("Every element served like this one moves to the system chosen")},
+        {w.mttr_text, _("MTTR (one): the time to repair one unit, in hours (h)")},
+        {w.spta_text, _("SPTA: spare parts, tools and accessories held for the element")},
+        {w.spta_limit_text, _("The stock of spare parts at which it is replenished (LimSPTA)")},
+        {w.operations_checklist, _("The operations (operating modes) the element takes part in; none ticked: all")},
+        // The Maint. page.
+        {w.maint_label_text, _("The maintenance system's name")},
+        {w.maint_interval_text, _("Tm: the maintenance period, in hours (h)")},
+        {w.maint_detect_text, _("The time to detect a failure, in hours (h)")},
+        {w.maint_coming_text, _("MTTA: the mean time for the crew to arrive, in hours (h)")},
+        {w.maint_supply_text, _("The delay of the spare-part supply, in hours (h)")},
+        // The Add rep. page.
+        {w.report_type_combo, _("P(t): no failure by t; Koaf(t): operational availability Kaf. x P(t)")},
+        {w.report_time_text, _("The time of the extra report figure, in hours (h)")},
+        {w.report_label_text, _("The figure's name in the reports")},
+        // The Operations page.
+        {w.oper_index_text, _("The operation's number, as --operation takes it")},
+        {w.oper_label_text, _("The operation's name")},
+        // The Options page.
+        {w.precision_slider, _("The automatic grid's refinement: each step halves the time step")},
+        {w.separator_text, _("The column separator of the reports (empty: tab)")},
+        {w.autosizer_check, _("The engine finds the end of the time grid: where the system has failed for all "
+                              "purposes (Tlim)")},
+        {w.start_time_text, _("The first time of the grid, in hours (h)")},
+        {w.end_time_text, _("The end of the grid, in hours (h)")},
+        {w.incr_time_text, _("The grid's time step, in hours (h)")},
+        {w.auto_change_check, _("The engine may fill missing spare-part counts and write the model back")},
+        {w.no_maint_check, _("Calculate as if no element were maintained")},
+        {w.no_spta_check, _("Calculate without spare parts")},
+        {w.no_restore_check, _("Calculate without the restorable elements")},
+        {w.operation_combo, _("Calculate only the elements of one operation; empty: all")},
+        {w.ratio_text, _("The sequential acceptance-test plan: the ratio of the acceptable to the unacceptable "
+                         "MTTF")},
+        {w.alpha_text, _("The supplier's risk of the sequential plan")},
+        {w.beta_text, _("The consumer's risk of the sequential plan")},
+        {w.monte_carlo_check, _("After the calculation, simulate the system's histories: R(t), A(t), the mean "
+                                "availability and the system failures with their 95 % intervals")},
+        {w.mc_runs_text, _("The number of simulated histories")},
+        {w.mc_seed_text, _("The seed of the random numbers: the same seed gives the same results")},
+    };
+    for (const auto &[window, tip] : tips) window->SetToolTip(tip);
+}
