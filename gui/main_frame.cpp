@@ -50,6 +50,7 @@ MainFrame::MainFrame(wxWindow *parent)
     files = std::make_unique<FileCommands>(*this, doc, run, *this, *elements, *catalogues, *results, *options);
     mef = std::make_unique<MefCommands>(*this, doc, run, *this, *elements, *catalogues, *results, *files);
     calc = std::make_unique<CalcCommand>(*this, doc, run, *this, *elements, *catalogues, *results, *options, *files);
+    html_export = std::make_unique<HtmlExportCommand>(*this, doc, run, *options);
 
     model.root.label = "System";
     model.root.type = rel::rel_type_or;

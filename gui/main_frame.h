@@ -14,6 +14,7 @@
 #include "editor_window.h"
 #include "element_page.h"
 #include "file_commands.h"
+#include "html_export.h"
 #include "importance_page.h"
 #include "main_frame_base.h"
 #include "mef_commands.h"
@@ -49,6 +50,7 @@ public:
     std::unique_ptr<FileCommands> files;
     std::unique_ptr<MefCommands> mef;
     std::unique_ptr<CalcCommand> calc;
+    std::unique_ptr<HtmlExportCommand> html_export;
     ImportancePage *importance_page = nullptr;
 
     // The document's model and element base under the names the window has always offered.

@@ -486,6 +486,8 @@ void MainFrameBaseClass::build_menus_and_bars()
     // model exchange with other fault-tree tools
     import_mef_item = item(file_menu, wxID_ANY, _("Import MEF..."), _("Read an Open-PSA MEF fault tree as a new model"));
     export_mef_item = item(file_menu, wxID_ANY, _("Export MEF..."), _("Write the model as an Open-PSA MEF fault tree"));
+    export_html_item = item(file_menu, wxID_ANY, _("Export report (HTML)..."),
+                            _("Write the last calculation of the model as one HTML document to hand on"));
     recent_menu = new wxMenu();
     file_menu->AppendSubMenu(recent_menu, _("Recent files"));
     file_menu->AppendSeparator();

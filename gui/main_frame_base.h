@@ -146,6 +146,7 @@ public:
     wxMenuItem *save_as_node_item;
     wxMenuItem *import_mef_item;
     wxMenuItem *export_mef_item;
+    wxMenuItem *export_html_item;
     wxMenu *recent_menu;  ///< the recently used model files
     wxMenuItem *calc_item;
     wxMenuItem *exit_item;

@@ -102,20 +102,22 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
         }
         delete accel;
     }
-    // File menu: ten items, the two MEF commands, the recent files, separator,
-    // calculation, separator, the two plot exports, separator, exit.
+    // File menu: ten items, the two MEF commands, the HTML report, the recent
+    // files, separator, calculation, separator, the two plot exports,
+    // separator, exit.
     wxMenuItemList &file = f.file_menu->GetMenuItems();
-    ASSERT_EQ(file.GetCount(), 20u);
+    ASSERT_EQ(file.GetCount(), 21u);
     EXPECT_EQ(file[10], f.import_mef_item);
     EXPECT_EQ(file[11], f.export_mef_item);
-    EXPECT_EQ(file[12]->GetSubMenu(), f.recent_menu);
-    EXPECT_TRUE(file[13]->IsSeparator());
-    EXPECT_EQ(file[14], f.calc_item);
-    EXPECT_TRUE(file[15]->IsSeparator());
-    EXPECT_EQ(file[16], f.results->export_png_item);
-    EXPECT_EQ(file[17], f.results->export_svg_item);
-    EXPECT_TRUE(file[18]->IsSeparator());
-    EXPECT_EQ(file[19], f.exit_item);
+    EXPECT_EQ(file[12], f.export_html_item);
+    EXPECT_EQ(file[13]->GetSubMenu(), f.recent_menu);
+    EXPECT_TRUE(file[14]->IsSeparator());
+    EXPECT_EQ(file[15], f.calc_item);
+    EXPECT_TRUE(file[16]->IsSeparator());
+    EXPECT_EQ(file[17], f.results->export_png_item);
+    EXPECT_EQ(file[18], f.results->export_svg_item);
+    EXPECT_TRUE(file[19]->IsSeparator());
+    EXPECT_EQ(file[20], f.exit_item);
 
     // Undo and Redo; the keys users expect besides the menus' own.
     for (wxMenuItem *item : {f.undo_item, f.redo_item}) {

@@ -1,0 +1,118 @@
+#include "html_export.h"
+
+#include <cstdlib>
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "engine_command.h"
+#include "rel_exception.h"
+#include "rel_html_report.h"
+#include "rel_model_run.h"
+#include "rel_output_file.h"
+#include "rel_report_files.h"
+#include "text_values.h"
+#include "user_dialogs.h"
+
+namespace {
+
+bool is_importance_argument(const std::string &argument) { return argument.rfind("--importance", 0) == 0; }
+
+// The times of an "--importance=t1,t2" argument; none for a bare "--importance".
+std::vector<double> importance_times(const std::string &argument)
+{
+    std::vector<double> times;
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) return times;
+    const char *p = argument.c_str() + equals + 1;
+    while (*p) {
+        char *end = nullptr;
+        const double t = std::strtod(p, &end);
+        if (end == p) break;
+        times.push_back(t);
+        p = *end == ',' ? end + 1 : end;
+    }
+    return times;
+}
+
+}  // namespace
+
+HtmlExportCommand::HtmlExportCommand(MainFrameBaseClass &widgets, ModelDocument &document, RunController &runs,
+                                     OptionsPage &options_page)
+    : w(widgets), doc(document), run(runs), options(options_page)
+{
+    w.Bind(wxEVT_MENU, &HtmlExportCommand::OnExportHtml, this, w.export_html_item->GetId());
+}
+
+bool HtmlExportCommand::last_run_settings(rel::relRunSettings &settings)
+{
+    EngineOptions o;
+    if (!options.read_options(o)) return false;
+    std::vector<std::string> ran;
+    std::string importance;
+    for (const std::string &a : run.arguments()) {
+        if (is_importance_argument(a))
+            importance = a;
+        else
+            ran.push_back(a);
+    }
+    if (engine_arguments(o) != ran) return false;
+    settings = run_settings(o);
+    if (o.monte_carlo) {
+        settings.mc_runs = std::strtoll(o.mc_runs.c_str(), nullptr, 10);
+        settings.mc_seed = std::strtoull(o.mc_seed.c_str(), nullptr, 10);
+    }
+    settings.importance = !importance.empty();
+    settings.importance_times = importance_times(importance);
+    return true;
+}
+
+void HtmlExportCommand::OnExportHtml(wxCommandEvent &)
+{
+    const wxString caption = _("Export report (HTML)");
+    if (run.running()) return;
+    if (doc.model.model_file.empty() || run.results_state != ResultsState::ok) {
+        user_dialogs().message(_("There is no calculation of the model on screen to report: calculate it first."),
+                               caption, wxOK | wxICON_INFORMATION, &w);
+        return;
+    }
+    rel::relRunSettings settings;
+    if (!last_run_settings(settings)) {
+        user_dialogs().message(_("The options have changed since the last calculation: calculate again to report "
+                                 "the model with them."),
+                               caption, wxOK | wxICON_INFORMATION, &w);
+        return;
+    }
+    const wxString path = with_extension(
+        user_dialogs().choose_file(&w, _("Export report (HTML)"), _("HTML files (*.html)|*.html"),
+                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                                   wxFileName(from_utf8(rel::html_report_name(doc.model.model_file))).GetFullName()),
+        "html");
+    if (path.empty()) return;
+    // The tree as the engine calculated it: the saved model, simplified as
+    // the run's settings simplify it, numbered as the engine numbers it. The
+    // editor's own numbering is left as it was.
+    const int numbering = rel::rel_elements_count;
+    try {
+        rel::relModelingLight calculated;
+        calculated.model_file = doc.model.model_file;
+        calculated.load_model_e();
+        rel::simplify_model_e(calculated, settings);
+        rel::relHtmlReportRun report;
+        report.settings = settings;
+        report.program = std::string("kestorgui ") + KESTOR_VERSION;
+        const std::string text = rel::html_report_e(calculated, report);
+        rel::write_output_file_e(to_utf8(path), text, rel::output_mode_for(doc.model.model_file),
+                                 rel::relOutputCreation::atomic_replace,
+                                 rel::report_file_kind);
+    } catch (const rel::relException &e) {
+        rel::rel_elements_count = numbering;
+        user_dialogs().message(from_utf8(rel::error_text(e)), caption, wxOK | wxICON_ERROR, &w);
+        return;
+    }
+    rel::rel_elements_count = numbering;
+    const int answer = user_dialogs().message(
+        wxString::Format(_("The report was written to %s.\nOpen it in the browser?"), path), caption,
+        wxYES_NO | wxICON_QUESTION, &w);
+    if (answer == wxYES) wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(path)));
+}
