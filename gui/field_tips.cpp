@@ -9,9 +9,15 @@ void add_field_tips(MainFrameBaseClass &w)
         {w.name_text, _("The node's label, as the reports name it")},
         {w.count_text, _("Identical units this node stands for")},
         {w.count_mode_combo, _("\"or\": the units fail when any one fails (series); \"and\": when all have failed "
-                               "(redundancy)")},
+                               "(redundancy); \"vote\": when at least k of them have failed (k-out-of-n)")},
+        {w.count_k_text, _("k of the voted units: the node fails when at least k of its units have failed "
+                           "(2 of 3 for a 2oo3 architecture)")},
+        {w.ccf_beta_text, wxString::FromUTF8("β: the common-cause share of the parallel or voted units' failures, "
+                                             "0 to 1 (β-factor model); empty: none")},
+        {w.vote_k_text, _("k of a vote group: it fails when at least k of its children have failed")},
         {w.type_combo, _("element: a part with its own failure law; \"or\" group: fails when any part fails "
-                         "(series); \"and\" group: fails when all parts have failed (parallel, redundancy)")},
+                         "(series); \"and\" group: fails when all parts have failed (parallel, redundancy); \"vote\" group: "
+                         "fails when at least k of its parts have failed")},
         {w.distr_combo, _("The element's failure-time law: exp (mean time to failure, h), weibull and gamma (scale, "
                           "h, and shape), normal (mean and deviation, h), rayleigh (scale, h)")},
         {w.param1_text, _("The law's first parameter: a time in hours (h)")},
@@ -58,4 +64,51 @@ void add_field_tips(MainFrameBaseClass &w)
         {w.mc_seed_text, _("The seed of the random numbers: the same seed gives the same results")},
     };
     for (const auto &[window, tip] : tips) window->SetToolTip(tip);
+}
+
+wxString report_term_tip(const wxString &header)
+{
+    const wxString h = wxString(header).Trim().Trim(false);
+    static const std::pair<const char *, const char *> terms[] = {
+        {"t", "The time of the row, in hours (h)"},
+        {"p(t)", "P(t): the probability of no failure up to t"},
+        {"q(t)", "Q(t) = 1 - P(t): the probability of a failure up to t"},
+        {"MTTF", "MTTF: the mean time to failure, in hours (h)"},
+        {"MTBF", "MTBF = MTTF + MTTR: the mean time between failures, in hours (h)"},
+        {"MTTR", "MTTR: the mean time to repair, in hours (h)"},
+        {"MTTA", "MTTA: the mean time for the crew to arrive, in hours (h)"},
+        {"Tlim", "Tlim: the time by which the failure density has fallen to 0, the node has failed for all "
+                 "purposes, in hours (h)"},
+        {"Tolim", "Tolim: the limit of the To pass (the search before the grid), in hours (h)"},
+        {"Tm", "Tm: the maintenance period, in hours (h)"},
+        {"P(Tm)", "P(Tm): the probability of no failure over one maintenance period"},
+        {"Kaf", "Kaf: the availability factor, MTTF / MTBF"},
+        {"Kaf.", "Kaf. = Kaf x Kaf(spta): the availability factor with the spare parts' own"},
+        {"Kiaf", "Kiaf = Kaf. x P(Tm): the operational availability factor over a maintenance period"},
+        {"SPTA", "SPTA: spare parts, tools and accessories held"},
+        {"SPTA%", "The share of the spare parts used, in per cent"},
+        {"Cspta", "Cspta: the count of spare parts the calculation needs"},
+        {"Limit", "Limit: the stock of spare parts at which it is replenished"},
+        {"Interv.", "The maintenance period, in hours (h)"},
+        {"Period", "The maintenance period, in hours (h)"},
+        {"Detect", "The time to detect a failure, in hours (h)"},
+        {"Sypply", "The delay of the spare-part supply, in hours (h)"},
+        {"Count", "The identical units the node stands for"},
+        {"Type", "element: a part with its own law; or: fails when any part fails (series); and: fails when all "
+                 "have failed (parallel); vote: when at least k have failed"},
+        {"Prob.", "The failure-time law"},
+        {"Med.", "The law's first parameter (a time, h)"},
+        {"Dev.", "The law's second parameter (the shape, or a deviation in hours)"},
+        {"ID", "The node's number, as the element files are numbered"},
+        {"PID", "The number of the node's parent"},
+        {"MID", "The number of the maintenance system"},
+        {"OID", "The number of the operation"},
+    };
+    for (const auto &[term, tip] : terms)
+        if (h == term) return wxGetTranslation(tip);
+    // P(1000), Kiaf(720), Kaf(spta): a figure at a time, or of the spare parts.
+    if (h.StartsWith("P(")) return _("P at that time (h): the probability of no failure up to it");
+    if (h.StartsWith("Kiaf(")) return _("Kiaf at that time (h): Kaf. x P of that time");
+    if (h.StartsWith("Koaf(")) return _("Koaf at that time (h): the operational availability Kaf. x P");
+    return wxString();
 }

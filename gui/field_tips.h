@@ -6,3 +6,8 @@
 
 /// Gives every field of those pages its tooltip.
 void add_field_tips(MainFrameBaseClass &w);
+
+/// What a column header of the reports' tables stands for, with its unit
+/// ("MTTF", "Tlim", "Kaf.", "P(720)", "t", ...); empty for a header that
+/// needs no explanation (a label, a number of a node).
+wxString report_term_tip(const wxString &header);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 

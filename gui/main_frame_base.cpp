@@ -1,5 +1,6 @@
 #include "main_frame_base.h"
 
+#include <wx/cursor.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
 #include <wx/persist.h>
@@ -51,11 +52,14 @@ wxTextCtrl *add_text(wxWindow *parent, wxSizer *sizer, int flags = wxALL)
 }
 
 // The boxes that offer a fixed choice are pick-only: typed text would be a
-// kind, law or system that does not exist.
+// kind, law or system that does not exist. Their text is not typed in, so the
+// pointer over them is the arrow, not the text cursor.
 wxComboBox *make_combo(wxWindow *parent, const wxArrayString &items, bool pick_only = true)
 {
-    return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(140, -1), items,
-                          pick_only ? wxCB_DROPDOWN | wxCB_READONLY : wxCB_DROPDOWN);
+    auto *box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(140, -1), items,
+                               pick_only ? wxCB_DROPDOWN | wxCB_READONLY : wxCB_DROPDOWN);
+    if (pick_only) box->SetCursor(wxCursor(wxCURSOR_ARROW));
+    return box;
 }
 
 wxListBox *make_listbox(wxWindow *parent)

@@ -1,6 +1,8 @@
 // Report tables in grid controls.
 #include "report_table_page.h"
 
+#include "field_tips.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -178,6 +180,7 @@ ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<st
             e.Skip();
     });
     grid->GetGridWindow()->Bind(wxEVT_MOTION, &ReportTablePage::OnGridMotion, this);
+    grid->GetGridColLabelWindow()->Bind(wxEVT_MOTION, &ReportTablePage::OnHeaderMotion, this);
     text->Bind(wxEVT_TEXT, [this](wxCommandEvent &e) {
         refresh();
         e.Skip();
@@ -344,6 +347,21 @@ wxString ReportTablePage::cell_note(int row, int col) const
     return std::isnan(*rel::report_number(cell))
                ? wxString::Format(_("Not a number (the report reads \"%s\")"), from_utf8(cell))
                : wxString::Format(_("Infinite (the report reads \"%s\")"), from_utf8(cell));
+}
+
+wxString ReportTablePage::column_note(int col) const
+{
+    if (col < 0 || col >= grid->GetNumberCols()) return wxString();
+    return report_term_tip(grid->GetColLabelValue(col));
+}
+
+void ReportTablePage::OnHeaderMotion(wxMouseEvent &e)
+{
+    e.Skip();
+    int x = 0;
+    grid->CalcUnscrolledPosition(e.GetX(), 0, &x, nullptr);
+    const wxString tip = column_note(grid->XToCol(x));
+    if (tip != grid->GetGridColLabelWindow()->GetToolTipText()) grid->GetGridColLabelWindow()->SetToolTip(tip);
 }
 
 void ReportTablePage::OnGridMotion(wxMouseEvent &e)

@@ -51,6 +51,8 @@ public:
     /// The tooltip of a cell of the grid: what a value shown empty stands for,
     /// or why a figure is marked as not reached; empty otherwise.
     wxString cell_note(int row, int col) const;
+    /// The tooltip of a column header of the table shown: what its term stands for.
+    wxString column_note(int col) const;
     /// Copies selection_text to the clipboard.
     void copy_selection();
     /// Writes the table shown as CSV (a header line, then the rows in the order shown); false when it failed.
@@ -71,6 +73,7 @@ public:
 
 private:
     void OnGridMotion(wxMouseEvent &e);
+    void OnHeaderMotion(wxMouseEvent &e);
 
     Kind kind;
     std::function<std::string()> separator;

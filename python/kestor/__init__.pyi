@@ -43,6 +43,9 @@ class Node:
     mean: float
     dev: float
     count: float
+    k: float
+    count_k: float
+    beta: float
     repair_time: float
     exp_or_spta: float
     min_spta: float

@@ -127,7 +127,7 @@ void register_model(py::module_ &m)
         .def_property_readonly("label", [](const NodeView &v) { return v.model->node(v.id).label; },
                                "The node's label.")
         .def_property_readonly("kind", [](const NodeView &v) { return rel::rel_type_to_string(v.model->node(v.id).type); },
-                               "\"element\", \"and\" or \"or\".")
+                               "\"element\", \"and\", \"or\" or \"vote\".")
         .def_property_readonly(
             "law",
             [](const NodeView &v) -> py::object {
@@ -164,6 +164,9 @@ void register_model(py::module_ &m)
     parameter_property(node, "mean", "The mean (normal law), hours.");
     parameter_property(node, "dev", "The standard deviation (normal law), hours.");
     parameter_property(node, "count", "The number of identical units the node stands for.");
+    parameter_property(node, "k", "A vote group's k: it fails when at least k of its children have failed.");
+    parameter_property(node, "count_k", "Voted units' k: the node fails when at least count_k of its count units have failed.");
+    parameter_property(node, "beta", "An element's common-cause (beta-factor) share of its parallel or voted units, 0 to 1.");
     parameter_property(node, "repair_time", "The time to repair one unit, hours (0: not restorable).");
     parameter_property(node, "exp_or_spta", "Spare parts held (an element served by a maintenance system).");
     parameter_property(node, "min_spta", "The spare-part stock's replenishment threshold.");

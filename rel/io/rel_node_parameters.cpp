@@ -28,6 +28,9 @@ Field field_of(relBaseLight &node, const std::string &name)
     if (normal && name == "mean") return {&node.distr.med, nullptr};
     if (normal && name == "dev") return {&node.distr.dev, nullptr};
     if (name == "count") return {nullptr, &node.count};
+    if (node.type == rel_type_vote && name == "k") return {nullptr, &node.vote_k};
+    if (node.count_voted() && name == "count_k") return {nullptr, &node.count_k};
+    if (element && name == "beta") return {&node.beta, nullptr};
     if (name == "repair_time") return {&node.repair_time, nullptr};
     if (element && name == "exp_or_spta") return {nullptr, &node.exp_or_spta};
     if (element && name == "min_spta") return {nullptr, &node.min_spta};
@@ -52,8 +55,11 @@ std::vector<std::string> node_parameter_names(const relBaseLight &node)
         }
     }
     names.push_back("count");
+    if (node.type == rel_type_vote) names.push_back("k");
+    if (node.count_voted()) names.push_back("count_k");
     names.push_back("repair_time");
     if (node.is_element()) {
+        names.push_back("beta");
         names.push_back("exp_or_spta");
         names.push_back("min_spta");
     }

@@ -12,8 +12,9 @@ namespace rel {
 
 /// The names of the node's parameters: an element's law parameters ("scale",
 /// and "shape" for the Weibull and gamma laws; "mean" and "dev" for the
-/// normal law), then "count", "repair_time" and, for an element, "exp_or_spta"
-/// and "min_spta".
+/// normal law), then "count", "k" for a vote group, "count_k" for voted
+/// units, "repair_time" and, for an element, "beta", "exp_or_spta" and
+/// "min_spta".
 std::vector<std::string> node_parameter_names(const relBaseLight &node);
 
 /// The value of the parameter; relException invalid_parameter for a name the

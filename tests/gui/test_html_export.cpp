@@ -15,6 +15,7 @@ TEST_F(HtmlExportTest, TheLastCalculationIsWrittenAsOneDocument)
     MainFrame &f = open_frame();
     dialogs.files = {path("station.xml")};
     menu(f.load_item);
+    dialogs.asked.clear();
 
     // Nothing calculated yet: nothing to report.
     menu(f.export_html_item);

@@ -146,8 +146,10 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
 TEST_F(LayoutTest, ChoiceBoxesArePickOnlyAndEveryPageIsReachable)
 {
     MainFrame &f = open_frame();
-    for (wxComboBox *box : {f.type_combo, f.distr_combo, f.maint_combo, f.count_mode_combo, f.report_type_combo})
+    for (wxComboBox *box : {f.type_combo, f.distr_combo, f.maint_combo, f.count_mode_combo, f.report_type_combo}) {
         EXPECT_TRUE(box->HasFlag(wxCB_READONLY));
+        EXPECT_TRUE(box->GetCursor().IsOk());  // the arrow, set for the box, not the text cursor
+    }
     // Every tab is visible at the default size: a point on each tab label
     // selects that page, so no scroll arrow is needed.
     wxTheApp->Yield();

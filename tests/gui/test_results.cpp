@@ -241,6 +241,12 @@ TEST_F(ResultsTest, MainReportTablesSortCopyAndExport)
     ASSERT_EQ(t.grid->GetNumberRows(), 10);  // one row per node
     EXPECT_EQ(t.grid->GetColLabelValue(14), "Label");
     EXPECT_EQ(t.grid->GetCellValue(0, 14), "Pumping station");
+    // The headers explain the report's terms, with their units; a label needs none.
+    EXPECT_TRUE(t.column_note(11).StartsWith("MTTF: the mean time to failure, in hours (h)")) << t.column_note(11);
+    EXPECT_TRUE(t.column_note(13).StartsWith("Tlim:")) << t.column_note(13);
+    EXPECT_TRUE(t.column_note(9).StartsWith("Kaf. = Kaf x Kaf(spta)")) << t.column_note(9);
+    EXPECT_TRUE(t.column_note(5).StartsWith("P at that time (h)")) << t.column_note(5);
+    EXPECT_EQ(t.column_note(14), "");
 
     // Sorted by a click on the MTTF header (numbers by value: 10189 before 12005), then by ID and
     // reversed by a second click.

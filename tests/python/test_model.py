@@ -58,7 +58,7 @@ def test_node_by_id_or_label_and_parameter_set():
         ("Valve", "repair_time", -1, "Element [4] Valve: repair time must not be negative (found -1)"),
         ("Valve", "count", 1.5, "Element [4] Valve: count must be a whole number (found 1.5)"),
         ("Valve", "shape", 2, 'Element [4] Valve has no parameter "shape" (its parameters: scale, count, '
-                              'repair_time, exp_or_spta, min_spta)'),
+                              'repair_time, beta, exp_or_spta, min_spta)'),
     ],
 )
 def test_a_refused_value_raises_and_leaves_the_model_unchanged(label, name, value, detail):
@@ -95,3 +95,35 @@ def test_nothing_is_printed(capfd, tmp_path):
     model.calculate(end=100, step=1, write_reports=True)
     out, err = capfd.readouterr()
     assert (out, err) == ("", "")
+
+
+def test_votes_and_common_causes_are_read_and_set_with_the_readers_checks():
+    model = kestor.Model.load(str(EXAMPLES / "sis_2oo3.xml"))
+    transmitter, solver, valve = (model.node(label) for label in ("Pressure transmitter", "Logic solver", "Shut-down valve"))
+    assert (transmitter.count, transmitter.count_k) == (3, 2)
+    assert transmitter.beta == pytest.approx(0.05, rel=1e-7)
+    assert "count_k" in transmitter.parameter_names and "count_k" not in valve.parameter_names
+    assert valve.count_and and valve.beta == pytest.approx(0.1, rel=1e-7)
+    transmitter.count_k = 3
+    assert 'count_vote="3" count_k="3"' in model.to_xml()
+    before = model.to_xml()
+    for node, name, value, detail in [
+        (transmitter, "count_k", 4, "count_k must be between 1 and count_vote 3"),
+        (valve, "beta", 1.5, "beta must be between 0 and 1"),
+        (solver, "beta", 0.1, "needs two or more units"),
+    ]:
+        with pytest.raises(kestor.Error) as raised:
+            node.set(name, value)
+        assert detail in raised.value.detail and node.label in raised.value.detail
+        assert model.to_xml() == before
+
+    voted = kestor.Model.from_xml(
+        '<maint /><print /><operation /><element type="vote" label="Channels" count_or="1" k="2">'
+        + "".join('<element type="element" label="%s" count_or="1"><fail distr="exp" med="1000" dev="0" /></element>' % c
+                  for c in "ABC")
+        + "</element>")
+    root = voted.node(0)
+    assert root.kind == "vote" and root.k == 2 and "k" in root.parameter_names
+    with pytest.raises(kestor.Error):
+        root.k = 4
+    assert root.k == 2
