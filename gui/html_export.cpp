@@ -36,6 +36,19 @@ std::vector<double> importance_times(const std::string &argument)
     return times;
 }
 
+// Loading a model renumbers the process-wide element counter; the editor's
+// counter is put back however the export ends.
+class NumberingKept {
+public:
+    NumberingKept() : kept(rel::rel_elements_count) {}
+    ~NumberingKept() { rel::rel_elements_count = kept; }
+    NumberingKept(const NumberingKept &) = delete;
+    NumberingKept &operator=(const NumberingKept &) = delete;
+
+private:
+    const int kept;
+};
+
 }  // namespace
 
 HtmlExportCommand::HtmlExportCommand(MainFrameBaseClass &widgets, ModelDocument &document, RunController &runs,
@@ -93,7 +106,7 @@ void HtmlExportCommand::OnExportHtml(wxCommandEvent &)
     // The tree as the engine calculated it: the saved model, simplified as
     // the run's settings simplify it, numbered as the engine numbers it. The
     // editor's own numbering is left as it was.
-    const int numbering = rel::rel_elements_count;
+    const NumberingKept numbering;
     try {
         rel::relModelingLight calculated;
         calculated.model_file = doc.model.model_file;
@@ -107,11 +120,9 @@ void HtmlExportCommand::OnExportHtml(wxCommandEvent &)
                                  rel::relOutputCreation::atomic_replace,
                                  rel::report_file_kind);
     } catch (const rel::relException &e) {
-        rel::rel_elements_count = numbering;
         user_dialogs().message(from_utf8(rel::error_text(e)), caption, wxOK | wxICON_ERROR, &w);
         return;
     }
-    rel::rel_elements_count = numbering;
     const int answer = user_dialogs().message(
         wxString::Format(_("The report was written to %s.\nOpen it in the browser?"), path), caption,
         wxYES_NO | wxICON_QUESTION, &w);
