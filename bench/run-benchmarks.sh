@@ -240,7 +240,8 @@ fi
 # The HTML report (--html) of the 1,000-node model with the one-year grid,
 # with the importance measures at the end time: the document's size (it must
 # stay under 20 MB) and the seconds headless Chromium takes to print it to
-# PDF (under 10 s), the median of three. KESTOR_BENCH_HTML=0 leaves it out.
+# PDF (under 10 s; untagged, as scripts/render-html-report.sh prints it), the
+# median of three. KESTOR_BENCH_HTML=0 leaves it out.
 if [ "${KESTOR_BENCH_HTML:-1}" != 0 ]; then
   mkdir -p "$work/html"
   "$make_model" 2026 1000 "$work/html/m.xml" 8 40 "$scale"
@@ -250,7 +251,7 @@ if [ "${KESTOR_BENCH_HTML:-1}" != 0 ]; then
   renders=()
   for i in 1 2 3; do
     start=$(date +%s.%N)
-    chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/html/profile" --no-pdf-header-footer \
+    chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/html/profile" --no-pdf-header-footer --disable-pdf-tagging \
       --print-to-pdf="$work/html/m.pdf" "file://$doc" >/dev/null 2>&1
     renders+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.2f", b - a}')")
   done

@@ -17,5 +17,6 @@ page="file://$work/pumping_station.xml.report.html"
 # Headless Chromium as root needs --no-sandbox; its own profile keeps the run apart from any other.
 browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/profile")
 "${browser[@]}" --window-size=1000,2400 --screenshot="$out/report-example.png" "$page" 2>/dev/null
-"${browser[@]}" --no-pdf-header-footer --print-to-pdf="$out/report-example.pdf" "$page" 2>/dev/null
+# An untagged PDF: tagging (the accessibility structure) triples the time a large report takes to print.
+"${browser[@]}" --no-pdf-header-footer --disable-pdf-tagging --print-to-pdf="$out/report-example.pdf" "$page" 2>/dev/null
 ls -l "$out/report-example.png" "$out/report-example.pdf" | awk '{print $5, $NF}'

@@ -3,6 +3,12 @@
 
 namespace rel {
 
+// A browser that prints lays the whole document out again each time the
+// print rules change a style, and a large model's tables make each layout
+// cost seconds. So the tables have one size on screen and on paper, the
+// break rules (which only act on paper) stand outside the print block, and
+// sections off screen are laid out only when shown or printed
+// (content-visibility). The print block keeps what paper alone needs.
 const char *html_report_style()
 {
     return R"css(
@@ -13,7 +19,7 @@ h1 { font-size: 1.7em; margin: 0.2em 0; }
 h2 { font-size: 1.3em; border-bottom: 2px solid #345; padding-bottom: 0.15em; margin-top: 1.6em; }
 h3 { font-size: 1.05em; margin: 1em 0 0.3em; }
 section { margin-bottom: 1.5em; }
-table { border-collapse: collapse; margin: 0.4em 0 1em; font-size: 0.86em; }
+table { border-collapse: collapse; margin: 0.4em 0 1em; font-size: 8pt; }
 caption { text-align: left; font-weight: bold; padding: 0.2em 0; }
 th, td { border: 1px solid #bbb; padding: 0.15em 0.45em; vertical-align: top; }
 th { background: #e8edf2; text-align: left; }
@@ -38,17 +44,15 @@ nav ol { columns: 2; font-size: 0.9em; }
   nav ol { columns: 1; }
 }
 @page { size: auto; margin: 15mm 12mm; }
+section { break-before: page; page-break-before: always; content-visibility: auto; contain-intrinsic-size: auto 60em; }
+section#title { break-before: auto; page-break-before: auto; }
+tr, figure, dl.facts { break-inside: avoid; page-break-inside: avoid; }
+h2, h3, caption { break-after: avoid; page-break-after: avoid; }
 @media print {
   body { max-width: none; padding: 0; font-size: 10pt; }
   nav { display: none; }
-  section { break-before: page; page-break-before: always; }
-  section#title { break-before: auto; page-break-before: auto; }
   .wide { overflow: visible; }
-  table { font-size: 8pt; }
-  tr, figure, dl.facts { break-inside: avoid; page-break-inside: avoid; }
-  h2, h3, caption { break-after: avoid; page-break-after: avoid; }
   figure svg { max-width: 100%; max-height: 105mm; }
-  tbody tr:nth-child(even) { background: none; }
 }
 )css";
 }
