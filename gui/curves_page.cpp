@@ -1,8 +1,6 @@
 // The Curves page.
 #include "curves_page.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <algorithm>
 
@@ -10,6 +8,7 @@
 #include <wx/sizer.h>
 
 #include "rel_exception.h"
+#include "rel_file_text.h"
 #include "rel_monte_carlo_curves.h"
 #include "rel_monte_carlo_report.h"
 #include "rel_report_files.h"
@@ -137,10 +136,7 @@ std::vector<int> CurvesPage::shown_nodes() const
 
 void CurvesPage::add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPicture &picture, wxString &message)
 {
-    std::ifstream in(rel::monte_carlo_report_name(model_file), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    picture.series = rel::monte_carlo_curves(text.str(), which);
+    picture.series = rel::monte_carlo_curves(rel::file_text(rel::monte_carlo_report_name(model_file)).value_or(""), which);
     if (picture.series.empty()) {
         message += (message.empty() ? "" : "  ") +
                    wxString(_("No Monte Carlo report: calculate with the Monte Carlo option on the Options page."));

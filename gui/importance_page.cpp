@@ -15,6 +15,7 @@
 
 #include "engine_command.h"
 #include "rel_exception.h"
+#include "rel_file_text.h"
 #include "rel_report_files.h"
 #include "rel_report_reading.h"
 #include "table_text.h"
@@ -264,8 +265,7 @@ void ImportancePage::keep_end_time_rows()
 {
     // The end of the grid the run found, as its main report gives it.
     double end_time = -1;
-    std::ifstream in(rel::main_report_name(doc.model.model_file), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = rel::file_text(rel::main_report_name(doc.model.model_file)).value_or("");
     for (const rel::ReportTable &t : rel::main_report_tables(text, options.report_separator()))
         for (const std::vector<std::string> &row : t.rows)
             if (t.title == "Settings" && row.size() >= 2 && row[0] == "End")

@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "rel_exception.h"
+#include "rel_file_text.h"
 #include "rel_importance_report.h"
 #include "rel_monte_carlo_curves.h"
 #include "rel_report_files.h"
@@ -36,15 +35,6 @@ wxString hours(const std::string &cell)
 wxString interval(double low, double high)
 {
     return "[" + number(low) + ", " + number(high) + "]";
-}
-
-std::optional<std::string> file_text(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 const rel::relBaseLight *find_node(const rel::relBaseLight &e, int index)
@@ -162,7 +152,7 @@ void SummaryPage::add_system_figures(double &end_time)
 
 void SummaryPage::add_monte_carlo_figures()
 {
-    const std::optional<std::string> text = file_text(rel::monte_carlo_report_name(source.model_file));
+    const std::optional<std::string> text = rel::file_text(rel::monte_carlo_report_name(source.model_file));
     if (!text) return;
     const rel::MonteCarloSummary s = rel::monte_carlo_summary(*text);
     if (s.availability)
@@ -214,7 +204,7 @@ void SummaryPage::add_important_elements(double end_time)
 
 void SummaryPage::add_settings()
 {
-    const std::optional<std::string> text = file_text(rel::main_report_name(source.model_file));
+    const std::optional<std::string> text = rel::file_text(rel::main_report_name(source.model_file));
     if (!text) return;
     for (const rel::ReportTable &t : rel::main_report_tables(*text, source.separator)) {
         if (t.title != "Settings") continue;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "rel_exception.h"
+#include "rel_file_text.h"
 #include "rel_html_model_tree.h"
 #include "rel_html_style.h"
 #include "rel_html_table.h"
@@ -30,11 +31,8 @@ namespace {
 
 std::string read_file_e(const std::string &name, const char *what)
 {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw relException(relError::model_not_loaded, std::string("Cannot read the ") + what + " " + name);
-    return text.str();
+    if (std::optional<std::string> text = file_text(name)) return std::move(*text);
+    throw relException(relError::model_not_loaded, std::string("Cannot read the ") + what + " " + name);
 }
 
 std::string number(double v)
@@ -224,6 +222,7 @@ struct Document {
     std::vector<ReportTable> tables;
     std::vector<relImportanceRow> importance;
     std::string monte_carlo_text;
+    ElementReport root_report;  // the system's, for the summary and the plots
     std::map<int, const relBaseLight *> nodes;
     std::string out;
 
@@ -290,10 +289,8 @@ struct Document {
         Facts f;
         f.emplace_back("System", html_escaped(node_curve_name(model.root.index, model.root.label)));
         f.emplace_back("MTTF", shown(cell_under(calc, calc_row, "MTTF"), " h"));
-        const ElementReport root = read_element_report(element_report_name(model.model_file, model.root.index),
-                                                       run.settings.separator);
-        if (!root.rows.rows.empty() && root.rows.rows.back().size() >= 2) {
-            const auto &last = root.rows.rows.back();
+        if (!root_report.rows.rows.empty() && root_report.rows.rows.back().size() >= 2) {
+            const auto &last = root_report.rows.rows.back();
             f.emplace_back("P(t) at the end, t = " + html_escaped(last[0]) + " h", html_escaped(last[1]));
         }
         f.emplace_back("Availability factor Kaf", shown(cell_under(calc, calc_row, "Kaf")));
@@ -334,16 +331,14 @@ struct Document {
         PlotPicture picture;
         picture.y_title = quantity_name(ReportQuantity::p);
         int shown = 0;
-        const auto add = [&](const relBaseLight &node) {
-            const ElementReport r =
-                read_element_report(element_report_name(model.model_file, node.index), run.settings.separator);
+        const auto add = [&](const relBaseLight &node, const ElementReport &r) {
             picture.series.push_back(thinned(report_curve(r.rows, ReportQuantity::p, node_curve_name(node.index, node.label))));
         };
-        add(model.root);
+        add(model.root, root_report);
         for (const auto &[index, node] : nodes) {
             if (node == &model.root) continue;
             if (shown++ == html_report_plotted_nodes) break;
-            add(*node);
+            add(*node, read_element_report(element_report_name(model.model_file, node->index), run.settings.separator));
         }
         picture.title = "P(t), logarithmic scale";
         picture.log_y = true;
@@ -494,7 +489,8 @@ struct Document {
 
 std::string html_report_e(const relModelingLight &model, const relHtmlReportRun &run)
 {
-    Document d{model, run, read_file_e(main_report_name(model.model_file), "report file"), {}, {}, {}, {}, {}};
+    Document d{model, run, read_file_e(main_report_name(model.model_file), "report file"), {}, {}, {}, {}, {}, {}};
+    d.root_report = read_element_report(element_report_name(model.model_file, model.root.index), run.settings.separator);
     d.tables = main_report_tables(d.main_text, run.settings.separator);
     if (run.settings.importance) {
         const std::string name = importance_report_name(model.model_file);

@@ -3,10 +3,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "rel_exception.h"
+#include "rel_file_text.h"
 #include "rel_search_cut.h"
 
 namespace rel {
@@ -170,11 +169,9 @@ ElementReport parse_element_report(std::string_view text, std::string_view sep)
 
 ElementReport read_element_report(const std::string &file_name, std::string_view sep)
 {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) throw relException(relError::model_not_loaded, "Cannot read the report file " + file_name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_element_report(text.str(), sep);
+    const std::optional<std::string> text = file_text(file_name);
+    if (!text) throw relException(relError::model_not_loaded, "Cannot read the report file " + file_name);
+    return parse_element_report(*text, sep);
 }
 
 std::optional<std::string> summary_value(const ElementReport &report, std::string_view name)

@@ -66,6 +66,15 @@ void FrameTest::copy_example(const std::string &example, const std::string &name
     std::filesystem::copy_file(std::filesystem::path(KESTOR_SOURCE_DIR) / "examples" / example, dir / name);
 }
 
+MainFrame &FrameTest::open_example(const std::string &example, const std::string &name)
+{
+    copy_example(example, name);
+    MainFrame &f = open_frame();
+    dialogs.files = {path(name)};
+    menu(f.load_item);
+    return f;
+}
+
 void FrameTest::write(const std::string &name, const std::string &text) const
 {
     std::ofstream(dir / name) << text;

@@ -69,6 +69,8 @@ protected:
     void close_frame();
     /// Copies a file of examples/ into the scratch directory under another name.
     void copy_example(const std::string &example, const std::string &name) const;
+    /// Opens the main window and loads a file of examples/, copied under another name, through File > Load.
+    MainFrame &open_example(const std::string &example, const std::string &name);
     void write(const std::string &name, const std::string &text) const;
 
     /// A full path in the scratch directory.

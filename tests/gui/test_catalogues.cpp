@@ -16,10 +16,7 @@ protected:
     /// The pumping station example, opened and saved (so not edited).
     MainFrame &open_station()
     {
-        copy_example("pumping_station.xml", "station.xml");
-        MainFrame &f = open_frame();
-        dialogs.files = {path("station.xml")};
-        menu(f.load_item);
+        MainFrame &f = open_example("pumping_station.xml", "station.xml");
         EXPECT_FALSE(f.doc.edited());
         return f;
     }

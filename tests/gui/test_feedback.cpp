@@ -26,10 +26,7 @@ class FeedbackTest : public EngineFrameTest {
 protected:
     MainFrame &open_station()
     {
-        copy_example("pumping_station.xml", "station.xml");
-        MainFrame &f = open_frame();
-        dialogs.files = {path("station.xml")};
-        menu(f.load_item);
+        MainFrame &f = open_example("pumping_station.xml", "station.xml");
         EXPECT_TRUE(dialogs.shown.empty());
         return f;
     }

@@ -166,10 +166,7 @@ TEST_F(FilesTest, NewAsksAboutAChangedModel)
 
 TEST_F(FilesTest, NewStartsFromTheDefaultModelOrAnEmptyOne)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     ASSERT_FALSE(f.model.maintenances.empty());
 
     menu(f.new_item);
@@ -425,10 +422,7 @@ TEST_F(FilesTest, BasesAreLoadedOrKeptWithTheCommandsMessage)
 
 TEST_F(FilesTest, FailedNodeFileOverwriteShowsAMessage)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     select(f.model_tree, "Main pump unit");
     // A node file that cannot be replaced: its name is taken by a directory
     // holding a file (no rename can replace it, not even for root).

@@ -59,10 +59,7 @@ class HistoryTest : public FrameTest {};
 
 TEST_F(HistoryTest, UndoAndRedoLeaveNoFileBehind)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     ASSERT_TRUE(dialogs.shown.empty());
     const std::string file_before = read("station.xml");
     const Strings whole = tree_lines(f.model_tree);

@@ -11,10 +11,7 @@ using HtmlExportTest = EngineFrameTest;
 
 TEST_F(HtmlExportTest, TheLastCalculationIsWrittenAsOneDocument)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     dialogs.asked.clear();
 
     // Nothing calculated yet: nothing to report.

@@ -52,10 +52,7 @@ TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
     std::string refused = foreign_tree;
     refused.replace(refused.find("<or>"), 4, "<xor>").replace(refused.find("</or>"), 5, "</xor>");
     write("refused.mef", refused);
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     const Strings before = tree_lines(f.model_tree);
 
     dialogs.files = {path("refused.mef")};
@@ -86,10 +83,7 @@ TEST_F(MefCommandsTest, ImportNamesTheDefinitionsItLeavesOut)
 
 TEST_F(MefCommandsTest, ExportWritesTheTreeOrNamesEveryElementWithoutExactForm)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
 
     // the example holds a normal law: refused, nothing written
     dialogs.files = {path("station.mef")};

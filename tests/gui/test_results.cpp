@@ -39,10 +39,7 @@ protected:
     /// not a point of the grid): ten rows in every element file.
     MainFrame &calculated_example(const char *selected, bool monte_carlo = false)
     {
-        copy_example("pumping_station.xml", "station.xml");
-        MainFrame &f = open_frame();
-        dialogs.files = {path("station.xml")};
-        menu(f.load_item);
+        MainFrame &f = open_example("pumping_station.xml", "station.xml");
         tick(f.autosizer_check, false);
         f.start_time_text->ChangeValue("0");
         f.end_time_text->ChangeValue("100");

@@ -84,10 +84,7 @@ protected:
     /// The example model calculated with the Monte Carlo experiments.
     MainFrame &example_with_monte_carlo()
     {
-        copy_example("pumping_station.xml", "station.xml");
-        MainFrame &f = open_frame();
-        dialogs.files = {path("station.xml")};
-        menu(f.load_item);
+        MainFrame &f = open_example("pumping_station.xml", "station.xml");
         fixed_grid("100");
         tick(f.monte_carlo_check, true);
         f.mc_runs_text->ChangeValue("200");
@@ -246,10 +243,7 @@ TEST_F(ResultsFollowModelTest, ImportanceRunKeepsTheMonteCarloResults)
 
 TEST_F(ResultsFollowModelTest, ImportanceTimeDefaultsToTheEndOfTheAutomaticGridAndGoesOutOfDate)
 {
-    copy_example("pumping_station.xml", "station.xml");
-    MainFrame &f = open_frame();
-    dialogs.files = {path("station.xml")};
-    menu(f.load_item);
+    MainFrame &f = open_example("pumping_station.xml", "station.xml");
     tick(f.autosizer_check, true);
     f.end_time_text->ChangeValue("");
     ImportancePage &page = *f.importance_page;
