@@ -271,9 +271,7 @@ void ImportancePage::keep_end_time_rows()
             if (t.title == "Settings" && row.size() >= 2 && row[0] == "End")
                 end_time = rel::report_number(row[1]).value_or(-1);
     // The report's time closest to it.
-    double kept = rows.empty() ? 0 : rows.front().time;
-    for (const rel::relImportanceRow &r : rows)
-        if (std::fabs(r.time - end_time) < std::fabs(kept - end_time)) kept = r.time;
+    const double kept = rel::nearest_importance_time(rows, end_time);
     std::erase_if(rows, [kept](const rel::relImportanceRow &r) { return r.time != kept; });
     time_text->ChangeValue(wxString::Format("%g", kept));
     fill_table();

@@ -37,14 +37,6 @@ wxString interval(double low, double high)
     return "[" + number(low) + ", " + number(high) + "]";
 }
 
-const rel::relBaseLight *find_node(const rel::relBaseLight &e, int index)
-{
-    if (e.index == index) return &e;
-    for (const rel::relBaseLight *c : e.children)
-        if (const rel::relBaseLight *found = find_node(*c, index)) return found;
-    return nullptr;
-}
-
 // The names of the grid lines at the top of the main report, as the page shows them.
 wxString setting_name(const std::string &name)
 {
@@ -184,17 +176,10 @@ void SummaryPage::add_important_elements(double end_time)
         return;
     }
     // The rows of the report's time nearest the end of the grid.
-    double kept = rows.front().time;
-    for (const rel::relImportanceRow &r : rows)
-        if (std::fabs(r.time - end_time) < std::fabs(kept - end_time)) kept = r.time;
+    const double kept = rel::nearest_importance_time(rows, end_time);
     std::vector<const rel::relImportanceRow *> elements;
-    for (const rel::relImportanceRow &r : rows) {
-        const rel::relBaseLight *node = source.root ? find_node(*source.root, r.id) : nullptr;
-        if (r.time == kept && node && node->is_element() && !std::isnan(r.values[measure])) elements.push_back(&r);
-    }
-    std::stable_sort(elements.begin(), elements.end(), [measure](const auto *a, const auto *b) {
-        return b->values[measure] < a->values[measure];
-    });
+    if (source.root) elements = rel::ranked_elements(rows, kept, measure, *source.root);
+    std::erase_if(elements, [measure](const rel::relImportanceRow *r) { return std::isnan(r->values[measure]); });
     if (elements.size() > top_elements) elements.resize(top_elements);
     add(wxString::Format(_("%s at t = %s h"), heading, number(kept)), elements.empty() ? _("none") : wxString());
     for (std::size_t i = 0; i < elements.size(); ++i)

@@ -262,18 +262,8 @@ struct Document {
     // The elements by criticality at the last time of the importance report, highest first.
     std::vector<const relImportanceRow *> ranked_elements() const
     {
-        std::vector<const relImportanceRow *> ranked;
-        if (importance.empty()) return ranked;
-        const double last = importance.back().time;
-        for (const relImportanceRow &r : importance) {
-            const auto node = nodes.find(r.id);
-            if (r.time == last && node != nodes.end() && node->second->is_element()) ranked.push_back(&r);
-        }
-        std::stable_sort(ranked.begin(), ranked.end(), [](const relImportanceRow *a, const relImportanceRow *b) {
-            const double x = std::isnan(a->values[2]) ? -1 : a->values[2], y = std::isnan(b->values[2]) ? -1 : b->values[2];
-            return x > y;
-        });
-        return ranked;
+        if (importance.empty()) return {};
+        return rel::ranked_elements(importance, importance.back().time, 2, model.root);
     }
 
     void summary()

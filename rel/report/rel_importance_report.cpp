@@ -1,9 +1,12 @@
 // The importance report's rows.
 #include "rel_importance_report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include "rel_exception.h"
 #include "rel_importance.h"
@@ -135,6 +138,41 @@ std::vector<relImportanceRow> read_importance_report_e(const std::string &file_n
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+double nearest_importance_time(const std::vector<relImportanceRow> &rows, double t)
+{
+    double kept = rows.empty() ? 0 : rows.front().time;
+    for (const relImportanceRow &r : rows)
+        if (std::fabs(r.time - t) < std::fabs(kept - t)) kept = r.time;
+    return kept;
+}
+
+namespace {
+
+void element_indices(const relBaseLight &node, std::set<int> &elements)
+{
+    if (node.is_element()) elements.insert(node.index);
+    for (const relBaseLight *child : node.children) element_indices(*child, elements);
+}
+
+}  // namespace
+
+std::vector<const relImportanceRow *> ranked_elements(const std::vector<relImportanceRow> &rows, double time,
+                                                      int measure, const relBaseLight &root)
+{
+    std::set<int> elements;
+    element_indices(root, elements);
+    std::vector<const relImportanceRow *> ranked;
+    for (const relImportanceRow &r : rows)
+        if (r.time == time && elements.count(r.id)) ranked.push_back(&r);
+    // No measure falls to -1, so -1 puts a value that is not a number last.
+    const auto value = [measure](const relImportanceRow *r) {
+        return std::isnan(r->values[measure]) ? -1.0 : r->values[measure];
+    };
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&value](const relImportanceRow *a, const relImportanceRow *b) { return value(a) > value(b); });
+    return ranked;
 }
 
 }  // namespace rel

@@ -42,4 +42,14 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
 /// read or is not such a report.
 std::vector<relImportanceRow> read_importance_report_e(const std::string &file_name);
 
+/// The time of the rows nearest t (the first of two as near); 0 when there are no rows.
+double nearest_importance_time(const std::vector<relImportanceRow> &rows, double t);
+
+/// The rows at that time of the tree's elements, by one measure (0 Q, 1
+/// Birnbaum, 2 Criticality, 3 Diagnostic, 4 RAW, 5 RRW), highest first;
+/// equal values keep the report's order, and rows whose value is not a number
+/// come last.
+std::vector<const relImportanceRow *> ranked_elements(const std::vector<relImportanceRow> &rows, double time,
+                                                      int measure, const relBaseLight &root);
+
 }  // namespace rel

@@ -349,3 +349,41 @@ TEST(ImportanceReport, ReadsBackWhatItWrote)
     }
     EXPECT_THROW(rel::read_importance_report_e(dir.file("missing.txt")), rel::relException);
 }
+
+TEST(ImportanceReport, ElementsRankByOneMeasureAtOneTime)
+{
+    // Root (or) over a group G (and) of A and B, and C and E beside it.
+    rel::relBaseLight root("Root", rel::rel_type_or);
+    auto *g = new rel::relBaseLight("G", rel::rel_type_and);
+    root.add(g);
+    const rel::relDistrElement law(rel::rel_distr_exp, 100, 0);
+    auto *a = new rel::relBaseLight("A", law), *b = new rel::relBaseLight("B", law);
+    auto *c = new rel::relBaseLight("C", law), *e = new rel::relBaseLight("E", law);
+    g->add(a);
+    g->add(b);
+    root.add(c);
+    root.add(e);
+    int index = 0;
+    for (rel::relBaseLight *n : {&root, g, a, b, c, e}) n->index = index++;
+
+    const double nan = std::nan("");
+    const auto row = [](double t, int id, double criticality) {
+        rel::relImportanceRow r;
+        r.time = t;
+        r.id = id;
+        r.values[2] = criticality;
+        return r;
+    };
+    const std::vector<rel::relImportanceRow> rows = {
+        row(10, 0, 1), row(10, 1, 0.9), row(10, 2, 0.2), row(10, 3, nan), row(10, 4, 0.5), row(10, 5, 0.2),
+        row(20, 2, 0.99)};
+    std::vector<int> ids;
+    for (const rel::relImportanceRow *r : rel::ranked_elements(rows, 10, 2, root)) ids.push_back(r->id);
+    // Groups left out, highest first, the tie in the report's order, no number last.
+    EXPECT_EQ(ids, (std::vector<int>{4, 2, 5, 3}));
+
+    EXPECT_EQ(rel::nearest_importance_time(rows, 16), 20);
+    EXPECT_EQ(rel::nearest_importance_time(rows, 15), 10);  // as near as 20: the first
+    EXPECT_EQ(rel::nearest_importance_time(rows, -5), 10);
+    EXPECT_EQ(rel::nearest_importance_time({}, 15), 0);
+}
