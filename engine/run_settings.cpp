@@ -173,32 +173,12 @@ void apply_report(const char *text, RunSettings &s)
     if (const char *p = std::strchr(text, 's')) s.separator = rel::separator_from_option(p + 1);
 }
 
-// A comma-separated list of times; every item must be a number as a whole (blanks around it allowed).
+// The times of --importance=t1,t2,...
 std::vector<double> to_times(const char *text)
 {
-    std::vector<double> times;
-    const std::string list(text);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', start);
-        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const std::size_t first = item.find_first_not_of(" \t");
-        if (first == std::string::npos)
-            throw BadOptionValue("Option --importance: \"" + list + "\" has an empty time");
-        const std::size_t last = item.find_last_not_of(" \t");
-        const std::string number = item.substr(first, last - first + 1);
-        char *end = nullptr;
-        const double t = std::strtod(number.c_str(), &end);
-        if (end == number.c_str() || *end != '\0')
-            throw BadOptionValue("Option --importance: \"" + number + "\" is not a number");
-        if (!std::isfinite(t))
-            throw BadOptionValue("Option --importance: \"" + number + "\" is not a finite number");
-        if (t < 0) throw BadOptionValue("Option --importance: \"" + number + "\" is a negative time");
-        times.push_back(t == 0 ? 0.0 : t);  // -0 as 0
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return times;
+    std::string error;
+    if (std::optional<std::vector<double>> times = rel::importance_times_from_text(text, error)) return std::move(*times);
+    throw BadOptionValue(error);
 }
 
 rel::relEvaluation to_evaluation(const char *text)

@@ -63,6 +63,10 @@ rel::relRunSettings run_settings(const EngineOptions &o)
     s.seq_beta = o.beta;
     s.operation = o.use_operation ? o.operation : -1;
     s.monte_carlo = o.monte_carlo;
+    if (o.monte_carlo) {
+        s.mc_runs = std::strtoll(o.mc_runs.c_str(), nullptr, 10);
+        s.mc_seed = std::strtoull(o.mc_seed.c_str(), nullptr, 10);
+    }
     return s;
 }
 

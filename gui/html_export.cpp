@@ -1,7 +1,5 @@
 #include "html_export.h"
 
-#include <cstdlib>
-
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -22,18 +20,10 @@ bool is_importance_argument(const std::string &argument) { return argument.rfind
 // The times of an "--importance=t1,t2" argument; none for a bare "--importance".
 std::vector<double> importance_times(const std::string &argument)
 {
-    std::vector<double> times;
     const std::size_t equals = argument.find('=');
-    if (equals == std::string::npos) return times;
-    const char *p = argument.c_str() + equals + 1;
-    while (*p) {
-        char *end = nullptr;
-        const double t = std::strtod(p, &end);
-        if (end == p) break;
-        times.push_back(t);
-        p = *end == ',' ? end + 1 : end;
-    }
-    return times;
+    if (equals == std::string::npos) return {};
+    std::string refused;
+    return rel::importance_times_from_text(argument.substr(equals + 1), refused).value_or(std::vector<double>{});
 }
 
 // Loading a model renumbers the process-wide element counter; the editor's
@@ -72,10 +62,6 @@ bool HtmlExportCommand::last_run_settings(rel::relRunSettings &settings)
     }
     if (engine_arguments(o) != ran) return false;
     settings = run_settings(o);
-    if (o.monte_carlo) {
-        settings.mc_runs = std::strtoll(o.mc_runs.c_str(), nullptr, 10);
-        settings.mc_seed = std::strtoull(o.mc_seed.c_str(), nullptr, 10);
-    }
     settings.importance = !importance.empty();
     settings.importance_times = importance_times(importance);
     return true;

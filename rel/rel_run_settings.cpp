@@ -1,6 +1,8 @@
 #include "rel_run_settings.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "rel_exception.h"
 #include "rel_parameter_check.h"
@@ -115,6 +117,37 @@ void validate_run_settings(const relRunSettings &s)
                            "--write cannot be combined with --calc=nr, nm, ns, nc or --operation: the model "
                            "file would receive figures calculated on a simplified model (given: " +
                                simplifications(s) + ")");
+}
+
+std::optional<std::vector<double>> importance_times_from_text(const std::string &list, std::string &error)
+{
+    std::vector<double> times;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            error = "Option --importance: \"" + list + "\" has an empty time";
+            return std::nullopt;
+        }
+        const std::size_t last = item.find_last_not_of(" \t");
+        const std::string number = item.substr(first, last - first + 1);
+        char *end = nullptr;
+        const double t = std::strtod(number.c_str(), &end);
+        const char *fault = end == number.c_str() || *end != '\0' ? "is not a number"
+                            : !std::isfinite(t)                    ? "is not a finite number"
+                            : t < 0                                ? "is a negative time"
+                                                                   : nullptr;
+        if (fault) {
+            error = "Option --importance: \"" + number + "\" " + fault;
+            return std::nullopt;
+        }
+        times.push_back(t == 0 ? 0.0 : t);  // -0 as 0
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return times;
 }
 
 bool is_exchange(const relRunSettings &s) { return !s.export_mef.empty() || !s.import_mef.empty(); }

@@ -4,6 +4,7 @@
 // applied in one place: validate_run_settings refuses what cannot run, and
 // the accessors below give what a run does with each setting.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -87,6 +88,11 @@ void validate_run_settings(const relRunSettings &settings);
 /// --calc: "nr" no repairs, "nm" no maintenance, "ns" no spare parts, "nc" no
 /// counts, "mc" the experiments, anywhere in the text; what it does not name is off.
 void apply_calc_text(const std::string &text, relRunSettings &settings);
+
+/// The times of a comma-separated list as --importance takes it: every item a
+/// finite number, at least 0, as a whole (blanks around it allowed); -0 is 0.
+/// Nothing, and the reason in error, when an item is not.
+std::optional<std::vector<double>> importance_times_from_text(const std::string &list, std::string &error);
 
 /// True when the settings exchange a model (import or export) instead of calculating.
 bool is_exchange(const relRunSettings &settings);
