@@ -1,5 +1,6 @@
 #include "rel_run_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -235,14 +236,29 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     return args;
 }
 
-void apply_calc_text(const std::string &text, relRunSettings &s)
+void apply_calc_text(const std::string &text, relRunSettings &s, const std::string &option)
 {
-    const auto has = [&text](const char *word) { return text.find(word) != std::string::npos; };
-    s.no_restore = has("nr");
-    s.no_maint = has("nm");
-    s.no_spta = has("ns");
-    s.no_count = has("nc");
-    s.monte_carlo = has("mc");
+    relRunSettings read = s;
+    read.no_restore = read.no_maint = read.no_spta = read.no_count = read.monte_carlo = false;
+    const std::pair<const char *, bool *> codes[] = {{"nr", &read.no_restore}, {"nm", &read.no_maint},
+                                                     {"ns", &read.no_spta},    {"nc", &read.no_count},
+                                                     {"mc", &read.monte_carlo}};
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == ',' || text[i] == ';') {
+            ++i;
+            continue;
+        }
+        const std::string code = text.substr(i, 2);
+        const auto known = std::find_if(std::begin(codes), std::end(codes),
+                                        [&code](const auto &c) { return code == c.first; });
+        if (known == std::end(codes))
+            throw relSettingError(option + ": \"" + text + "\" holds \"" + code +
+                                  "\", which is not a calculation code (the codes: nr, nm, ns, nc, mc; written "
+                                  "together or apart with blanks, commas or semicolons)");
+        *known->second = true;
+        i += 2;
+    }
+    s = std::move(read);
 }
 
 }  // namespace rel

@@ -86,8 +86,10 @@ void validate_run_settings(const relRunSettings &settings);
 
 /// Takes the simplifications and the Monte Carlo experiments from the text of
 /// --calc: "nr" no repairs, "nm" no maintenance, "ns" no spare parts, "nc" no
-/// counts, "mc" the experiments, anywhere in the text; what it does not name is off.
-void apply_calc_text(const std::string &text, relRunSettings &settings);
+/// counts, "mc" the experiments, written together ("nmns") or apart with
+/// blanks, commas or semicolons; what it does not name is off. Anything else
+/// is refused (relSettingError, its text led by option) and changes nothing.
+void apply_calc_text(const std::string &text, relRunSettings &settings, const std::string &option = "Option --calc");
 
 /// The times of a comma-separated list as --importance takes it: every item a
 /// finite number, at least 0, as a whole (blanks around it allowed); -0 is 0.

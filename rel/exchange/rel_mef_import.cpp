@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "rel_exception.h"
+#include "rel_input_file.h"
 #include "rel_mef_export.h"
 #include "rel_parameter_check.h"
 #include "rel_xml_file.h"
@@ -306,6 +308,16 @@ private:
         refuse("<" + std::string(e.name()) + "> in " + place + " is not a constant");
     }
 
+    /// k of an "atleast" formula over a number of inputs, as its "min" gives it.
+    static int atleast_min(const pugi::xml_node &formula, int inputs, const std::string &place)
+    {
+        const std::string allowed = "a whole number from 1 to " + std::to_string(inputs) + " (the number of its inputs)";
+        const pugi::xml_attribute min = formula.attribute("min");
+        if (!min) refuse("the <atleast> of " + place + " has no min, " + allowed);
+        if (const std::optional<int> k = xml_text_to_whole(min.value())) return *k;
+        refuse("the <atleast> of " + place + " has min=\"" + min.value() + "\", not " + allowed);
+    }
+
     /// The time argument of a law must be the mission time itself.
     static void expect_mission_time(const pugi::xml_node &e, const std::string &place)
     {
@@ -430,7 +442,7 @@ private:
             e.append_attribute("count_and").set_value(n);
         } else if (named(formula, "atleast")) {
             e.append_attribute("count_vote").set_value(n);
-            e.append_attribute("count_k").set_value(formula.attribute("min").as_int());
+            e.append_attribute("count_k").set_value(atleast_min(formula, n, gate_place));
         } else {
             refuse(gate_place + " is an <" + std::string(formula.name()) + "> gate over the members of " + place +
                    " (a common cause applies to parallel or voted units: 'and' or 'atleast')");
@@ -494,7 +506,11 @@ private:
             group.append_attribute("type").set_value(type);
             group.append_attribute("label").set_value(label_of(gate).c_str());
             group.append_attribute("count_or").set_value(1);
-            if (is_atleast) group.append_attribute("k").set_value(formula.attribute("min").as_int());
+            if (is_atleast) {
+                int inputs = 0;
+                for (pugi::xml_node arg : formula.children()) inputs += arg.type() == pugi::node_element;
+                group.append_attribute("k").set_value(atleast_min(formula, inputs, place));
+            }
         }
         places.push_back(place);
         for (pugi::xml_node arg : formula.children()) {
@@ -639,8 +655,10 @@ void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &
 
 MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &model)
 {
+    // Parsed in place: the document's strings point into text, which outlives it.
+    std::string text = read_input_file_e(file_name, "MEF file", "an");
     pugi::xml_document mef;
-    const pugi::xml_parse_result parsed = mef.load_file(file_name.c_str());
+    const pugi::xml_parse_result parsed = mef.load_buffer_inplace(text.data(), text.size());
     if (!parsed) throw relException(relError::model_not_loaded, file_name + ": " + parsed.description());
     // The translation reads and checks the whole model aside, so that a
     // refused file leaves the model as it was.

@@ -14,7 +14,7 @@ namespace rel {
 // Maintenance systems.
 
 relMaintenance::relMaintenance(const pugi::xml_node &node)
-    : id(xml_attr_int(node.attribute("id"))),
+    : id(xml_attr_int_e(node.attribute("id"), std::string("Maintenance system \"") + node.attribute("label").value() + "\"")),
       label(node.attribute("label").value()),
       interval(xml_attr_real(node.attribute("interval"))),
       detect(xml_attr_real(node.attribute("detect"))),
@@ -36,15 +36,17 @@ void relMaintenance::to_xml(pugi::xml_node &node) const
 
 void relMaintenanceList::xml_to(const pugi::xml_node &node)
 {
-    Clear();
+    // Read aside: a refused record leaves the list as it was.
+    relMaintenanceList read;
     for (pugi::xml_node item : node.children("item")) {
         auto *m = new relMaintenance(item);
-        if (find(m->id)) {
+        if (read.find(m->id)) {
             delete m;  // the first record of an id wins
         } else {
-            push_back(m);
+            read.push_back(m);
         }
     }
+    swap(read);
 }
 
 void relMaintenanceList::to_xml(pugi::xml_node &node) const
@@ -63,7 +65,8 @@ void relMaintenanceList::load_file_e(const std::string &file_name)
 
 void relOperation::xml_to(const pugi::xml_node &node)
 {
-    if (pugi::xml_attribute a = node.attribute("index")) index = xml_attr_int(a);
+    if (pugi::xml_attribute a = node.attribute("index"))
+        index = xml_attr_int_e(a, std::string("Operation \"") + node.attribute("label").value() + "\"");
     if (pugi::xml_attribute a = node.attribute("label")) label = a.value();
 }
 
@@ -76,8 +79,10 @@ void relOperation::to_xml(pugi::xml_node &node) const
 
 void relOperationList::xml_to(const pugi::xml_node &node)
 {
-    Clear();
-    for (pugi::xml_node item : node.children("item")) push_back(new relOperation(item));
+    // Read aside: a refused record leaves the list as it was.
+    relOperationList read;
+    for (pugi::xml_node item : node.children("item")) read.push_back(new relOperation(item));
+    swap(read);
 }
 
 void relOperationList::to_xml(pugi::xml_node &node) const

@@ -17,20 +17,24 @@ bool spare_parts_in_file(const relBaseLight &node)
 
 namespace {
 
+// How the reader's refusals name a node.
+std::string element_name(const relBaseLight &e) { return "Element [" + std::to_string(e.index) + "] " + e.label; }
+
 [[noreturn]] void refuse_voting(const relBaseLight &e, const std::string &what)
 {
-    throw relException(relError::invalid_parameter, "Element [" + std::to_string(e.index) + "] " + e.label + ": " + what);
+    throw relException(relError::invalid_parameter, element_name(e) + ": " + what);
 }
 
 // The voting attributes of a node: k of a "vote" group, a voted count and its
 // k, the common-cause beta. Each belongs to one form and is refused elsewhere.
 void read_voting(relBaseLight &e, const pugi::xml_node &node)
 {
+    const std::string owner = element_name(e);
     e.vote_k = e.count_k = 0;
     e.beta = 0;
     if (pugi::xml_attribute a = node.attribute("k")) {
         if (e.type != rel_type_vote) refuse_voting(e, "k is read only on a group of type=\"vote\"");
-        e.vote_k = xml_attr_int(a);
+        e.vote_k = xml_attr_int_e(a, owner);
     } else if (e.type == rel_type_vote) {
         refuse_voting(e, "a group of type=\"vote\" needs k, the number of failed children that fail it");
     }
@@ -39,8 +43,8 @@ void read_voting(relBaseLight &e, const pugi::xml_node &node)
             refuse_voting(e, "count_vote cannot stand beside count_or or count_and");
         pugi::xml_attribute k = node.attribute("count_k");
         if (!k) refuse_voting(e, "count_vote needs count_k, the number of failed units that fail the element");
-        e.count = xml_attr_int(a);
-        e.count_k = xml_attr_int(k);
+        e.count = xml_attr_int_e(a, owner);
+        e.count_k = xml_attr_int_e(k, owner);
         if (e.count_k < 1)
             refuse_voting(e, "count_k must be between 1 and count_vote " + std::to_string(e.count) + " (found " +
                                  k.value() + ")");
@@ -57,7 +61,7 @@ void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::
     pugi::xml_node m = node.child("maint");
     if (!m) return;
     if (pugi::xml_attribute id = m.attribute("id")) {
-        maint = maintenances ? maintenances->find(xml_attr_int(id)) : nullptr;
+        maint = maintenances ? maintenances->find(xml_attr_int_e(id, element_name(*this) + " <maint>")) : nullptr;
         // A reference that leads nowhere would silently lose the element's maintenance.
         if (maintenances && !maint)
             throw relException(relError::maintenance_not_defined, "Element [" + std::to_string(index) + "] " + label +
@@ -72,10 +76,10 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
     relBaseLight *e = target ? target : this;
     e->label = node.attribute("label").value();
     e->type = string_to_rel_type(node.attribute("type").value());
-    if (pugi::xml_attribute a = node.attribute("count_or")) e->count = xml_attr_int(a);
+    if (pugi::xml_attribute a = node.attribute("count_or")) e->count = xml_attr_int_e(a, element_name(*e));
     if (pugi::xml_attribute a = node.attribute("count_and")) {
         e->count_and = true;
-        e->count = xml_attr_int(a);
+        e->count = xml_attr_int_e(a, element_name(*e));
     }
     if (e->type == rel_type_unknown) {
         print_xml_diagnostic(node);
@@ -102,8 +106,8 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
                                    "\")");
         }
         if (node.attribute("exp_or_spta") && spare_parts_in_file(*e)) {
-            e->exp_or_spta = xml_attr_int(node.attribute("exp_or_spta"));
-            e->min_spta = xml_attr_int(node.attribute("min_spta"));
+            e->exp_or_spta = xml_attr_int_e(node.attribute("exp_or_spta"), element_name(*e));
+            e->min_spta = xml_attr_int_e(node.attribute("min_spta"), element_name(*e));
         }
         e->read_maint_xml(maintenances, node);
         check_voting(*e);

@@ -1,15 +1,11 @@
 // Loading and saving whole model files.
-#include <cerrno>
-#include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <sys/stat.h>
 
 #include "rel_base_file.h"
 #include "rel_exception.h"
+#include "rel_input_file.h"
 #include "rel_modeling_light.h"
 #include "rel_output_file.h"
 #include "rel_xml_file.h"
@@ -29,55 +25,11 @@ std::string with_xml_hint(const std::string &name)
     return "";
 }
 
-std::string read_model_text_e(const std::string &file_name)
-{
-    // The parser's own words would say "File was not found" whatever the
-    // reason, "out of memory" for a directory; and a FIFO would keep the open
-    // waiting for a writer: opened without waiting, examined, then read.
-    const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ELOOP)
-            throw relException(relError::model_not_loaded, file_name + ": too many levels of symbolic links");
-        if (e == EISDIR)
-            throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
-        throw relException(relError::model_not_loaded, "Cannot read model file " + file_name + ": " + std::strerror(e) +
-                                                           (e == ENOENT ? with_xml_hint(file_name) : ""));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw relException(relError::model_not_loaded,
-                           "Cannot read model file " + file_name + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        throw relException(relError::model_not_loaded, file_name + " is a directory, not a model file");
-    if (!S_ISREG(st.st_mode))
-        throw relException(relError::model_not_loaded,
-                           file_name +
-                               " is not a regular file (a FIFO, socket or device); a model file must be a plain file");
-    std::string text;
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw relException(relError::model_not_loaded,
-                               "Cannot read model file " + file_name + ": " + std::strerror(errno));
-        }
-        text.append(block, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
 }  // namespace
 
 void relModelingLight::load_model_e()
 {
-    load_model_text_e(read_model_text_e(model_file));
+    load_model_text_e(read_input_file_e(model_file, "model file", "a", with_xml_hint));
 }
 
 void relModelingLight::load_model_text_e(const std::string &text)

@@ -7,16 +7,36 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rel_exception.h"
+
 namespace rel {
 
-int xml_text_to_int(const char *text)
+std::optional<int> xml_text_to_int(const char *text)
 {
     if (!text) return 0;
     errno = 0;
-    const long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
+    const long long v = std::strtoll(text, nullptr, 10);
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return std::nullopt;
     return static_cast<int>(v);
+}
+
+std::optional<int> xml_text_to_whole(std::string_view text)
+{
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (plus && !text.empty() && text.front() == '-') return std::nullopt;
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+int xml_attr_int_e(const pugi::xml_attribute &a, const std::string &owner)
+{
+    if (const std::optional<int> v = xml_text_to_int(a.value())) return *v;
+    throw relException(relError::invalid_parameter,
+                       owner + ": " + a.name() + "=\"" + a.value() + "\" is out of range (a whole number from " +
+                           std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
 }
 
 double xml_text_to_real(const char *text)

@@ -217,12 +217,13 @@ TEST(CommandLine, CalculationFlags)
         {{"--calc=nmns"}, false, true, true, false, false},
         {{"--calc=mc"}, false, false, false, false, true},
         {{"--calc=nr,nm;ns nc"}, true, true, true, true, false},
-        {{"--calc=NR"}, false, false, false, false, false},
         {{"--calc=nrnc", "--calc=nm"}, false, true, false, false, false},
-        {{"-c", "xncx"}, false, false, false, true, false},
+        {{"-c", "nc"}, false, false, false, true, false},
         {{"--calc=nmmc"}, false, true, false, false, true},
         {{"--calc=mc", "--calc=nr"}, true, false, false, false, false},
-        {{"--calc=MC"}, false, false, false, false, false},
+        {{"--calc=nrnmnsncmc"}, true, true, true, true, true},
+        {{"--calc= nr\tnr, ;mc "}, true, false, false, false, true},
+        {{"--calc=nr", "--calc="}, false, false, false, false, false},
     };
     for (const auto &c : cases) {
         const RunSettings s = parse(c.args).settings;
@@ -233,6 +234,42 @@ TEST(CommandLine, CalculationFlags)
         EXPECT_EQ(s.no_count, c.nc) << label;
         EXPECT_EQ(s.monte_carlo, c.mc) << label;
     }
+}
+
+// A calculation code is one of the five written out: anything else is refused
+// by name, never searched for inside a longer word ("xyzmcnm" is not "mc nm").
+TEST(CommandLine, UnknownCalculationCodesAreRefusedByName)
+{
+    const char *const codes = "which is not a calculation code (the codes: nr, nm, ns, nc, mc; written together or "
+                              "apart with blanks, commas or semicolons)";
+    const struct {
+        std::vector<const char *> args;
+        const char *value, *found;
+    } cases[] = {
+        {{"--calc=xyzmcnm"}, "xyzmcnm", "xy"},
+        {{"-c", "xncx"}, "xncx", "xn"},
+        {{"--calc=NR"}, "NR", "NR"},
+        {{"--calc=MC"}, "MC", "MC"},
+        {{"--calc=nrn"}, "nrn", "n"},
+        {{"--calc=nr-nm"}, "nr-nm", "-n"},
+        {{"--calc=nr,bogus"}, "nr,bogus", "bo"},
+        {{"--calc=nm", "--calc=mcx"}, "mcx", "x"},
+    };
+    for (const auto &c : cases) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << c.value << " was accepted";
+        } catch (const kestor::BadOptionValue &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Option --calc: \"") + c.value + "\" holds \"" + c.found + "\", " + codes);
+        }
+    }
+    // A refused value changes nothing already given.
+    RunSettings s;
+    rel::apply_calc_text("nm mc", s);
+    EXPECT_THROW(rel::apply_calc_text("nr x", s), rel::relSettingError);
+    EXPECT_FALSE(s.no_restore);
+    EXPECT_TRUE(s.no_maint && s.monte_carlo);
 }
 
 TEST(CommandLine, MonteCarloOptions)

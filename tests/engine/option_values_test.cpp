@@ -47,6 +47,7 @@ TEST(OptionValues, RefusedBeforeAnyFileIsTouched)
         {{"--auto", "--inspectk=2", "--inspectl=0.5"}, "the risks 0.5 and 0.5 must add up to less than 1"},
         {{"--auto", "--inspectk=2", "--inspectl=0.3", "--inspectb=0.75"}, "must add up to less than 1"},
         {{"--et=5", "--export-mef="}, "--export-mef needs a file name"},
+        {{"--et=5", "--calc=xyzmcnm"}, "Option --calc: \"xyzmcnm\" holds \"xy\", which is not a calculation code"},
     };
     for (const auto &c : cases) {
         ScratchDir dir;

@@ -135,6 +135,56 @@ TEST(MefVoting, OtherCommonCauseFormsAreRefusedByName)
     for (const auto &c : cases) expect_import_refused(c.mef_text, c.message);
 }
 
+// The "min" of an "atleast" gate is a whole number written in full: one the
+// model cannot hold is named as written with the range it must lie in, never
+// clamped to the nearest int (which then read "found 2147483647").
+TEST(MefVoting, AtleastMinIsReadAsWrittenOrRefusedByName)
+{
+    const std::string abc = "<basic-event name=\"a\"/><basic-event name=\"b\"/><basic-event name=\"c\"/>";
+    std::string events;
+    for (const char *e : {"a", "b", "c"})
+        events += std::string("<define-basic-event name=\"") + e +
+                  "\"><exponential><float value=\"0.001\"/><system-mission-time/></exponential></define-basic-event>";
+    const auto vote = [&](const std::string &min) {
+        return mef("<define-gate name=\"v\"><atleast" + min + ">" + abc + "</atleast></define-gate>" + events);
+    };
+    const auto ccf = [&](const std::string &min) {
+        return mef("<define-gate name=\"g\"><atleast" + min + "><basic-event name=\"p1\"/><basic-event name=\"p2\"/>"
+                   "</atleast></define-gate><define-CCF-group name=\"G\" model=\"beta-factor\">" + members(2) + rate_law +
+                   "<factor><float value=\"0.1\"/></factor></define-CCF-group>");
+    };
+    const struct {
+        std::string mef_text;
+        std::string message;
+    } cases[] = {
+        {vote(" min=\"99999999999999999999\""),
+         "the <atleast> of gate 'v' has min=\"99999999999999999999\", not a whole number from 1 to 3 (the number of its "
+         "inputs)"},
+        {vote(" min=\"-2147483649\""), "gate 'v' has min=\"-2147483649\", not a whole number from 1 to 3"},
+        {vote(" min=\"2.5\""), "gate 'v' has min=\"2.5\", not a whole number from 1 to 3"},
+        {vote(" min=\"two\""), "gate 'v' has min=\"two\", not a whole number from 1 to 3"},
+        {vote(" min=\" 2\""), "gate 'v' has min=\" 2\", not a whole number from 1 to 3"},
+        {vote(" min=\"+-2\""), "gate 'v' has min=\"+-2\", not a whole number from 1 to 3"},
+        {vote(" min=\"\""), "gate 'v' has min=\"\", not a whole number from 1 to 3"},
+        {vote(""), "the <atleast> of gate 'v' has no min, a whole number from 1 to 3 (the number of its inputs)"},
+        {ccf(" min=\"4294967298\""),
+         "the <atleast> of gate 'g' has min=\"4294967298\", not a whole number from 1 to 2 (the number of its inputs)"},
+        // in the int range, the model's own check names the value and the range
+        {vote(" min=\"2147483647\""), "v: k of a vote group must be between 1 and its 3 children (found 2147483647)"},
+    };
+    for (const auto &c : cases) expect_import_refused(c.mef_text, "MEF import: " + c.message);
+
+    for (const char *min : {"2", "+2", "02"}) {
+        ScratchDir dir;
+        write_file(dir.file("t.mef"), vote(std::string(" min=\"") + min + "\""));
+        const auto r = run_kestor(dir, {"--import-mef=t.mef", "--model=t.xml"});
+        ASSERT_EQ(r.status, 0) << min << r.err;
+        EXPECT_NE(read_file(dir.file("t.xml")).find("<element type=\"vote\" label=\"v\" count_or=\"1\" k=\"2\">"),
+                  std::string::npos)
+            << min;
+    }
+}
+
 // The oracle: on generated models with vote groups, voted units and beta
 // elements, the reference analyser (common causes on) computes the export's
 // top event as our root element file does, at every grid point.

@@ -2,6 +2,7 @@
 // defaults and number rules, pre-order numbering and every reading error.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -481,6 +482,76 @@ TEST(ModelLoadErrors, UnreadableFiles)
     } catch (const relException &e) {
         EXPECT_STREQ(e.what(), "Fail load model from file");
         EXPECT_FALSE(e.getmessage().empty());
+    }
+}
+
+// An integer beyond what the model can hold is refused by name, never clamped
+// to the nearest it can (2147483648 spare parts would silently become 2147483647).
+TEST(ModelLoadErrors, IntegersBeyondTheIntRangeAreRefusedByName)
+{
+    const char *const range = " is out of range (a whole number from -2147483648 to 2147483647)";
+    const char *const exp_law = "<fail distr=\"exp\" med=\"100\"/>";
+    const struct {
+        std::string attributes, inner, detail;
+    } cases[] = {
+        {"type=\"element\" label=\"Pump\" exp_or_spta=\"2147483648\"", exp_law,
+         "Element [1] Pump: exp_or_spta=\"2147483648\""},
+        {"type=\"element\" label=\"Pump\" exp_or_spta=\"2\" min_spta=\"-2147483649\"", exp_law,
+         "Element [1] Pump: min_spta=\"-2147483649\""},
+        {"type=\"element\" label=\"Pump\" count_or=\"99999999999999999999\"", exp_law,
+         "Element [1] Pump: count_or=\"99999999999999999999\""},
+        {"type=\"element\" label=\"Pump\" count_and=\" +4294967297x\"", exp_law,
+         "Element [1] Pump: count_and=\" +4294967297x\""},
+        {"type=\"element\" label=\"Pump\" count_vote=\"4294967299\" count_k=\"2\"", exp_law,
+         "Element [1] Pump: count_vote=\"4294967299\""},
+        {"type=\"element\" label=\"Pump\" count_vote=\"3\" count_k=\"4294967298\"", exp_law,
+         "Element [1] Pump: count_k=\"4294967298\""},
+        {"type=\"vote\" label=\"V\" k=\"-9223372036854775809\"", "", "Element [1] V: k=\"-9223372036854775809\""},
+        {"type=\"element\" label=\"Pump\"", std::string(exp_law) + "<maint id=\"4294967297\"/>",
+         "Element [1] Pump <maint>: id=\"4294967297\""},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        relModelingLight model;
+        model.model_file = dir.file("m.xml");
+        write_file(model.model_file, one_element(c.attributes, c.inner));
+        expect_rel_error([&] { model.load_model_e(); }, 51, c.detail + range);
+    }
+
+    // The catalogues: a refused record leaves the lists as they were.
+    ScratchDir dir;
+    relModelingLight model;
+    model.operations.push_back(new relOperation("kept", 1));
+    model.model_file = dir.file("m.xml");
+    write_file(model.model_file, std::string(declaration) +
+                                     "<operation><item index=\"2\" label=\"Cruise\"/><item index=\"2147483648\" "
+                                     "label=\"Climb\"/></operation>\n<element type=\"or\" label=\"Root\"/>\n");
+    expect_rel_error([&] { model.load_model_e(); }, 51,
+                     std::string("Operation \"Climb\": index=\"2147483648\"") + range);
+    ASSERT_EQ(model.operations.size(), 1u);
+    EXPECT_EQ(model.operations.Item(0)->label, "kept");
+    write_file(model.model_file, std::string(declaration) +
+                                     "<maint><item id=\"-2147483649\" label=\"Crew\"/></maint>\n"
+                                     "<element type=\"or\" label=\"Root\"/>\n");
+    expect_rel_error([&] { model.load_model_e(); }, 51, std::string("Maintenance system \"Crew\": id=\"-2147483649\"") + range);
+
+    // The ends of the range are still read, with the prefix rule's leniency.
+    const struct {
+        const char *attributes;
+        int spta, min_spta;
+    } kept[] = {
+        {"exp_or_spta=\"2147483647\" min_spta=\"-2147483648\"", INT_MAX, INT_MIN},
+        {"exp_or_spta=\" +2147483647 spare\" min_spta=\"-0\"", INT_MAX, 0},
+        {"exp_or_spta=\"0002147483647\" min_spta=\"12abc\"", INT_MAX, 12},
+    };
+    for (const auto &c : kept) {
+        ScratchDir d;
+        relModelingLight m;
+        load_text(m, d, one_element(std::string("type=\"element\" ") + c.attributes, exp_law));
+        relBaseLight *e = first_child(m);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->exp_or_spta, c.spta) << c.attributes;
+        EXPECT_EQ(e->min_spta, c.min_spta) << c.attributes;
     }
 }
 
