@@ -158,7 +158,7 @@ TEST(MefVoting, AtleastMinIsReadAsWrittenOrRefusedByName)
         std::string message;
     } cases[] = {
         {vote(" min=\"99999999999999999999\""),
-         "the <atleast> of gate 'v' has min=\"99999999999999999999\", not a whole number from 1 to 3 (the number of its "
+         "MEF import: the <atleast> of gate 'v' has min=\"99999999999999999999\", not a whole number from 1 to 3 (the number of its "
          "inputs)"},
         {vote(" min=\"-2147483649\""), "gate 'v' has min=\"-2147483649\", not a whole number from 1 to 3"},
         {vote(" min=\"2.5\""), "gate 'v' has min=\"2.5\", not a whole number from 1 to 3"},
@@ -166,13 +166,13 @@ TEST(MefVoting, AtleastMinIsReadAsWrittenOrRefusedByName)
         {vote(" min=\" 2\""), "gate 'v' has min=\" 2\", not a whole number from 1 to 3"},
         {vote(" min=\"+-2\""), "gate 'v' has min=\"+-2\", not a whole number from 1 to 3"},
         {vote(" min=\"\""), "gate 'v' has min=\"\", not a whole number from 1 to 3"},
-        {vote(""), "the <atleast> of gate 'v' has no min, a whole number from 1 to 3 (the number of its inputs)"},
+        {vote(""), "MEF import: the <atleast> of gate 'v' has no min, a whole number from 1 to 3 (the number of its inputs)"},
         {ccf(" min=\"4294967298\""),
-         "the <atleast> of gate 'g' has min=\"4294967298\", not a whole number from 1 to 2 (the number of its inputs)"},
+         "MEF import: the <atleast> of gate 'g' has min=\"4294967298\", not a whole number from 1 to 2 (the number of its inputs)"},
         // in the int range, the model's own check names the value and the range
-        {vote(" min=\"2147483647\""), "v: k of a vote group must be between 1 and its 3 children (found 2147483647)"},
+        {vote(" min=\"2147483647\""), "Element [0] v: k of a vote group must be between 1 and its 3 children (found 2147483647)"},
     };
-    for (const auto &c : cases) expect_import_refused(c.mef_text, "MEF import: " + c.message);
+    for (const auto &c : cases) expect_import_refused(c.mef_text, c.message);
 
     for (const char *min : {"2", "+2", "02"}) {
         ScratchDir dir;
