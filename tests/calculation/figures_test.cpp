@@ -248,6 +248,8 @@ TEST(FiguresTest, VoteGroupsAndVotedCountsBoundTheirSearches)
         root.add(c.node);
         EXPECT_EQ(search_step_limit(*c.node, c.bare), c.steps) << c.name;
         // A group above it searches over it as well.
-        if (!c.bare) EXPECT_EQ(search_step_limit(root, false), c.steps) << c.name << ", from its parent";
+        if (!c.bare) {
+            EXPECT_EQ(search_step_limit(root, false), c.steps) << c.name << ", from its parent";
+        }
     }
 }

@@ -135,31 +135,32 @@ TEST(VoteSiblingChances, HalvedGroupsGiveTheSameDoubles)
     }
 }
 
-// 6,000 units voted 3,000: every count before every unit kept would be
-// 6,000 x 3,000 doubles (144 MB). Under an address-space limit of 48 MB above
-// what the process holds, the figures must still be made.
+// Under an address-space limit of 48 MB above what the process holds:
+// 6,000 units voted 3,000, whose counts before every unit all kept would be
+// 6,000 x 3,000 doubles (144 MB). Exits 0 when the figures were made.
+[[noreturn]] void siblings_of_a_large_vote_in_little_memory()
+{
+    long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages;
+    const rlim_t held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{held + (48u << 20), held + (48u << 20)};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const std::size_t n = 6000;
+    std::vector<double> q(n);
+    for (std::size_t i = 0; i < n; ++i) q[i] = 0.3 + 0.4 * static_cast<double>(i % 7) / 7;
+    std::vector<double> slope, rest;
+    try {
+        others_failed(q, 3000, slope, rest);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "out of memory\n");
+        std::_Exit(3);
+    }
+    std::_Exit(slope.size() == n && slope[0] > 0 ? 0 : 4);
+}
+
 TEST(VoteSiblingChancesDeathTest, MemoryDoesNotGrowAsUnitsTimesVote)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            long pages = 0;
-            std::ifstream statm("/proc/self/statm");
-            statm >> pages;
-            const rlim_t held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-            const rlimit limit{held + (48u << 20), held + (48u << 20)};
-            ::setrlimit(RLIMIT_AS, &limit);
-            const std::size_t n = 6000;
-            std::vector<double> q(n);
-            for (std::size_t i = 0; i < n; ++i) q[i] = 0.3 + 0.4 * static_cast<double>(i % 7) / 7;
-            std::vector<double> slope, rest;
-            try {
-                others_failed(q, 3000, slope, rest);
-            } catch (const std::bad_alloc &) {
-                std::fprintf(stderr, "out of memory\n");
-                std::_Exit(3);
-            }
-            std::_Exit(slope.size() == n && slope[0] > 0 ? 0 : 4);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(siblings_of_a_large_vote_in_little_memory(), ::testing::ExitedWithCode(0), "");
 }
