@@ -15,8 +15,8 @@ namespace {
 
 // Terms of "at least k of n failed" by the polynomial recursion: n units
 // added, each to k running counts (rel_vote_probability.h). A vote of 1 or of
-// all n is an "or" or an "and" and takes one term a unit, as does a voted
-// count above 1024 units, which sums a binomial tail of bounded length.
+// all n is an "or" or an "and", and a voted count above 1024 units sums a
+// binomial tail of bounded length: like every "and" and "or", they count as one.
 double voted_terms(double n, int k, bool recursion)
 {
     if (!recursion || k <= 1 || k >= n) return 1;
