@@ -161,6 +161,11 @@ TEST(VoteSiblingChances, HalvedGroupsGiveTheSameDoubles)
 
 TEST(VoteSiblingChancesDeathTest, MemoryDoesNotGrowAsUnitsTimesVote)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator maps memory of its own beside what
+    // the program asks for: the limit would measure it. The normal build runs this test.
+    GTEST_SKIP() << "an address-space limit measures the sanitizer's allocator";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(siblings_of_a_large_vote_in_little_memory(), ::testing::ExitedWithCode(0), "");
 }
