@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "rel_exception.h"
 #include "rel_parameter_check.h"
@@ -59,6 +60,22 @@ std::string report_argument(const relRunSettings &s)
 
 }  // namespace
 
+void check_finite_times(const relRunSettings &s)
+{
+    // Every comparison with NaN is false: the checks that follow would let it
+    // through, and a grid of NaN times has no point at all.
+    for (const auto &[option, what, t] : {std::tuple{"st", "the start time", s.start_time},
+                                          std::tuple{"et", "the end time", s.end_time},
+                                          std::tuple{"dt", "the time step", s.delta_time}})
+        if (!std::isfinite(t))
+            throw relException(relError::bad_time_interval, number_argument(option, t) + ": " + what +
+                                                                " must be a finite number of hours");
+    for (const double t : s.importance_times)
+        if (!std::isfinite(t))
+            throw relException(relError::bad_time_interval, "--importance time " + shortest_number_text(t) +
+                                                                ": an importance time must be a finite number of hours");
+}
+
 void check_time_interval(const relRunSettings &s)
 {
     if (!is_exchange(s) && (s.delta_time >= s.end_time || s.start_time >= s.end_time))
@@ -102,6 +119,7 @@ void check_inspection_risks(const relRunSettings &s)
 
 void validate_run_settings(const relRunSettings &s)
 {
+    check_finite_times(s);
     check_time_interval(s);
     check_plot_separator(s);
     check_inspection_risks(s);

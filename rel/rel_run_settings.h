@@ -64,7 +64,11 @@ inline constexpr int max_auto_precision = 7;
 inline constexpr int max_threads = 1024;
 
 /// The rules validate_run_settings applies, each on its own for a parser that
-/// checks what it can as soon as the options are read. A time interval with
+/// checks what it can as soon as the options are read. A start, end or step
+/// time, or an importance time, that is not a finite number (relException
+/// bad_time_interval naming the option and the value; checked for every run).
+void check_finite_times(const relRunSettings &settings);
+/// A time interval with
 /// the start or the step not before the end (relException bad_time_interval;
 /// not checked for a model exchange, which calculates nothing).
 void check_time_interval(const relRunSettings &settings);
@@ -75,7 +79,8 @@ void check_plot_separator(const relRunSettings &settings);
 /// adding up to 1 or more (relSettingError).
 void check_inspection_risks(const relRunSettings &settings);
 
-/// Refuses settings a run cannot use, in this order: a time interval with the
+/// Refuses settings a run cannot use, in this order: a time that is not a
+/// finite number (bad_time_interval), a time interval with the
 /// start or the step not before the end (relException bad_time_interval), a
 /// column separator the plots cannot read back, an acceptance-test plan
 /// without a risk or with risks adding up to 1 or more (relSettingError), a

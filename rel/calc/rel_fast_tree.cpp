@@ -8,6 +8,7 @@
 #include "rel_exception.h"
 #include "rel_failure_probability.h"
 #include "rel_figures.h"
+#include "rel_output_sink.h"
 #include "rel_progress.h"
 #include "rel_search.h"
 #include "rel_search_cut.h"
@@ -71,6 +72,9 @@ struct relFastTree::Search {
 };
 
 namespace {
+
+// Node results the one-thread search makes between two questions to the stop check.
+constexpr std::size_t stop_check_work = 4096;
 
 std::uint64_t bits(double v)
 {
@@ -428,10 +432,18 @@ void relFastTree::search(double t0, double dt)
     // The lists change only when a search ends.
     bool changed = true;
     double t = t0;
+    // A stop is asked for once a few thousand node results were made since
+    // the last time, or at every step where one step makes more.
+    std::size_t unchecked = 0;
     for (long long step = 0; !active.empty(); ++step) {
         if (changed) {
             find_needed(active, needed, needed_kinds, active_entries);
             changed = false;
+        }
+        unchecked += needed.size() + needed_kinds.size();
+        if (unchecked >= stop_check_work) {
+            check_stop_e();
+            unchecked = 0;
         }
         evaluate(t, needed_kinds, needed, kinds, values);
         for (std::size_t a = 0; a < active.size(); ++a) {
@@ -493,6 +505,7 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
             seen.resize(active.size() * block);
             changed = false;
         }
+        check_stop_e();
         times.clear();
         for (std::size_t i = 0; i < block; ++i) {
             times.push_back(t);
@@ -513,6 +526,7 @@ void relFastTree::search_in_blocks(double t0, double dt, int threads)
                 }
             }
         });
+        check_stop_e();
         // The searches through the block, in runs, to whichever thread is free.
         pool.share(searchers, searchers / (8 * workers), [&](int, std::size_t from, std::size_t to) {
             for (std::size_t p = 0; p < block; ++p) {

@@ -7,6 +7,7 @@
 
 #include "rel_base_light.h"
 #include "rel_exception.h"
+#include "rel_output_sink.h"
 #include "rel_progress.h"
 #include "rel_search.h"
 #include "rel_search_cut.h"
@@ -57,6 +58,7 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     const long long limit = search_step_limit(*this, false);
     const char *reason = nullptr;
     for (long long steps = 0;; ++steps) {
+        check_stop_e();
         double q = 0;
         try {
             cdf_fail_e(q, t, false);
@@ -87,6 +89,7 @@ void relBaseLight::calc_Tostone(double t0, double dt)
     double t = t0;
     const long long limit = search_step_limit(*this, true);
     for (long long steps = 0;; ++steps) {
+        check_stop_e();
         double q = 0;
         try {
             if (is_element()) {

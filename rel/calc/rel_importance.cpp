@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "rel_failure_probability.h"
+#include "rel_output_sink.h"
 
 namespace rel {
 
@@ -197,7 +198,8 @@ void set_sibling_products(std::vector<Entry> &tree, const Entry &g)
         std::vector<double> q;
         for (int c : g.children) q.push_back(tree[static_cast<std::size_t>(c)].q);
         std::vector<double> slope, rest;
-        others_failed(q, g.e->vote_k, slope, rest);
+        // A vote of thousands takes long: a stop is asked for unit by unit.
+        others_failed(q, g.e->vote_k, slope, rest, [] { check_stop_e(); });
         for (std::size_t i = 0; i < g.children.size(); ++i) {
             Entry &child = tree[static_cast<std::size_t>(g.children[i])];
             child.others = slope[i];
@@ -242,6 +244,7 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
     // Upward: every node's q with the operations of cdf_fail_e, children
     // before their group (reverse pre-order).
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        check_stop_e();
         relBaseLight &n = *it->e;
         if (n.is_element()) {
             double q = 0;
@@ -262,6 +265,7 @@ std::vector<relImportance> importance_e(relBaseLight &root, double t)
     std::vector<relImportance> result(tree.size());
     const double system_q = tree.front().q;
     for (std::size_t i = 0; i < tree.size(); ++i) {
+        check_stop_e();
         Entry &n = tree[i];
         relImportance &r = result[i];
         r.node = n.e;

@@ -31,7 +31,9 @@ struct relImportance {
 
 /// The measures of every node at time t, in pre-order (the root first), from
 /// one upward pass (every node's q) and one downward pass (Q1 and Q0). Throws
-/// what the evaluation of the tree at t throws.
+/// what the evaluation of the tree at t throws, and relException stopped when
+/// the stop check (rel_output_sink.h) asks, node by node and, in a vote
+/// group, unit by unit.
 std::vector<relImportance> importance_e(relBaseLight &root, double t);
 
 }  // namespace rel

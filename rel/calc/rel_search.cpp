@@ -13,11 +13,32 @@ long long max_search_steps = 100000000LL;
 
 namespace {
 
-// Terms one point of the subtree's costliest element may take.
+// Terms of "at least k of n failed" by the polynomial recursion: n units
+// added, each to k running counts (rel_vote_probability.h). A vote of 1 or of
+// all n is an "or" or an "and", and a voted count above 1024 units sums a
+// binomial tail of bounded length: like every "and" and "or", they count as one.
+double voted_terms(double n, int k, bool recursion)
+{
+    if (!recursion || k <= 1 || k >= n) return 1;
+    return n * k;
+}
+
+// The terms of a node's own count folding, when it is voted.
+double voted_count_terms(const relBaseLight &node)
+{
+    if (!node.count_voted()) return 1;
+    return voted_terms(node.count, node.count_k, node.count <= 1024);
+}
+
+// Terms one point of the subtree's costliest element, vote group or voted
+// count may take: a vote group of n children voted k costs n k terms every
+// point, however cheap its children are.
 double point_cost(const relBaseLight &node, bool bare)
 {
     if (!node.is_element()) {
-        double cost = 1;
+        double cost = voted_count_terms(node);
+        if (node.is_group() && node.type == rel_type_vote)
+            cost = std::max(cost, voted_terms(static_cast<double>(node.children.size()), node.vote_k, true));
         for (const relBaseLight *child : node.children) cost = std::max(cost, point_cost(*child, false));
         return cost;
     }
@@ -33,6 +54,7 @@ double point_cost(const relBaseLight &node, bool bare)
         const double s = node.exp_or_spta;
         cost += node.distr.is_exponential_like() ? s : s * s;
     }
+    if (!bare) cost = std::max(cost, voted_count_terms(node));
     return cost;
 }
 

@@ -17,7 +17,8 @@ constexpr double max_search_work = 1e9;
 
 /// The points one search of node may take: max_search_steps, or fewer when a
 /// point of some element below the node may cost many terms (spare-part sums
-/// of s parts and gamma sums of shape k cost up to s and k terms), so
+/// of s parts and gamma sums of shape k cost up to s and k terms; a vote
+/// group of n children voted k, or a count of n voted k, n k terms), so
 /// that no search works longer than max_search_work terms. It is decided
 /// from the figures alone, before searching, so both evaluations cut a
 /// search at the same point. bare: the element's own law without its spare parts.

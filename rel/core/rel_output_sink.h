@@ -43,7 +43,10 @@ void output_flush(relStream stream = relStream::out);
 
 /// The caller's stop request, asked where the calculation reports its
 /// progress (every grid point, the end of the To pass, every step of the end
-/// time search): true stops the run there with relException stopped, its
+/// time search) and inside the long loops between (the To pass's searches
+/// every few thousand node results or block of points, the importance
+/// measures node by node and a vote group's units one by one), so that a
+/// stop is felt at once: true stops the run there with relException stopped, its
 /// files left as an interrupted engine run leaves them. Returns the check it
 /// replaces; an empty one never stops.
 std::function<bool()> set_stop_check(std::function<bool()> stop);

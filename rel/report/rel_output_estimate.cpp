@@ -1,5 +1,6 @@
 #include "rel_output_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "rel_modeling_light.h"
+#include "rel_vote_probability.h"
 
 namespace rel {
 
@@ -28,6 +30,7 @@ struct TreeText {
     double nodes = 0;
     double label_bytes = 0;  // of all labels
     double elements = 0;
+    double vote_bytes = 0;  // the largest vote group's siblings' chances of the importance measures
 };
 
 void add_tree(const relBaseLight &node, TreeText &t)
@@ -35,6 +38,8 @@ void add_tree(const relBaseLight &node, TreeText &t)
     t.nodes += 1;
     t.label_bytes += static_cast<double>(node.label.size());
     if (node.is_element()) t.elements += 1;
+    if (node.is_group() && node.type == rel_type_vote)
+        t.vote_bytes = std::max(t.vote_bytes, others_failed_bytes(node.children.size(), node.vote_k));
     for (const relBaseLight *child : node.children) add_tree(*child, t);
 }
 
@@ -91,8 +96,8 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
         const double times = static_cast<double>(outputs.importance_times);
         const double row = general_bytes + 2 * 11 + 6 * (1 + general_bytes) + 4;
         e.importance = 128 + times * (tree.nodes * row + tree.label_bytes);
-        // The measures of one time and their text.
-        e.memory += tree.nodes * (2 * row + 256) + tree.label_bytes;
+        // The measures of one time and their text, and the counts of one vote group at a time.
+        e.memory += tree.nodes * (2 * row + 256) + tree.label_bytes + tree.vote_bytes;
     }
     if (outputs.monte_carlo) {
         // Its summary and one line per element, then t and six figures in

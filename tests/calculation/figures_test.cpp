@@ -210,3 +210,46 @@ TEST(FiguresTest, SearchesThatNeverSaturateStillEnd)
     for (int index : {zero.index, empty_or.index, zero_step.index, slow.index, nan_param.index})
         EXPECT_NE(text.find("Search of [" + std::to_string(index) + "] stopped"), std::string::npos) << index;
 }
+
+// Every point of a vote group of n children voted k adds each child to k
+// running counts: n k terms, however cheap its children. A search over it
+// takes no more points than keep its work within max_search_work.
+TEST(FiguresTest, VoteGroupsAndVotedCountsBoundTheirSearches)
+{
+    const auto vote = [](int n, int k) {
+        auto *g = new relBaseLight("v", rel_type_vote);
+        g->vote_k = k;
+        for (int i = 0; i < n; ++i) g->add(new relBaseLight("u", relDistrElement(rel_distr_exp, 1000, 0)));
+        return g;
+    };
+    const auto voted_count = [](int n, int k) {
+        auto *e = new relBaseLight("c", relDistrElement(rel_distr_exp, 1000, 0));
+        e->count = n;
+        e->count_k = k;
+        return e;
+    };
+    const struct {
+        const char *name;
+        relBaseLight *node;
+        bool bare;
+        long long steps;
+    } cases[] = {
+        {"1000 children voted 500: 5e5 terms a point", vote(1000, 500), false, 2000},
+        {"15000 children voted 7500", vote(15000, 7500), false, 8},
+        {"2 of 3 costs less than the step limit", vote(3, 2), false, max_search_steps},
+        {"a vote of 1 is an \"or\"", vote(1000, 1), false, max_search_steps},
+        {"a vote of all is an \"and\"", vote(1000, 1000), false, max_search_steps},
+        {"a count of 1000 voted 500", voted_count(1000, 500), false, 2000},
+        {"the element's own law alone", voted_count(1000, 500), true, max_search_steps},
+        {"a count above 1024 sums a binomial tail", voted_count(2000, 1000), false, max_search_steps},
+    };
+    for (const auto &c : cases) {
+        relBaseLight root("root", rel_type_or);
+        root.add(c.node);
+        EXPECT_EQ(search_step_limit(*c.node, c.bare), c.steps) << c.name;
+        // A group above it searches over it as well.
+        if (!c.bare) {
+            EXPECT_EQ(search_step_limit(root, false), c.steps) << c.name << ", from its parent";
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,46 @@ TEST(RunSettingsValue, ValidationRefusesWhatCannotRun)
          "Option --plot: the reports need a column separator (--report=\"s\" leaves none)"},
         {"HTML report with a separator of numbers", [](relRunSettings &s) { s.html = true; s.separator = "e"; },
          "Option --html: the column separator \"e\" can be part of a number in the reports"},
+    };
+    for (const auto &c : cases) {
+        relRunSettings s;
+        c.change(s);
+        EXPECT_EQ(refusal(s), c.expected) << c.name;
+    }
+}
+
+// Every comparison with NaN is false, so each time that is not a finite
+// number must be refused by name, whatever else the settings hold.
+TEST(RunSettingsValue, ValidationRefusesEveryTimeThatIsNotFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *name;
+        std::function<void(relRunSettings &)> change;
+        const char *expected;
+    } cases[] = {
+        {"start NaN", [&](relRunSettings &s) { s.start_time = nan; },
+         "Fail setting time interval\n--st=nan: the start time must be a finite number of hours"},
+        {"start -inf", [&](relRunSettings &s) { s.start_time = -inf; },
+         "Fail setting time interval\n--st=-inf: the start time must be a finite number of hours"},
+        {"end NaN", [&](relRunSettings &s) { s.end_time = nan; },
+         "Fail setting time interval\n--et=nan: the end time must be a finite number of hours"},
+        {"end inf", [&](relRunSettings &s) { s.end_time = inf; },
+         "Fail setting time interval\n--et=inf: the end time must be a finite number of hours"},
+        {"step NaN", [&](relRunSettings &s) { s.delta_time = nan; },
+         "Fail setting time interval\n--dt=nan: the time step must be a finite number of hours"},
+        {"step inf", [&](relRunSettings &s) { s.delta_time = inf; },
+         "Fail setting time interval\n--dt=inf: the time step must be a finite number of hours"},
+        {"end NaN with an automatic grid", [&](relRunSettings &s) { s.auto_level = 2; s.end_time = nan; },
+         "Fail setting time interval\n--et=nan: the end time must be a finite number of hours"},
+        {"end NaN for an export", [&](relRunSettings &s) { s.export_mef = "out.mef.xml"; s.end_time = nan; },
+         "Fail setting time interval\n--et=nan: the end time must be a finite number of hours"},
+        {"importance time NaN", [&](relRunSettings &s) { s.importance = true; s.importance_times = {10, nan}; },
+         "Fail setting time interval\n--importance time nan: an importance time must be a finite number of hours"},
+        {"importance time inf", [&](relRunSettings &s) { s.importance = true; s.importance_times = {inf}; },
+         "Fail setting time interval\n--importance time inf: an importance time must be a finite number of hours"},
+        {"finite times pass", [&](relRunSettings &s) { s.start_time = -5; s.importance_times = {0, 1e300}; }, ""},
     };
     for (const auto &c : cases) {
         relRunSettings s;

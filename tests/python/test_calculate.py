@@ -3,6 +3,7 @@ as printed; write_reports writes the engine's files; the grid settings as the en
 
 import filecmp
 import os
+import shutil
 
 import numpy
 import pytest
@@ -111,6 +112,24 @@ def test_settings_that_cannot_run_raise():
         model.calculate(end=None, auto=-1)
     with pytest.raises(ValueError, match="write_reports needs the model's file"):
         kestor.Model.from_xml(model.to_xml()).calculate(end=10, write_reports=True)
+
+
+@pytest.mark.parametrize("times, option", [
+    ({"end": float("nan")}, "--et=nan: the end time"),
+    ({"end": float("inf")}, "--et=inf: the end time"),
+    ({"start": float("nan")}, "--st=nan: the start time"),
+    ({"step": float("nan")}, "--dt=nan: the time step"),
+])
+def test_times_that_are_not_finite_raise_and_write_nothing(tmp_path, times, option):
+    model_file = tmp_path / "m.xml"
+    shutil.copyfile(os.path.join(os.path.dirname(__file__), "../../examples/series_parallel.xml"), model_file)
+    model = kestor.Model.load(str(model_file))
+    for write_reports in (False, True):
+        with pytest.raises(kestor.Error) as raised:
+            model.calculate(**times, write_reports=write_reports)
+        assert raised.value.code == 34
+        assert raised.value.detail.startswith(option), raised.value.detail
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["m.xml"]
 
 
 def test_the_sweep_example_prints_the_stations_p_at_the_end_of_the_year(tmp_path):

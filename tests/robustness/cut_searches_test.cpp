@@ -147,3 +147,21 @@ TEST(CutSearches, TheXmlReportGivesTheReasonOnTheFiguresNotReached)
     }
     EXPECT_EQ(summaries, 2u);
 }
+
+TEST(CutSearches, AVoteOfThousandsIsCutByItsWork)
+{
+    // 2,000 units of mean life 5,000 h voted 1,000: every point adds each
+    // unit to 1,000 running counts, 2e6 terms, so the root's search stops
+    // after 1e9 / 2e6 = 500 steps of 1 h, where no more than a tenth of the
+    // units have failed and Q is still 0 (it saturates only thousands of
+    // hours later). The units' own searches end by their law.
+    std::string units;
+    for (int i = 0; i < 2000; ++i) units += R"(<element type="element" label="u"><fail distr="exp" med="5000" dev="0"/></element>)";
+    const CutRun r = run(R"(<element type="vote" label="Root" k="1000">)" + units + "</element>");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(figure(r.root, "Tlim"), "500 (not reached: work limit reached; a lower bound)");
+    EXPECT_NE(figure(r.root, "MTTF").find(" (not reached: work limit reached; a lower bound)"), std::string::npos)
+        << figure(r.root, "MTTF");
+    EXPECT_NE(r.result.out.find("Search of [0] stopped at t:"), std::string::npos);
+    EXPECT_EQ(figure(r.element, "Tlim").find("not reached"), std::string::npos) << figure(r.element, "Tlim");
+}
