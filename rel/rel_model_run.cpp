@@ -171,8 +171,6 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     remove_report_files(old_reports);
     remove_report_files({importance_report_name(model.model_file)});
     model.open_outfile(s.separator);
-    if (!model.report.is_open())
-        throw relException(relError::report_not_written, "Cannot create report file " + model.model_file + ".txt");
 
     take_inspection_plan(model, s);
 

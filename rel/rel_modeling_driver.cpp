@@ -22,16 +22,6 @@ namespace rel {
 
 namespace {
 
-// Every node's element file must exist: a run whose file could not be
-// created would otherwise silently lose that node's results.
-void check_element_files(relBaseLight &node, const std::string &model_file)
-{
-    if (!node.out_file.is_open())
-        throw relException(relError::report_not_written,
-                           "Cannot create report file " + element_report_name(model_file, node.index));
-    for (relBaseLight *child : node.children) check_element_files(*child, model_file);
-}
-
 // Grid points are written to the element files in batches of at most this
 // many points and this many bytes; the progress lines of a batch follow its
 // rows, so that a progress line never shows a point whose rows are not yet in
@@ -185,8 +175,7 @@ long long grid_pass(relBaseLight &root, relEvaluation evaluation, int threads, d
 void relModelingLight::modeling_e(bool)
 {
     if (element_files) {
-        root.open_outfile(model_file, separator);
-        check_element_files(root, model_file);
+        root.open_outfile(model_file, separator);  // every node's file, or relException 52 with the reason
     }
     check_stop_e();
     calc_To(root, evaluation, threads, start_time, delta_time);
@@ -216,8 +205,7 @@ void relModelingLight::find_auto_grid_e(int precision, double &end, double &delt
 void relModelingLight::auto_modeling_on_grid_e(int precision, double end, double delta)
 {
     if (element_files) {
-        root.open_outfile(model_file, separator);
-        check_element_files(root, model_file);
+        root.open_outfile(model_file, separator);  // every node's file, or relException 52 with the reason
     }
     check_stop_e();
     calc_To(root, evaluation, threads, start_time, delta);

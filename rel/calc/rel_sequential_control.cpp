@@ -40,7 +40,7 @@ void relModelingLight::calc_exp_sequential_control(double k, double alpha, doubl
            ((k - 1) - std::log(k));
 }
 
-void relModelingLight::show_exp_sequential_control(std::ofstream &out, double)
+void relModelingLight::show_exp_sequential_control(relOutputStream &out, double)
 {
     if (!out.is_open()) return;
     double a = 0, l0 = 0, r0 = 0, l0_neg = 0, r0_neg = 0, rmin = 0;

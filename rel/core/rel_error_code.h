@@ -17,7 +17,7 @@ enum class relError : int {
     unknown_distribution = 33,  ///< "Unknown distribution"
     bad_time_interval = 34,     ///< "Fail setting time interval"
     model_not_loaded = 35,      ///< "Fail load model from file": a model, base or report file cannot be read
-    model_not_saved = 36,       ///< "Fail save model from file": a model, exchange or XML report file cannot be written
+    model_not_saved = 36,       ///< "Fail save model from file": a model or exchange file cannot be written
     model_not_defined = 37,     ///< "Model not definede": no element at the top of a model file
     not_a_number = 38,          ///< "NAN"
     infinite = 39,              ///< "INF"
@@ -27,7 +27,7 @@ enum class relError : int {
     report_params_not_defined = 49,  ///< "Ext. params report not defined": a report-parameters base file cannot be read
     maintenance_not_defined = 50,    ///< "Maintenance not defined:"
     invalid_parameter = 51,          ///< "Invalid model parameter"
-    report_not_written = 52,         ///< "Fail write report file"
+    report_not_written = 52,         ///< "Fail write report file": a report of a run (text, XML, HTML, plot) cannot be made or written
     run_refused = 53,                ///< "Run refused"
     stopped = 54,                    ///< "Run stopped": the caller asked the run to stop (rel_output_sink.h)
 };

@@ -61,10 +61,10 @@ void set_output_file_hook(std::function<void(relOutputStage, const std::string &
     output_hook() = std::move(hook);
 }
 
-void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode, relOutputCreation how,
+void open_output_file_e(relOutputStream &out, const std::string &name, mode_t mode, relOutputCreation how,
                         const relOutputKind &kind)
 {
-    if (out.is_open()) out.close();
+    out.close();
     out.clear();
     // unlink removes a link itself, never its target; a directory stays and is named.
     if (how == relOutputCreation::replace && ::unlink(name.c_str()) != 0 && errno != ENOENT)
@@ -82,25 +82,40 @@ void open_output_file_e(std::ofstream &out, const std::string &name, mode_t mode
         cannot_create(kind, name, std::strerror(e));
     }
     call_hook(relOutputStage::created, name);
-    // The stream opens the file that the descriptor holds: the kernel resolves
-    // this name to the open file itself, not to whatever has its name now.
-    out.open("/proc/self/fd/" + std::to_string(created.fd), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) cannot_create(kind, name, "the new file cannot be reached through /proc/self/fd");
-    // Created private; given its bits only once it is ours to write.
+    // Created private; given its bits only once it is ours to write (a file
+    // system without permission bits keeps its own).
     ::fchmod(created.fd, mode & 07777 & ~current_umask());
+    out.attach(std::exchange(created.fd, -1), how == relOutputCreation::replace ? name : std::string());
 }
 
-bool write_all(int fd, std::string_view text)
+[[noreturn]] void output_write_failed(const relOutputKind &kind, const std::string &name, int error)
 {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name + ": " +
+                                      (error != 0 ? std::strerror(error) : "the writing failed"));
+}
+
+void close_output_file_e(relOutputStream &out, const std::string &name, const relOutputKind &kind)
+{
+    out.close();
+    if (out.fail()) output_write_failed(kind, name, out.error());
+}
+
+void probe_output_directory_e(const std::string &directory, const relOutputKind &kind)
+{
+    const auto refuse = [&](int e) {
+        throw relException(kind.code, std::string("Cannot create ") + kind.what + "s in " + directory + ": " +
+                                          std::strerror(e));
+    };
+    // A file of no name goes with its descriptor; where the file system has no
+    // such files, a private name is made and removed at once.
+    Descriptor probe;
+    probe.fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (probe.fd >= 0) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) refuse(errno);
+    std::string temp = directory + "/.kestor-XXXXXX";
+    probe.fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (probe.fd < 0) refuse(errno);
+    ::unlink(temp.c_str());
 }
 
 namespace {
@@ -144,13 +159,10 @@ void write_output_file_e(const std::string &name, std::string_view text, mode_t 
                          const relOutputKind &kind)
 {
     if (how != relOutputCreation::replace) return write_through_temporary_e(name, text, mode, how, kind);
-    std::ofstream out;
+    relOutputStream out;
     open_output_file_e(out, name, mode, how, kind);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail())
-        throw relException(kind.code, std::string("Cannot write ") + kind.what + " " + name +
-                                          " (the disk may be full or the file too large)");
+    close_output_file_e(out, name, kind);
 }
 
 }  // namespace rel

@@ -7,7 +7,6 @@
 // The members live in the file named at each group below; the rules the
 // failure probability shares with the flattened evaluation are in
 // rel_failure_probability.h, the stop rules of the searches in rel_search.h.
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
@@ -15,6 +14,7 @@
 #include "rel_distribution.h"
 #include "rel_maintenance.h"
 #include "rel_operation.h"
+#include "rel_output_stream.h"
 #include "rel_pointer_list.h"
 #include "rel_print.h"
 #include "rel_types.h"
@@ -91,11 +91,13 @@ public:
     double get_maint_interval() const;
 
     // Element report files (rel_report_files.cpp) and main-report tables (rel_report_tables.cpp).
+    /// Opens the element file of every node of the subtree; throws
+    /// relException 52 naming the file and the reason when one cannot be created.
     void open_outfile(std::string name, std::string sep);
     void remove_outfile(std::string name);
-    void show_model(std::ofstream &report);
-    void show_calc(std::ofstream &report);
-    void show_maint(std::ofstream &report);
+    void show_model(relOutputStream &report);
+    void show_calc(relOutputStream &report);
+    void show_maint(relOutputStream &report);
 
     bool auto_change = false;
     relValue value;
@@ -115,7 +117,7 @@ public:
     /// failure probability q splits into (1 - beta) q of its own and beta q
     /// that fails every unit at once. 0: independent units.
     double beta = 0;
-    std::ofstream out_file;
+    relOutputStream out_file;
     std::string separator;
     relMaintenance *maint = nullptr;   ///< not owned: points into the model's list
     relPrintList *print_list = nullptr;  ///< not owned: the model's list

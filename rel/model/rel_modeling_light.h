@@ -4,7 +4,6 @@
 // sequential-control values, the model file and the main report.
 //
 // The members live in the file named at each group below.
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
@@ -13,6 +12,7 @@
 #include "rel_evaluation.h"
 #include "rel_maintenance.h"
 #include "rel_operation.h"
+#include "rel_output_stream.h"
 #include "rel_print.h"
 
 namespace rel {
@@ -50,6 +50,8 @@ public:
     void build_document_e();
 
     // Report files (rel_report_files.cpp) and the report callbacks (rel_report_callbacks.cpp).
+    /// Opens the main report; throws relException 52 naming the file and the
+    /// reason when it cannot be created.
     void open_outfile(std::string sep);
     void remove_outfile();
     static void OverOnCalcTo(relBaseLight *node);
@@ -67,12 +69,12 @@ public:
     // Sequential control plan (rel_sequential_control.cpp).
     void calc_exp_sequential_control(double k, double alpha, double beta, double &a, double &l0, double &r0,
                                      double &l0_neg, double &r0_neg, double &rmin);
-    void show_exp_sequential_control(std::ofstream &out, double unused);
+    void show_exp_sequential_control(relOutputStream &out, double unused);
 
     std::string model_file;
     pugi::xml_document document;
     pugi::xml_parse_result parse_result;
-    std::ofstream report;
+    relOutputStream report;
     std::string separator;
     int operation = -1;  ///< selected operation; -1 = none
     relOperationList operations;

@@ -66,7 +66,7 @@ void append_element_row(std::string &out, const relValue &v, const std::string &
 
 void write_element_row(relBaseLight &node)
 {
-    std::ofstream &out = node.out_file;
+    relOutputStream &out = node.out_file;
     if (!out.is_open()) {
         // A calculation without element files: the listener is the rows' only consumer.
         if (row_listener) row_listener->take(node, node.value);

@@ -56,7 +56,7 @@ void append_rows(std::string &out, double t, const std::vector<relImportance> &m
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
                                                       const std::vector<double> &times, mode_t mode)
 {
-    std::ofstream file;
+    relOutputStream file;
     open_report_stream_e(file, file_name, mode);
     std::vector<relSkippedTime> skipped;
     std::string text = importance_report_header;
@@ -78,10 +78,7 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
         }
     }
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (file.fail())
-        throw relException(relError::report_not_written,
-                           "Cannot write report file " + file_name + " (the disk may be full)");
+    close_output_file_e(file, file_name, report_file_kind);
     return skipped;
 }
 

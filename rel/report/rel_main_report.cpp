@@ -10,7 +10,7 @@ namespace rel {
 void relModelingLight::write_main_report(bool automatic, int precision, double end, double delta)
 {
     if (!report.is_open()) return;
-    std::ofstream &out = report;
+    relOutputStream &out = report;
     const std::string &sep = separator;
 
     if (automatic) out << "Sim." << sep << "auto" << " (prec.:" << precision << ")" << std::endl;

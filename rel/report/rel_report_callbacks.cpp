@@ -13,7 +13,7 @@ namespace rel {
 
 void relModelingLight::OverOnCalcTo(relBaseLight *node)
 {
-    std::ofstream &out = node->out_file;
+    relOutputStream &out = node->out_file;
     if (!out.is_open()) return;
     const std::string &sep = node->separator;
 

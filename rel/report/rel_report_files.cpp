@@ -49,48 +49,23 @@ void remove_report_files(const std::vector<std::string> &names)
     for (const std::string &name : names) ::unlink(name.c_str());
 }
 
-void open_report_stream_e(std::ofstream &out, const std::string &name, mode_t mode)
+void open_report_stream_e(relOutputStream &out, const std::string &name, mode_t mode)
 {
     open_output_file_e(out, name, mode, relOutputCreation::replace, report_file_kind);
 }
 
-bool open_report_stream(std::ofstream &out, const std::string &name, mode_t mode)
-{
-    try {
-        open_report_stream_e(out, name, mode);
-        return true;
-    } catch (const relException &) {
-        return false;
-    }
-}
-
 namespace {
-[[noreturn]] void write_failed(const std::string &name)
-{
-    throw relException(relError::report_not_written,
-                       "Cannot write report file " + name + " (the disk may be full or the file too large)");
-}
-
 void close_element_files_e(relBaseLight &node, const std::string &model_file)
 {
-    if (node.out_file.is_open()) {
-        node.out_file.flush();
-        const bool failed = node.out_file.fail();
-        node.out_file.close();
-        if (failed || node.out_file.fail()) write_failed(element_report_name(model_file, node.index));
-    }
+    if (node.out_file.is_open())
+        close_output_file_e(node.out_file, element_report_name(model_file, node.index), report_file_kind);
     for (relBaseLight *child : node.children) close_element_files_e(*child, model_file);
 }
 }  // namespace
 
 void close_report_files_e(relModelingLight &model)
 {
-    if (model.report.is_open()) {
-        model.report.flush();
-        const bool failed = model.report.fail();
-        model.report.close();
-        if (failed || model.report.fail()) write_failed(main_report_name(model.model_file));
-    }
+    if (model.report.is_open()) close_output_file_e(model.report, main_report_name(model.model_file), report_file_kind);
     close_element_files_e(model.root, model.model_file);
 }
 
@@ -109,7 +84,7 @@ std::string element_plot_name(const std::string &model_file, int index)
 void relModelingLight::open_outfile(std::string sep)
 {
     separator = sep;
-    open_report_stream(report, main_report_name(model_file), output_mode_for(model_file));
+    open_report_stream_e(report, main_report_name(model_file), output_mode_for(model_file));
 }
 
 void relModelingLight::remove_outfile()
@@ -125,7 +100,7 @@ namespace {
 void open_element_files(relBaseLight &node, const std::string &model_file, const std::string &sep, mode_t mode)
 {
     node.separator = sep;
-    open_report_stream(node.out_file, element_report_name(model_file, node.index), mode);
+    open_report_stream_e(node.out_file, element_report_name(model_file, node.index), mode);
     for (relBaseLight *child : node.children) open_element_files(*child, model_file, sep, mode);
 }
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 // Names of the report files written next to the model file.
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,11 @@ inline constexpr relOutputKind report_file_kind{relError::report_not_written, "r
 /// Opens out on a new plain file of that name in place of whatever had it (a
 /// symbolic link is replaced, never followed), with the mode (see
 /// output_mode_for); throws relException 52 naming the file and the reason.
-void open_report_stream_e(std::ofstream &out, const std::string &name, mode_t mode);
-/// As open_report_stream_e, false when it cannot.
-bool open_report_stream(std::ofstream &out, const std::string &name, mode_t mode);
+/// A file whose writing fails is removed again (see open_output_file_e).
+void open_report_stream_e(relOutputStream &out, const std::string &name, mode_t mode);
 /// Closes the main report and every element file; throws relException 52
-/// naming the first file whose writing failed.
+/// naming the first file whose writing failed and the reason (that file is
+/// removed, see open_output_file_e).
 void close_report_files_e(relModelingLight &model);
 
 }  // namespace rel

@@ -13,6 +13,8 @@
 
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_output_file.h"
+#include "rel_report_files.h"
 
 namespace rel {
 
@@ -45,6 +47,30 @@ std::string parts(const relOutputEstimate &e)
     add("Monte Carlo report", e.monte_carlo);
     add("plots", e.plots);
     return text;
+}
+
+// Files the outputs make: the main report and an element file per node, the
+// XML report with the file its rows wait in, a plot per node, and one file of
+// each other output asked for.
+double files_made(const relOutputEstimate &e, long long nodes)
+{
+    double files = 1 + static_cast<double>(nodes);
+    if (e.xml_report > 0) files += 2;
+    if (e.plots > 0) files += static_cast<double>(nodes);
+    for (double bytes : {e.importance, e.monte_carlo, e.html})
+        if (bytes > 0) files += 1;
+    return files;
+}
+
+// Old reports that make way for the new ones.
+double files_removed(const std::vector<std::string> &names)
+{
+    double files = 0;
+    for (const std::string &name : names) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files += 1;
+    }
+    return files;
 }
 
 // Files a run keeps open besides the element files: standard streams, the
@@ -102,8 +128,18 @@ void check_report_room_e(const relModelingLight &model, const std::vector<std::s
     check_memory_room_e(relError::report_not_written, "The outputs of this run", outputs.memory, nodes, points);
 
     const std::string dir = report_directory(model.model_file);
+    probe_output_directory_e(dir, report_file_kind);
     struct statvfs fs {};
     if (::statvfs(dir.c_str(), &fs) != 0) return;  // no figure to judge by: the writes will tell
+    // A file system that counts its files (f_files 0: one that makes them as needed).
+    const double new_files = files_made(outputs, nodes) - files_removed(names);
+    if (fs.f_files > 0 && new_files > static_cast<double>(fs.f_favail)) {
+        throw relException(relError::report_not_written,
+                           "The reports of this run would make " + whole(new_files) + " more files (" +
+                               std::to_string(nodes) + " nodes), but only " +
+                               std::to_string(static_cast<unsigned long long>(fs.f_favail)) +
+                               " more can be made in " + dir);
+    }
     const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
     const double estimate = outputs.disk();
     if (estimate > free_bytes) {

@@ -16,9 +16,10 @@ class relModelingLight;
 /// Throws relException 52 with the reason when the outputs of this run cannot
 /// all be written: a report name that is a directory (a directory is never
 /// removed), more nodes than files this process may keep open, outputs
-/// (rel_output_estimate.h) above the free space of the reports' directory,
-/// or above the memory this process may still take (each message states the
-/// estimate). names: the files the run removes and writes; points: the grid
+/// (rel_output_estimate.h) above the memory this process may still take, a
+/// reports' directory in which no file can be made (the reason, as the system
+/// tells it), or above the files or the free space it has left (each message
+/// states the estimate). names: the files the run removes and writes; points: the grid
 /// points of the run.
 void check_report_room_e(const relModelingLight &model, const std::vector<std::string> &names, double points,
                          const relOutputEstimate &outputs);

@@ -45,7 +45,7 @@ double probability_ok(relBaseLight &node, double t)
     return 1 - q;
 }
 
-void write_parent_cell(std::ofstream &report, const relBaseLight &node)
+void write_parent_cell(relOutputStream &report, const relBaseLight &node)
 {
     if (node.parent)
         report << node.parent->index;
@@ -56,7 +56,7 @@ void write_parent_cell(std::ofstream &report, const relBaseLight &node)
 
 }  // namespace
 
-void relBaseLight::show_model(std::ofstream &report)
+void relBaseLight::show_model(relOutputStream &report)
 {
     if (report.is_open()) {
         const std::string &sep = separator;
@@ -87,7 +87,7 @@ void relBaseLight::show_model(std::ofstream &report)
     for (relBaseLight *child : children) child->show_model(report);
 }
 
-void relBaseLight::show_calc(std::ofstream &report)
+void relBaseLight::show_calc(relOutputStream &report)
 {
     if (report.is_open()) {
         const std::string &sep = separator;
@@ -130,7 +130,7 @@ void relBaseLight::show_calc(std::ofstream &report)
     for (relBaseLight *child : children) child->show_calc(report);
 }
 
-void relBaseLight::show_maint(std::ofstream &report)
+void relBaseLight::show_maint(relOutputStream &report)
 {
     if (report.is_open() && maint) {
         const std::string &sep = separator;

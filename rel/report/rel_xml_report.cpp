@@ -37,7 +37,7 @@ relXmlReportRows::relXmlReportRows(relBaseLight &root, const std::string &dir) :
         if (fd >= 0) ::unlink(name.c_str());
     }
     if (fd < 0)
-        throw relException(relError::model_not_saved, "Cannot make a file for the XML report's rows in " + directory +
+        throw relException(relError::report_not_written, "Cannot make a file for the XML report's rows in " + directory +
                                                           ": " + std::strerror(errno));
     // Every node has its list before the rows come: the batched writer tells
     // of the rows of different nodes from several threads at once.
@@ -96,7 +96,7 @@ void relXmlReportRows::read_block(std::uint64_t offset, Point *points) const
     for (std::size_t done = 0; done < bytes;) {
         const ssize_t n = ::pread(fd, data + done, bytes - done, static_cast<off_t>(offset + done));
         if (n <= 0)
-            throw relException(relError::model_not_saved, "Cannot read back the XML report's rows kept in " +
+            throw relException(relError::report_not_written, "Cannot read back the XML report's rows kept in " +
                                                               directory + ": " +
                                                               (n < 0 ? std::strerror(errno) : "the file is short"));
         done += static_cast<std::size_t>(n);
@@ -106,7 +106,7 @@ void relXmlReportRows::read_block(std::uint64_t offset, Point *points) const
 void relXmlReportRows::check_kept_e() const
 {
     if (const int e = write_error.load())
-        throw relException(relError::model_not_saved,
+        throw relException(relError::report_not_written,
                            "Cannot keep the XML report's rows in " + directory + ": " + std::strerror(e));
 }
 
@@ -152,7 +152,7 @@ Figure survival(relBaseLight &node, double t)
 /// An XML writer of elements with attributes, one element per line.
 class Out {
 public:
-    explicit Out(std::ofstream &stream) : s(stream) {}
+    explicit Out(std::ostream &stream) : s(stream) {}
 
     /// Opens "<name"; attributes follow, then end() or open_end().
     Out &start(int depth, const char *name)
@@ -188,7 +188,7 @@ public:
     void close(int depth, const char *name) { s << std::string(static_cast<std::size_t>(depth), '\t') << "</" << name << ">\n"; }
 
 private:
-    std::ofstream &s;
+    std::ostream &s;
 };
 
 void write_catalogues(Out &out, relModelingLight &model)
@@ -399,7 +399,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
 void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, const relXmlReportRows &rows)
 {
     const std::string name = xml_report_name(model.model_file);
-    std::ofstream file;
+    relOutputStream file;
     open_report_stream_e(file, name, output_mode_for(model.model_file));
     Out out(file);
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -445,8 +445,7 @@ void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, con
     write_node(out, model.root, rows);
     out.close(1, "nodes");
     out.close(0, "kestor-report");
-    file.flush();
-    if (!file.good()) throw relException(relError::model_not_saved, "Cannot write report file " + name);
+    close_output_file_e(file, name, report_file_kind);
 }
 
 }  // namespace rel

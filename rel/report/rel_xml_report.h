@@ -29,7 +29,7 @@ public:
     /// Bytes a kept point takes on disk.
     static constexpr double point_bytes = 16;
 
-    /// directory: where the waiting file goes. Throws relException 36 when
+    /// directory: where the waiting file goes. Throws relException 52 when
     /// no file can be made there.
     relXmlReportRows(relBaseLight &root, const std::string &directory);
     ~relXmlReportRows() override;
@@ -38,7 +38,7 @@ public:
 
     /// Calls f with the point of each row of the node with that number, in
     /// grid order: the very values the row was made of (its figures are
-    /// row_figures of them). Throws relException 36 when the points could not
+    /// row_figures of them). Throws relException 52 when the points could not
     /// be kept or read back (the disk full).
     template <typename F>
     void for_each_row(int index, F &&f) const;
@@ -119,7 +119,7 @@ struct relXmlReportRun {
 };
 
 /// Writes "<model file>.report.xml" after a calculation. Throws relException
-/// 36 when the file cannot be written.
+/// 52 naming the file and the reason when it cannot be written.
 void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, const relXmlReportRows &rows);
 
 }  // namespace rel

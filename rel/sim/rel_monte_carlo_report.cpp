@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "rel_monte_carlo_figures.h"
 #include "rel_exception.h"
@@ -59,7 +58,7 @@ void write_elements(std::string &out, const relMcStructure &structure, const rel
 }
 
 // Rows are written in pieces of about a megabyte: a long grid never sits in memory as text.
-void write_table(std::ofstream &file, std::string &out, const relMcGrid &grid, const relMcTally &tally)
+void write_table(relOutputStream &file, std::string &out, const relMcGrid &grid, const relMcTally &tally)
 {
     out += "\n";
     out += "t\tR\tR_low\tR_high\tA\tA_low\tA_high\n";
@@ -86,11 +85,10 @@ void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, 
     std::string text;
     write_summary(text, seed, grid, tally);
     write_elements(text, structure, grid, tally);
-    std::ofstream out;
+    relOutputStream out;
     open_report_stream_e(out, file_name, mode);
     write_table(out, text, grid, tally);
-    out.close();
-    if (!out) throw relException(relError::report_not_written, "Cannot write report file " + file_name);
+    close_output_file_e(out, file_name, report_file_kind);
 }
 
 }  // namespace rel

@@ -91,7 +91,7 @@ struct ReportModel {
         model.root.separator = sep;
         model.root.index = 0;
         model.root.type = rel_type_or;
-        model.report.open(model.model_file + ".txt");
+        rel::open_report_stream_e(model.report, model.model_file + ".txt", 0644);
     }
     relBaseLight *add_element(const std::string &label, double mean)
     {
@@ -145,7 +145,7 @@ TEST(SequentialControl, Section)
     model.seq_ratio = 2;
     model.seq_alpha = 0.05;
     model.seq_beta = 0.05;
-    const std::string text = written_by([&](std::ofstream &out) { model.show_exp_sequential_control(out, 123.0); });
+    const std::string text = written_by([&](relOutputStream &out) { model.show_exp_sequential_control(out, 123.0); });
     EXPECT_EQ(text, plan_k2_tab());
 }
 

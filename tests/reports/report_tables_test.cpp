@@ -77,7 +77,7 @@ TEST_F(ReportTables, ModelRowCells)
         relBaseLight *pump = element("Pump", rel_distr_exp, 100, 0, 11);
         line.add(pump);
         c.setup(*pump);
-        EXPECT_EQ(written_by([&](std::ofstream &out) { pump->show_model(out); }), std::string(c.row) + "\n");
+        EXPECT_EQ(written_by([&](relOutputStream &out) { pump->show_model(out); }), std::string(c.row) + "\n");
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ReportTables, ModelRowsInPreOrderWithSeparator)
     relBaseLight *b = element("B", rel_distr_rayleigh, 7, 0, 3);
     b->separator = "";
     root.add(b);
-    EXPECT_EQ(written_by([&](std::ofstream &out) { root.show_model(out); }),
+    EXPECT_EQ(written_by([&](relOutputStream &out) { root.show_model(out); }),
               "0<> <><>or<> <> <> <> <> <> <> <>::System\n"
               "1<>0<><>and<> <> <> <> <> <> <> <> |:Sub\n"
               "2<>1<><>element<> <> <>exp<>5<>0<> <> <>  & A\n"
@@ -106,7 +106,7 @@ TEST_F(ReportTables, ClosedStreamWritesNoRow)
 {
     relBaseLight root("System", rel_type_or);
     root.add(element("Pump", rel_distr_exp, 100, 0, 1));
-    std::ofstream closed;
+    relOutputStream closed;
     root.show_model(closed);
     root.show_maint(closed);
     EXPECT_FALSE(closed.is_open());
@@ -152,7 +152,7 @@ TEST_F(ReportTables, CalculationRows)
     gauge->tlim = 48000;
     unit->add(gauge);
 
-    const std::string text = written_by([&](std::ofstream &out) {
+    const std::string text = written_by([&](relOutputStream &out) {
         motor->show_calc(out);
         pump->show_calc(out);
         gauge->show_calc(out);
@@ -198,7 +198,7 @@ TEST_F(ReportTables, MaintenanceRows)
     seal->calc_min_spta = 1;
     line.add(seal);  // MTTR 5 x (1 - e^-1) = 3.16060
 
-    EXPECT_EQ(written_by([&](std::ofstream &out) { line.show_maint(out); }),
+    EXPECT_EQ(written_by([&](relOutputStream &out) { line.show_maint(out); }),
               "0; ;Main workshop crew of the plant;500;1;4; ;7.0; ;1.0000; ; ; ;Line\n"
               "1;0;Crew                ;100;2;3;24;2.8;3.46;1.0000;4; 200.0; ;Valve\n"
               "3;0;Crew                ;100;2;3;24;1.1;0.00; ; ; ; ;Filter\n"

@@ -1,23 +1,24 @@
 #pragma once
 // Writing report pieces into a scratch file and reading them back.
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "rel_base_light.h"
+#include "rel_report_files.h"
 #include "test_support.h"
 
 namespace kestor_test {
 
 /// What the writer puts into a freshly opened report file.
-inline std::string written_by(const std::function<void(std::ofstream &)> &writer)
+inline std::string written_by(const std::function<void(rel::relOutputStream &)> &writer)
 {
     ScratchDir dir;
     const std::string path = dir.file("report.txt");
     {
-        std::ofstream out(path);
+        rel::relOutputStream out;
+        rel::open_report_stream_e(out, path, 0644);
         writer(out);
     }
     return read_file(path);

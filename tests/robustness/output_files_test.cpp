@@ -150,7 +150,7 @@ TEST(OutputFiles, ALinkSwappedInWhileAFileIsCreatedDoesNotRedirectTheWriting)
     for (const rel::relOutputCreation how : {rel::relOutputCreation::replace, rel::relOutputCreation::exclusive}) {
         fs::remove(dir.file("moved"));
         fs::remove(name);
-        std::ofstream out;
+        rel::relOutputStream out;
         rel::open_output_file_e(out, name, 0644, how, {rel::relError::report_not_written, "report file"});
         out << "new text";
         out.close();
@@ -205,16 +205,18 @@ TEST(OutputFiles, AFileThatTakesTheNameBeforeTheCreationIsNeitherFollowedNorRepl
         EXPECT_EQ(read_file(dir.file("new.xml")), "theirs");
     }
     // A report name taken between the removal of the old report and the
-    // creation: the run fails under the reports' headline, the intruder stays.
-    {
+    // creation: the run fails under the reports' headline, naming the file and
+    // why, and the intruder stays; the main report and the element files alike.
+    for (const std::string taken : {"m.xml.report.xml", "m.xml.txt", "m.xml.2.txt"}) {
+        fs::remove(dir.file(taken));
         OutputHook hook([&](rel::relOutputStage stage, const std::string &n) {
-            if (stage == rel::relOutputStage::before_create && n == "m.xml.report.xml")
-                fs::create_symlink("m.xml", dir.file("m.xml.report.xml"));
+            if (stage == rel::relOutputStage::before_create && n == taken) fs::create_symlink("m.xml", dir.file(taken));
         });
         const InProcessRun r = run_in_process(dir, {"--model=m.xml", "--et=5", "--report=xl"});
         EXPECT_EQ(r.status, kestor::exit_failure);
-        EXPECT_EQ(r.err, "Fail write report file\nCannot create report file m.xml.report.xml: another file took its "
-                         "name while it was being created\n");
+        EXPECT_EQ(r.err, "Fail write report file\nCannot create report file " + taken +
+                             ": another file took its name while it was being created\n");
+        EXPECT_TRUE(fs::is_symlink(dir.file(taken))) << taken;
         EXPECT_EQ(read_file(dir.file("m.xml")), small_model);
     }
 }
