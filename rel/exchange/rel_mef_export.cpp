@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -122,14 +123,12 @@ pugi::xml_node add_probability_clamp(pugi::xml_node parent)
     return mn;
 }
 
-/// 1 - e^(-x) * sum_{j < terms} x^j / divisor_j, x = rate * t, divisor_j =
+/// e^(-x) * sum_{j < terms} x^j / divisor_j, x = rate * t, divisor_j =
 /// j! scale^j with rate = 1 / scale (Erlang) or divisor_j = j! with the
 /// rate of all units (Poisson): both are the same sum of the Poisson law.
-void add_poisson_tail(pugi::xml_node parent, double rate, int terms)
+void add_poisson_survival(pugi::xml_node parent, double rate, int terms)
 {
-    pugi::xml_node sub = add_probability_clamp(parent).append_child("sub");
-    add_float(sub, 1);
-    pugi::xml_node mul = sub.append_child("mul");
+    pugi::xml_node mul = parent.append_child("mul");
     pugi::xml_node exp = mul.append_child("exp");
     pugi::xml_node neg = exp.append_child("neg").append_child("mul");
     add_float(neg, rate);
@@ -153,6 +152,21 @@ void add_poisson_tail(pugi::xml_node parent, double rate, int terms)
     }
 }
 
+/// 1 - the Poisson survival, the share of the hazard taken by hazard_share:
+/// 1 - survival^hazard_share.
+void add_poisson_tail(pugi::xml_node parent, double rate, int terms, double hazard_share = 1)
+{
+    pugi::xml_node sub = add_probability_clamp(parent).append_child("sub");
+    add_float(sub, 1);
+    if (hazard_share == 1) {
+        add_poisson_survival(sub, rate, terms);
+        return;
+    }
+    pugi::xml_node pow = sub.append_child("pow");
+    add_poisson_survival(pow, rate, terms);
+    add_float(pow, hazard_share);
+}
+
 void add_weibull(pugi::xml_node parent, double scale, double shape)
 {
     pugi::xml_node w = parent.append_child("Weibull");
@@ -162,25 +176,36 @@ void add_weibull(pugi::xml_node parent, double scale, double shape)
     add_time(w);
 }
 
-/// The element's failure probability, before count folding, as an expression.
-void add_law(pugi::xml_node parent, const relBaseLight &node)
+/// The element's failure probability, before count folding, as an
+/// expression; with hazard_share below 1 the probability of a law whose
+/// hazard is that share of the element's (survival S^hazard_share), as a
+/// common cause splits it: an exponential's rate and a Weibull's (t/scale)^shape
+/// scaled by the share.
+void add_law(pugi::xml_node parent, const relBaseLight &node, double hazard_share = 1)
 {
     const relDistrElement &d = node.distr;
-    if (uses_spare_parts(node)) {
-        // count units working at once, exp_or_spta spares: Poisson form.
-        add_poisson_tail(parent, static_cast<double>(node.count) * (1 / d.med), node.exp_or_spta);
+    if (hazard_share <= 0) {
+        add_float(parent, 0);
         return;
     }
+    if (uses_spare_parts(node)) {
+        // count units working at once, exp_or_spta spares: Poisson form.
+        add_poisson_tail(parent, static_cast<double>(node.count) * (1 / d.med), node.exp_or_spta, hazard_share);
+        return;
+    }
+    const auto weibull_scale = [hazard_share](double scale, double shape) {
+        return hazard_share == 1 ? scale : scale * std::pow(hazard_share, -1 / shape);
+    };
     switch (d.type) {
     case rel_distr_exp: {
         pugi::xml_node e = parent.append_child("exponential");
-        add_float(e, 1 / d.med);
+        add_float(e, hazard_share == 1 ? 1 / d.med : hazard_share / d.med);
         add_time(e);
         break;
     }
-    case rel_distr_weibull: add_weibull(parent, d.med, d.dev); break;
-    case rel_distr_rayleigh: add_weibull(parent, d.med * std::sqrt(2.0), 2); break;
-    case rel_distr_gamma: add_poisson_tail(parent, 1 / d.med, static_cast<int>(d.dev)); break;
+    case rel_distr_weibull: add_weibull(parent, weibull_scale(d.med, d.dev), d.dev); break;
+    case rel_distr_rayleigh: add_weibull(parent, weibull_scale(d.med * std::sqrt(2.0), 2), 2); break;
+    case rel_distr_gamma: add_poisson_tail(parent, 1 / d.med, static_cast<int>(d.dev), hazard_share); break;
     default: break;
     }
 }
@@ -258,7 +283,12 @@ private:
     }
 
     /// The units of a beta element as the members of a beta-factor CCF group,
-    /// the group carrying the element's law, its beta and its own form.
+    /// the group carrying the element's label and its own form. The MEF
+    /// splits the group's probability Q into beta Q for the shared cause and
+    /// (1 - beta) Q for each member, where our beta splits the hazard; the
+    /// group's distribution and factor are therefore written as functions of
+    /// the mission time from the two parts our rule gives (parameters
+    /// <name>-common and <name>-own): Q = common + own, factor = common / Q.
     void write_common_cause(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix,
                             pugi::xml_node formula)
     {
@@ -273,8 +303,25 @@ private:
             add_reference(members, member, false);
             add_reference(formula, member, false);
         }
-        add_law(group.append_child("distribution"), node);
-        add_float(group.append_child("factor"), node.beta);
+        const std::string common = name + "-common", own = name + "-own";
+        const auto both = [&](pugi::xml_node parent) {
+            pugi::xml_node add = parent.append_child("add");
+            add.append_child("parameter").append_attribute("name").set_value(common.c_str());
+            add.append_child("parameter").append_attribute("name").set_value(own.c_str());
+            return add;
+        };
+        both(add_probability_clamp(group.append_child("distribution")));
+        // 0 / 0 before the first failure: the divisor is kept at the least normal number.
+        pugi::xml_node div = add_probability_clamp(group.append_child("factor")).append_child("div");
+        div.append_child("parameter").append_attribute("name").set_value(common.c_str());
+        pugi::xml_node divisor = div.append_child("max");
+        both(divisor);
+        add_float(divisor, std::numeric_limits<double>::min());
+        for (const auto &[parameter, share] : {std::pair{common, node.beta}, std::pair{own, 1 - node.beta}}) {
+            pugi::xml_node p = tree.append_child("define-parameter");
+            p.append_attribute("name").set_value(parameter.c_str());
+            add_law(p, node, share);
+        }
     }
 
     std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,
