@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -244,11 +243,11 @@ public:
         pugi::xml_node attrs = gate.append_child("attributes");
         add_attribute(attrs, mef_attr::number, std::to_string(node.index));
         add_attribute(attrs, mef_attr::copies, std::to_string(node.count));
-        pugi::xml_node formula = add_copies_formula(gate, node);
         if (node.is_element() && node.beta > 0) {
-            write_common_cause(node, form, suffix, formula);
+            write_common_cause(node, form, suffix, gate);
             return {name, true};
         }
+        pugi::xml_node formula = add_copies_formula(gate, node);
         for (int k = 1; k <= node.count; ++k) {
             const auto [arg, is_gate] = write_single(node, form, suffix + "_" + std::to_string(k));
             add_reference(formula, arg, is_gate);
@@ -282,46 +281,39 @@ private:
         add_attribute(attrs, mef_attr::node, xml_text(copy));
     }
 
-    /// The units of a beta element as the members of a beta-factor CCF group,
-    /// the group carrying the element's label and its own form. The MEF
-    /// splits the group's probability Q into beta Q for the shared cause and
-    /// (1 - beta) Q for each member, where our beta splits the hazard; the
-    /// group's distribution and factor are therefore written as functions of
-    /// the mission time from the two parts our rule gives (parameters
-    /// <name>-common and <name>-own): Q = common + own, factor = common / Q.
+    /// The units of a beta element under its count gate: "or" of the shared
+    /// cause, the basic event CCF<number> (first, carrying the element's own
+    /// form), and the gate U<number> of the units' own failures E<number>_k,
+    /// combined as the count combines them. Each part has the probability our
+    /// rule gives it: the law with beta or 1 - beta of its hazard. A
+    /// beta-factor CCF group would not do: the MEF splits the group's
+    /// probability Q into beta Q and (1 - beta) Q, which no Q within [0, 1]
+    /// matches once the two parts add up to more than 1.
     void write_common_cause(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix,
-                            pugi::xml_node formula)
+                            pugi::xml_node gate)
     {
-        const std::string name = "CCF" + std::to_string(node.index) + suffix;
-        pugi::xml_node group = tree.append_child("define-CCF-group");
-        group.append_attribute("name").set_value(name.c_str());
-        group.append_attribute("model").set_value("beta-factor");
-        describe(group, node, form);
-        pugi::xml_node members = group.append_child("members");
+        const std::string number = std::to_string(node.index) + suffix;
+        pugi::xml_node either = gate.append_child("or");
+        const std::string shared = "CCF" + number;
+        pugi::xml_node cause = tree.append_child("define-basic-event");
+        cause.append_attribute("name").set_value(shared.c_str());
+        describe(cause, node, form);
+        add_law(cause, node, node.beta);
+        add_reference(either, shared, false);
+        const std::string own = "U" + number;
+        pugi::xml_node units = tree.append_child("define-gate");
+        units.append_attribute("name").set_value(own.c_str());
+        add_attribute(units.append_child("attributes"), mef_attr::number, std::to_string(node.index));
+        pugi::xml_node formula = add_copies_formula(units, node);
         for (int k = 1; k <= node.count; ++k) {
-            const std::string member = "E" + std::to_string(node.index) + suffix + "_" + std::to_string(k);
-            add_reference(members, member, false);
-            add_reference(formula, member, false);
+            const std::string unit = "E" + number + "_" + std::to_string(k);
+            pugi::xml_node event = tree.append_child("define-basic-event");
+            event.append_attribute("name").set_value(unit.c_str());
+            describe(event, node, form);
+            add_law(event, node, 1 - node.beta);
+            add_reference(formula, unit, false);
         }
-        const std::string common = name + "-common", own = name + "-own";
-        const auto both = [&](pugi::xml_node parent) {
-            pugi::xml_node add = parent.append_child("add");
-            add.append_child("parameter").append_attribute("name").set_value(common.c_str());
-            add.append_child("parameter").append_attribute("name").set_value(own.c_str());
-            return add;
-        };
-        both(add_probability_clamp(group.append_child("distribution")));
-        // 0 / 0 before the first failure: the divisor is kept at the least normal number.
-        pugi::xml_node div = add_probability_clamp(group.append_child("factor")).append_child("div");
-        div.append_child("parameter").append_attribute("name").set_value(common.c_str());
-        pugi::xml_node divisor = div.append_child("max");
-        both(divisor);
-        add_float(divisor, std::numeric_limits<double>::min());
-        for (const auto &[parameter, share] : {std::pair{common, node.beta}, std::pair{own, 1 - node.beta}}) {
-            pugi::xml_node p = tree.append_child("define-parameter");
-            p.append_attribute("name").set_value(parameter.c_str());
-            add_law(p, node, share);
-        }
+        add_reference(either, own, true);
     }
 
     std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,

@@ -1,7 +1,8 @@
 // Votes and common causes in the model exchange: the export writes "atleast"
-// gates and beta-factor CCF groups that the reference analyser computes as we
-// do at every grid point, the import reads them back (byte for byte for our
-// own exports), and other common-cause forms are refused by name.
+// gates and the shared causes of beta elements, which the reference analyser
+// computes as we do at every grid point, the import reads them back (byte for
+// byte for our own exports), reads foreign beta-factor CCF groups saying how,
+// and refuses other common-cause forms by name.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -54,7 +55,7 @@ TEST(MefVoting, ExampleRoundTripIsByteIdentical)
         ASSERT_EQ(r.status, 0) << what << r.err;
         const std::string exported = read_file(dir.file("saved.mef"));
         EXPECT_NE(exported.find("<atleast min=\"2\">"), std::string::npos) << what;
-        EXPECT_NE(exported.find("model=\"beta-factor\""), std::string::npos) << what;
+        EXPECT_NE(exported.find("<define-basic-event name=\"CCF"), std::string::npos) << what;
         r = run_kestor(dir, {"--import-mef=saved.mef", "--model=back.xml"});
         ASSERT_EQ(r.status, 0) << what << r.err;
         EXPECT_EQ(r.out, "") << what;
