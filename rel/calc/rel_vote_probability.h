@@ -113,10 +113,12 @@ struct relCommonCauseParts {
 /// each unit keeps 1 - beta, so with the unit's survival S = 1 - q the two
 /// survive S^beta and S^(1 - beta) (an exponential law of rate lambda: rates
 /// beta lambda and (1 - beta) lambda). Taken through log1p and expm1 so that a
-/// small q keeps every digit; beta 1 leaves the unit nothing of its own.
+/// small q keeps every digit; beta 1 leaves the unit nothing of its own, and
+/// a unit surely failed has failed both ways.
 inline relCommonCauseParts split_hazard(double q, double beta)
 {
     if (beta >= 1) return {q, 0};
+    if (q >= 1) return {1, 1};  // a law's last rounding must not make the logarithm NaN
     const double log_survival = std::log1p(-q);
     return {-std::expm1(beta * log_survival), -std::expm1((1 - beta) * log_survival)};
 }

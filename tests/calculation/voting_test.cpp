@@ -182,6 +182,7 @@ TEST(Voting, BetaFactorSplitsTheUnitsRate)
     }
     EXPECT_EQ(split_hazard(1, 0.3).common, 1);
     EXPECT_EQ(split_hazard(1, 0.3).own, 1);
+    EXPECT_EQ(split_hazard(std::nextafter(1.0, 2.0), 0.3).common, 1);  // a law's rounding past 1
     EXPECT_EQ(split_hazard(0, 0.3).common, 0);
     EXPECT_EQ(split_hazard(0.25, 1).common, 0.25);
     EXPECT_EQ(split_hazard(0.25, 1).own, 0);
