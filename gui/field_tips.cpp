@@ -12,8 +12,9 @@ void add_field_tips(MainFrameBaseClass &w)
                                "(redundancy); \"vote\": when at least k of them have failed (k-out-of-n)")},
         {w.count_k_text, _("k of the voted units: the node fails when at least k of its units have failed "
                            "(2 of 3 for a 2oo3 architecture)")},
-        {w.ccf_beta_text, wxString::FromUTF8("β: the common-cause share of the parallel or voted units' failures, "
-                                             "0 to 1 (β-factor model); empty: none")},
+        {w.ccf_beta_text, wxString::FromUTF8("β: the common-cause share of the parallel or voted units' failure rate, "
+                                             "0 to 1 (β-factor model: β of each unit's rate fails all units at once, "
+                                             "1 − β is the unit's own); empty: none")},
         {w.vote_k_text, _("k of a vote group: it fails when at least k of its children have failed")},
         {w.type_combo, _("element: a part with its own failure law; \"or\" group: fails when any part fails "
                          "(series); \"and\" group: fails when all parts have failed (parallel, redundancy); \"vote\" group: "

@@ -166,7 +166,8 @@ void register_model(py::module_ &m)
     parameter_property(node, "count", "The number of identical units the node stands for.");
     parameter_property(node, "k", "A vote group's k: it fails when at least k of its children have failed.");
     parameter_property(node, "count_k", "Voted units' k: the node fails when at least count_k of its count units have failed.");
-    parameter_property(node, "beta", "An element's common-cause (beta-factor) share of its parallel or voted units, 0 to 1.");
+    parameter_property(node, "beta", "An element's common-cause (beta-factor) share of its parallel or voted units' failure rate, 0 to 1: "
+                                    "beta of each unit's rate fails all units at once, 1 - beta is the unit's own.");
     parameter_property(node, "repair_time", "The time to repair one unit, hours (0: not restorable).");
     parameter_property(node, "exp_or_spta", "Spare parts held (an element served by a maintenance system).");
     parameter_property(node, "min_spta", "The spare-part stock's replenishment threshold.");

@@ -187,15 +187,42 @@ inline void others_failed(std::span<const double> q, int k, std::vector<double> 
     others_failed(q, k, exactly_k_less_one, at_least_k, [] {});
 }
 
-/// The beta-factor form: units of probability q each, of which the share
-/// beta fails them all at once; units(q') is the probability that the
-/// independent failures alone, each of probability q' = (1 - beta) q, fail
-/// the element. Q = beta q + (1 - beta q) units((1 - beta) q).
+/// What a common cause of share beta leaves of a unit: the probability that
+/// the cause shared by all units has struck, and that the unit has failed
+/// by its own.
+struct relCommonCauseParts {
+    double common = 0;
+    double own = 0;
+};
+
+/// A law of time splits its hazard: the shared cause takes beta of it and
+/// each unit keeps 1 - beta, so with the unit's survival S = 1 - q the two
+/// survive S^beta and S^(1 - beta) (an exponential law of rate lambda: rates
+/// beta lambda and (1 - beta) lambda). Taken through log1p and expm1 so that a
+/// small q keeps every digit; beta 1 leaves the unit nothing of its own, and
+/// a unit surely failed has failed both ways.
+inline relCommonCauseParts split_hazard(double q, double beta)
+{
+    if (beta >= 1) return {q, 0};
+    if (q >= 1) return {1, 1};  // a law's last rounding must not make the logarithm NaN
+    const double log_survival = std::log1p(-q);
+    return {-std::expm1(beta * log_survival), -std::expm1((1 - beta) * log_survival)};
+}
+
+/// The beta-factor form: the element fails when the shared cause strikes or
+/// when the units' own failures, each of probability parts.own, fail it by
+/// its structure; units(q) gives the latter. Q = common + (1 - common) units(own).
+template <typename Units>
+double common_cause(const relCommonCauseParts &parts, Units units)
+{
+    return parts.common + (1 - parts.common) * units(parts.own);
+}
+
+/// The beta-factor form of units whose probability q comes from a law of time.
 template <typename Units>
 double common_cause(double q, double beta, Units units)
 {
-    const double shock = beta * q;
-    return shock + (1 - shock) * units((1 - beta) * q);
+    return common_cause(split_hazard(q, beta), units);
 }
 
 }  // namespace rel

@@ -122,14 +122,12 @@ pugi::xml_node add_probability_clamp(pugi::xml_node parent)
     return mn;
 }
 
-/// 1 - e^(-x) * sum_{j < terms} x^j / divisor_j, x = rate * t, divisor_j =
+/// e^(-x) * sum_{j < terms} x^j / divisor_j, x = rate * t, divisor_j =
 /// j! scale^j with rate = 1 / scale (Erlang) or divisor_j = j! with the
 /// rate of all units (Poisson): both are the same sum of the Poisson law.
-void add_poisson_tail(pugi::xml_node parent, double rate, int terms)
+void add_poisson_survival(pugi::xml_node parent, double rate, int terms)
 {
-    pugi::xml_node sub = add_probability_clamp(parent).append_child("sub");
-    add_float(sub, 1);
-    pugi::xml_node mul = sub.append_child("mul");
+    pugi::xml_node mul = parent.append_child("mul");
     pugi::xml_node exp = mul.append_child("exp");
     pugi::xml_node neg = exp.append_child("neg").append_child("mul");
     add_float(neg, rate);
@@ -153,6 +151,21 @@ void add_poisson_tail(pugi::xml_node parent, double rate, int terms)
     }
 }
 
+/// 1 - the Poisson survival, the share of the hazard taken by hazard_share:
+/// 1 - survival^hazard_share.
+void add_poisson_tail(pugi::xml_node parent, double rate, int terms, double hazard_share = 1)
+{
+    pugi::xml_node sub = add_probability_clamp(parent).append_child("sub");
+    add_float(sub, 1);
+    if (hazard_share == 1) {
+        add_poisson_survival(sub, rate, terms);
+        return;
+    }
+    pugi::xml_node pow = sub.append_child("pow");
+    add_poisson_survival(pow, rate, terms);
+    add_float(pow, hazard_share);
+}
+
 void add_weibull(pugi::xml_node parent, double scale, double shape)
 {
     pugi::xml_node w = parent.append_child("Weibull");
@@ -162,25 +175,36 @@ void add_weibull(pugi::xml_node parent, double scale, double shape)
     add_time(w);
 }
 
-/// The element's failure probability, before count folding, as an expression.
-void add_law(pugi::xml_node parent, const relBaseLight &node)
+/// The element's failure probability, before count folding, as an
+/// expression; with hazard_share below 1 the probability of a law whose
+/// hazard is that share of the element's (survival S^hazard_share), as a
+/// common cause splits it: an exponential's rate and a Weibull's (t/scale)^shape
+/// scaled by the share.
+void add_law(pugi::xml_node parent, const relBaseLight &node, double hazard_share = 1)
 {
     const relDistrElement &d = node.distr;
-    if (uses_spare_parts(node)) {
-        // count units working at once, exp_or_spta spares: Poisson form.
-        add_poisson_tail(parent, static_cast<double>(node.count) * (1 / d.med), node.exp_or_spta);
+    if (hazard_share <= 0) {
+        add_float(parent, 0);
         return;
     }
+    if (uses_spare_parts(node)) {
+        // count units working at once, exp_or_spta spares: Poisson form.
+        add_poisson_tail(parent, static_cast<double>(node.count) * (1 / d.med), node.exp_or_spta, hazard_share);
+        return;
+    }
+    const auto weibull_scale = [hazard_share](double scale, double shape) {
+        return hazard_share == 1 ? scale : scale * std::pow(hazard_share, -1 / shape);
+    };
     switch (d.type) {
     case rel_distr_exp: {
         pugi::xml_node e = parent.append_child("exponential");
-        add_float(e, 1 / d.med);
+        add_float(e, hazard_share == 1 ? 1 / d.med : hazard_share / d.med);
         add_time(e);
         break;
     }
-    case rel_distr_weibull: add_weibull(parent, d.med, d.dev); break;
-    case rel_distr_rayleigh: add_weibull(parent, d.med * std::sqrt(2.0), 2); break;
-    case rel_distr_gamma: add_poisson_tail(parent, 1 / d.med, static_cast<int>(d.dev)); break;
+    case rel_distr_weibull: add_weibull(parent, weibull_scale(d.med, d.dev), d.dev); break;
+    case rel_distr_rayleigh: add_weibull(parent, weibull_scale(d.med * std::sqrt(2.0), 2), 2); break;
+    case rel_distr_gamma: add_poisson_tail(parent, 1 / d.med, static_cast<int>(d.dev), hazard_share); break;
     default: break;
     }
 }
@@ -219,11 +243,11 @@ public:
         pugi::xml_node attrs = gate.append_child("attributes");
         add_attribute(attrs, mef_attr::number, std::to_string(node.index));
         add_attribute(attrs, mef_attr::copies, std::to_string(node.count));
-        pugi::xml_node formula = add_copies_formula(gate, node);
         if (node.is_element() && node.beta > 0) {
-            write_common_cause(node, form, suffix, formula);
+            write_common_cause(node, form, suffix, gate);
             return {name, true};
         }
+        pugi::xml_node formula = add_copies_formula(gate, node);
         for (int k = 1; k <= node.count; ++k) {
             const auto [arg, is_gate] = write_single(node, form, suffix + "_" + std::to_string(k));
             add_reference(formula, arg, is_gate);
@@ -257,24 +281,39 @@ private:
         add_attribute(attrs, mef_attr::node, xml_text(copy));
     }
 
-    /// The units of a beta element as the members of a beta-factor CCF group,
-    /// the group carrying the element's law, its beta and its own form.
+    /// The units of a beta element under its count gate: "or" of the shared
+    /// cause, the basic event CCF<number> (first, carrying the element's own
+    /// form), and the gate U<number> of the units' own failures E<number>_k,
+    /// combined as the count combines them. Each part has the probability our
+    /// rule gives it: the law with beta or 1 - beta of its hazard. A
+    /// beta-factor CCF group would not do: the MEF splits the group's
+    /// probability Q into beta Q and (1 - beta) Q, which no Q within [0, 1]
+    /// matches once the two parts add up to more than 1.
     void write_common_cause(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix,
-                            pugi::xml_node formula)
+                            pugi::xml_node gate)
     {
-        const std::string name = "CCF" + std::to_string(node.index) + suffix;
-        pugi::xml_node group = tree.append_child("define-CCF-group");
-        group.append_attribute("name").set_value(name.c_str());
-        group.append_attribute("model").set_value("beta-factor");
-        describe(group, node, form);
-        pugi::xml_node members = group.append_child("members");
+        const std::string number = std::to_string(node.index) + suffix;
+        pugi::xml_node either = gate.append_child("or");
+        const std::string shared = "CCF" + number;
+        pugi::xml_node cause = tree.append_child("define-basic-event");
+        cause.append_attribute("name").set_value(shared.c_str());
+        describe(cause, node, form);
+        add_law(cause, node, node.beta);
+        add_reference(either, shared, false);
+        const std::string own = "U" + number;
+        pugi::xml_node units = tree.append_child("define-gate");
+        units.append_attribute("name").set_value(own.c_str());
+        add_attribute(units.append_child("attributes"), mef_attr::number, std::to_string(node.index));
+        pugi::xml_node formula = add_copies_formula(units, node);
         for (int k = 1; k <= node.count; ++k) {
-            const std::string member = "E" + std::to_string(node.index) + suffix + "_" + std::to_string(k);
-            add_reference(members, member, false);
-            add_reference(formula, member, false);
+            const std::string unit = "E" + number + "_" + std::to_string(k);
+            pugi::xml_node event = tree.append_child("define-basic-event");
+            event.append_attribute("name").set_value(unit.c_str());
+            describe(event, node, form);
+            add_law(event, node, 1 - node.beta);
+            add_reference(formula, unit, false);
         }
-        add_law(group.append_child("distribution"), node);
-        add_float(group.append_child("factor"), node.beta);
+        add_reference(either, own, true);
     }
 
     std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,

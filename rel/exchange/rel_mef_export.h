@@ -3,9 +3,9 @@
 //
 // Groups become gates ("vote" groups and voted counts "atleast" gates),
 // elements basic events whose probability is a function of the mission time;
-// a node standing for n units becomes a gate over n copies, and the units of
-// an element with a beta the members of a beta-factor CCF group that carries
-// the law. Every event also carries the node's own model-file form in MEF
+// a node standing for n units becomes a gate over n copies, and an element
+// with a beta an "or" of its shared cause and the gate of its units' own
+// failures. Every event also carries the node's own model-file form in MEF
 // attributes, so that the import restores the model exactly.
 #include <string>
 

@@ -98,6 +98,13 @@ public:
         build(gates.at(top), true, out, 0);
         check_as_loaded(out);
         if (warnings) warn_unused(top, *warnings);
+        if (warnings && !foreign_groups.empty())
+            warnings->push_back("MEF import: " + std::to_string(foreign_groups.size()) + " beta-factor CCF " +
+                                (foreign_groups.size() == 1 ? "group" : "groups") +
+                                " read as elements whose beta is the common cause's share of each unit's failure rate, "
+                                "where the MEF gives it that share of the unit's probability (the same to first order, "
+                                "while the probability is small): " +
+                                name_list(foreign_groups));
     }
 
 private:
@@ -105,6 +112,8 @@ private:
     /// Beta-factor CCF groups, and the group of each of their members.
     std::map<std::string, pugi::xml_node> ccf_groups;
     std::map<std::string, std::string> ccf_member_of;
+    /// The beta-factor groups read from their MEF figures, not from our export's form.
+    std::vector<std::string> foreign_groups;
     std::vector<pugi::xml_node> model_attribute_holders;
     /// The MEF definition of each node written, in the order of the model's nodes.
     std::vector<std::string> places;
@@ -408,7 +417,9 @@ private:
 
     /// The members of a beta-factor CCF group under one gate: one element of
     /// a count of units ("and": all must fail; "atleast": k of them) with the
-    /// group's law and its factor as beta.
+    /// group's law and its factor as beta. The MEF gives the shared cause the
+    /// factor's share of the members' probability; our beta is its share of
+    /// their failure rate, the same to first order in that probability.
     void build_common_cause(const std::string &name, const pugi::xml_node &formula, const std::string &gate_place,
                             pugi::xml_node parent)
     {
@@ -449,6 +460,7 @@ private:
         }
         xml_set_real(e.append_attribute("beta"), beta);
         add_law(e, law, place);
+        foreign_groups.push_back(name);
         places.push_back(place + " (a model file holds the figures of its law in single precision)");
     }
 

@@ -113,9 +113,10 @@ public:
     int count_k = 0;
     /// A "vote" group fails when at least this many of its children have failed.
     int vote_k = 0;
-    /// Common-cause share of a leaf's parallel or voted units: each unit's
-    /// failure probability q splits into (1 - beta) q of its own and beta q
-    /// that fails every unit at once. 0: independent units.
+    /// Common-cause share of a leaf's parallel or voted units: beta of each
+    /// unit's failure rate is a cause that fails every unit at once, 1 - beta
+    /// the unit's own (the rule is common_cause, rel_vote_probability.h).
+    /// 0: independent units.
     double beta = 0;
     relOutputStream out_file;
     std::string separator;

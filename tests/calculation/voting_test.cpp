@@ -2,6 +2,7 @@
 // forms, the two evaluations bit for bit, and the "or" / "and" limits of a vote.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,8 +129,9 @@ TEST(Voting, VotedCountsAndGroupsInTheTree)
     expect_relative(root_q(small.model, 1e-24), 3 * tiny * tiny * (1 - tiny) + tiny * tiny * tiny, 1e-14, "2 of 3 at 1e-30");
     Loaded small_beta("<element type=\"or\" label=\"R\" count_or=\"1\">" +
                       exp_leaf("P", 1000000, "count_vote=\"3\" count_k=\"2\" beta=\"0.5\"") + "</element>");
-    const double own = 0.5 * tiny;
-    expect_relative(root_q(small_beta.model, 1e-24), 0.5 * tiny + (1 - 0.5 * tiny) * (3 * own * own * (1 - own) + own * own * own),
+    // Half the rate each: the shared cause and every unit's own failures at 5e-31.
+    const double half = exp_q(2000000, 1e-24);
+    expect_relative(root_q(small_beta.model, 1e-24), half + (1 - half) * (3 * half * half * (1 - half) + half * half * half),
                     1e-14, "beta 2 of 3 at 1e-30");
     // A voted group counted twice in series, a vote of votes.
     Loaded nested("<element type=\"vote\" k=\"2\" label=\"R\" count_or=\"1\">"
@@ -142,26 +144,88 @@ TEST(Voting, VotedCountsAndGroupsInTheTree)
                     "nested votes");
 }
 
-TEST(Voting, BetaFactorAgainstTheFormula)
+// The shared cause takes beta of each unit's rate and the units keep 1 - beta
+// of it: an exponential unit of rate l gives the element the survival
+// e^(-beta l t) R_units(e^(-(1 - beta) l t)), R_units that of independent units.
+TEST(Voting, BetaFactorSplitsTheUnitsRate)
 {
-    const double t = 3000;
-    // beta as a model file reads it: in single precision.
-    const double beta1 = static_cast<float>(0.1), beta2 = static_cast<float>(0.05);
-    const double q = exp_q(20000, t);
-    Loaded one_of_two("<element type=\"or\" label=\"R\" count_or=\"1\">" +
-                      exp_leaf("Valve", 20000, "count_and=\"2\" beta=\"0.1\"") + "</element>");
-    double own = (1 - beta1) * q;
-    expect_relative(root_q(one_of_two.model, t), beta1 * q + (1 - beta1 * q) * own * own, 1e-14, "1oo2, beta 10 %");
-    Loaded two_of_three("<element type=\"or\" label=\"R\" count_or=\"1\">" +
-                        exp_leaf("PT", 20000, "count_vote=\"3\" count_k=\"2\" beta=\"0.05\"") + "</element>");
-    own = (1 - beta2) * q;
-    expect_relative(root_q(two_of_three.model, t),
-                    beta2 * q + (1 - beta2 * q) * (3 * own * own * (1 - own) + own * own * own), 1e-14,
-                    "2oo3, beta 5 %");
-    // beta 1: the units fail as one.
-    Loaded all_common("<element type=\"or\" label=\"R\" count_or=\"1\">" +
-                      exp_leaf("PT", 20000, "count_vote=\"3\" count_k=\"2\" beta=\"1\"") + "</element>");
-    expect_relative(root_q(all_common.model, t), q, 1e-15, "beta 1");
+    const double mean = 20000;
+    const auto rate_part = [mean](double share, double t) { return std::exp(-share * t / static_cast<float>(mean)); };
+    const auto one_of_two = [](double s) { return 1 - (1 - s) * (1 - s); };
+    const auto two_of_three = [](double s) { return s * s * s + 3 * s * s * (1 - s); };
+    const struct {
+        const char *units;
+        const char *beta_text;
+        std::function<double(double)> survives;  // R_units of one unit's survival
+    } cases[] = {
+        {"count_and=\"2\"", "0.1", one_of_two},
+        {"count_vote=\"3\" count_k=\"2\"", "0.05", two_of_three},
+        {"count_vote=\"3\" count_k=\"2\"", "0.5", two_of_three},
+        {"count_vote=\"4\" count_k=\"3\"", "0.2", [](double s) { return s * s * s * s + 4 * s * s * s * (1 - s) + 6 * s * s * (1 - s) * (1 - s); }},
+    };
+    for (const auto &c : cases) {
+        // beta as a model file reads it: in single precision.
+        const double beta = static_cast<float>(std::stod(c.beta_text));
+        Loaded m("<element type=\"or\" label=\"R\" count_or=\"1\">" +
+                 exp_leaf("Units", mean, std::string(c.units) + " beta=\"" + c.beta_text + "\"") + "</element>");
+        for (double t : {3000.0, 20000.0, 100000.0}) {
+            const double survival = rate_part(beta, t) * c.survives(rate_part(1 - beta, t));
+            expect_relative(root_q(m.model, t), 1 - survival, 1e-13,
+                            std::string(c.units) + " beta " + c.beta_text + " at " + std::to_string(t));
+        }
+    }
+    // Both parts of a small q to their last digits, and their limits.
+    for (const auto &[q, beta] : {std::pair{1e-20, 0.3}, std::pair{1e-300, 0.01}}) {
+        const relCommonCauseParts parts = split_hazard(q, beta);
+        expect_relative(parts.common, beta * q, 1e-15, "shared part of a small q");
+        expect_relative(parts.own, (1 - beta) * q, 1e-15, "own part of a small q");
+    }
+    EXPECT_EQ(split_hazard(1, 0.3).common, 1);
+    EXPECT_EQ(split_hazard(1, 0.3).own, 1);
+    EXPECT_EQ(split_hazard(std::nextafter(1.0, 2.0), 0.3).common, 1);  // a law's rounding past 1
+    EXPECT_EQ(split_hazard(0, 0.3).common, 0);
+    EXPECT_EQ(split_hazard(0.25, 1).common, 0.25);
+    EXPECT_EQ(split_hazard(0.25, 1).own, 0);
+}
+
+// Like any unit, an element with a common cause surely fails in the end.
+TEST(Voting, BetaFactorElementSurelyFails)
+{
+    for (const char *units : {"count_vote=\"3\" count_k=\"2\" beta=\"0.1\"", "count_and=\"2\" beta=\"0.1\"",
+                              "count_and=\"5\" beta=\"0.01\""}) {
+        Loaded m("<element type=\"or\" label=\"R\" count_or=\"1\">" + exp_leaf("Units", 1000, units) + "</element>");
+        EXPECT_EQ(root_q(m.model, 1e6), 1) << units;
+        EXPECT_GT(root_q(m.model, 20000), 0.999) << units;
+    }
+}
+
+// beta 0 is the element without common cause, to the last bit of every
+// report file; beta 1 makes the units one unit, to the last bit of Q.
+TEST(Voting, BetaFactorLimitsAreNoCauseAndOneUnit)
+{
+    for (const char *units : {"count_vote=\"3\" count_k=\"2\"", "count_and=\"2\""}) {
+        const auto tree = [&](const std::string &extra) {
+            return "<element type=\"or\" label=\"R\" count_or=\"1\">" + exp_leaf("Units", 1000, std::string(units) + extra) +
+                   exp_leaf("Other", 5000) + "</element>";
+        };
+        kestor_test::ScratchDir plain, zero;
+        for (const auto &[dir, extra] : {std::pair{&plain, ""}, std::pair{&zero, " beta=\"0\""}}) {
+            kestor_test::write_file(dir->file("m.xml"), "<?xml version=\"1.0\"?>\n" + tree(extra));
+            const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=3000", "--dt=50", "--report=xl"},
+                                                    dir->path().string());
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        for (const char *report : {"m.xml.txt", "m.xml.0.txt", "m.xml.1.txt", "m.xml.2.txt", "m.xml.report.xml"})
+            EXPECT_EQ(kestor_test::read_file(zero.file(report)), kestor_test::read_file(plain.file(report)))
+                << units << " " << report;
+        Loaded one(tree(" beta=\"1\""));
+        Loaded single("<element type=\"or\" label=\"R\" count_or=\"1\">" + exp_leaf("Units", 1000) +
+                      exp_leaf("Other", 5000) + "</element>");
+        for (double t : {1e-9, 10.0, 700.0, 5000.0}) {
+            const double a = root_q(one.model, t), b = root_q(single.model, t);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << units << " at " << t << ": " << a << " " << b;
+        }
+    }
 }
 
 // A vote of k = 1 is an "or" and one of k = n an "and", to the bit: the
@@ -300,4 +364,23 @@ TEST(Voting, MttfOfTwoOutOfThreeIsTheClosedForm)
     for (std::string line; std::getline(in, line);)
         if (line.rfind("MTTF\t", 0) == 0) mttf = std::stod(line.substr(5));
     EXPECT_NEAR(mttf, 1000.0 / 3 + 1000.0 / 2 + 0.5, 0.05);
+}
+
+// With a common cause the MTTF is an integral that ends, as for one unit: a
+// 2-out-of-3 element of exponential units of mean m and beta has
+// R = 3 e^(-(2 - beta) t/m) - 2 e^(-(3 - 2 beta) t/m), so the MTTF is
+// 3m / (2 - beta) - 2m / (3 - 2 beta), and the 1 h left rectangles add 0.5 h.
+TEST(Voting, MttfOfTwoOutOfThreeWithCommonCauseIsTheClosedForm)
+{
+    kestor_test::ScratchDir dir;
+    kestor_test::write_file(dir.file("m.xml"), "<?xml version=\"1.0\"?>\n<element type=\"or\" label=\"R\" count_or=\"1\">" +
+                                                   exp_leaf("2oo3", 1000, "count_vote=\"3\" count_k=\"2\" beta=\"0.25\"") +
+                                                   "</element>");
+    const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=2000", "--dt=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(kestor_test::read_file(dir.file("m.xml.0.txt")));
+    double mttf = -1;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("MTTF\t", 0) == 0) mttf = std::stod(line.substr(5));
+    EXPECT_NEAR(mttf, 3000.0 / 1.75 - 2000.0 / 2.5 + 0.5, 0.05);
 }

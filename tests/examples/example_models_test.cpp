@@ -98,21 +98,16 @@ TEST(ExampleModels, OperationsKeepOnlyTheirElements)
 }
 
 // The safety function of voted transmitters and redundant valves with common
-// causes: P(year) of the function and of each part against the beta-factor form.
+// causes: P(year) of the function and of each part, the hand values of the
+// example's comment (the shared cause at beta times the unit's rate, the
+// units' own failures at 1 - beta times it).
 TEST(ExampleModels, SafetyFunctionWithCommonCausesIsTheClosedForm)
 {
     ExampleRun run;
     run_example(run, "sis_2oo3.xml", {"--et=8760", "--dt=24"});
-    const double t = 8760;
-    const auto unit_q = [t](double mean) { return -std::expm1(-t / mean); };
-    const auto beta_form = [](double q, double beta, auto units) { return beta * q + (1 - beta * q) * units((1 - beta) * q); };
-    const double transmitters = beta_form(unit_q(300000), 0.05, [](double q) { return 3 * q * q * (1 - q) + q * q * q; });
-    const double solver = unit_q(1000000);
-    const double valves = beta_form(unit_q(150000), 0.1, [](double q) { return q * q; });
     const struct {
         int node;
         double p;
-    } expected[] = {{0, (1 - transmitters) * (1 - solver) * (1 - valves)}, {1, 1 - transmitters}, {2, 1 - solver},
-                    {3, 1 - valves}};
+    } expected[] = {{0, 0.979324593}, {1, 1 - 0.00366027060}, {2, 1 - 0.00872174299}, {3, 1 - 0.00842942132}};
     for (const auto &e : expected) EXPECT_NEAR(element_figure(run, e.node, "P(year)"), e.p, 1e-6) << "node " << e.node;
 }

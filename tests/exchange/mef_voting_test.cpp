@@ -1,7 +1,8 @@
 // Votes and common causes in the model exchange: the export writes "atleast"
-// gates and beta-factor CCF groups that the reference analyser computes as we
-// do at every grid point, the import reads them back (byte for byte for our
-// own exports), and other common-cause forms are refused by name.
+// gates and the shared causes of beta elements, which the reference analyser
+// computes as we do at every grid point, the import reads them back (byte for
+// byte for our own exports), reads foreign beta-factor CCF groups saying how,
+// and refuses other common-cause forms by name.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -54,7 +55,7 @@ TEST(MefVoting, ExampleRoundTripIsByteIdentical)
         ASSERT_EQ(r.status, 0) << what << r.err;
         const std::string exported = read_file(dir.file("saved.mef"));
         EXPECT_NE(exported.find("<atleast min=\"2\">"), std::string::npos) << what;
-        EXPECT_NE(exported.find("model=\"beta-factor\""), std::string::npos) << what;
+        EXPECT_NE(exported.find("<define-basic-event name=\"CCF"), std::string::npos) << what;
         r = run_kestor(dir, {"--import-mef=saved.mef", "--model=back.xml"});
         ASSERT_EQ(r.status, 0) << what << r.err;
         EXPECT_EQ(r.out, "") << what;
@@ -95,6 +96,12 @@ TEST(MefVoting, ForeignVotesAndBetaFactorGroupsBecomeOurForms)
         "<element type=\"element\" label=\"ValveCCF\" count_and=\"2\" beta=\"0.1\">\n\t\t<fail distr=\"weibull\" med=\"5000\" dev=\"1\" />",
     };
     for (const char *e : expected) EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    // The factor shares out the probability in the MEF, the rate in our model: said once, naming both groups.
+    EXPECT_NE(r.err.find("MEF import: 2 beta-factor CCF groups read as elements whose beta is the common cause's share "
+                         "of each unit's failure rate, where the MEF gives it that share of the unit's probability"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("'PumpCCF', 'ValveCCF'"), std::string::npos) << r.err;
 }
 
 TEST(MefVoting, OtherCommonCauseFormsAreRefusedByName)
@@ -207,4 +214,36 @@ TEST(MefVoting, ReferenceAnalyserAgreesOnGeneratedVotingModels)
     }
     EXPECT_GE(votes, 3);
     EXPECT_GE(betas, 3);
+}
+
+// The export of a beta element gives the analyser the two parts of our rule:
+// on every law with a common cause, and with beta 1, its top event is our
+// root's curve; the example's is the hand value of its comment.
+TEST(MefVoting, ReferenceAnalyserTakesTheCommonCauseAsWeDo)
+{
+    ASSERT_FALSE(mef_analyser().empty()) << "the reference MEF analyser (scram) is installed by scripts/install-deps.sh";
+    const char *const laws[] = {
+        "distr=\"exp\" med=\"3000\" dev=\"0\"", "distr=\"weibull\" med=\"2500\" dev=\"2\"",
+        "distr=\"rayleigh\" med=\"2000\" dev=\"0\"", "distr=\"gamma\" med=\"1000\" dev=\"2\""};
+    for (const char *law : laws) {
+        for (const char *units : {"count_vote=\"3\" count_k=\"2\" beta=\"0.2\"", "count_and=\"2\" beta=\"1\""}) {
+            ScratchDir dir;
+            write_file(dir.file("m.xml"), std::string("<?xml version=\"1.0\"?>\n<element type=\"or\" label=\"R\" count_or=\"1\">"
+                                                      "<element type=\"element\" label=\"U\" ") +
+                                              units + "><fail " + law + "/></element></element>\n");
+            auto r = run_kestor(dir, {"-m", "m.xml", "--export-mef=m.mef", "--et=4000"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            r = run_kestor(dir, {"-m", "m.xml", "--et=4001", "--dt=250"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            expect_same_curve(element_file_curve(dir.file("m.xml.0.txt")), analyser_curve(dir, "m.mef", 4000, 250, true),
+                              std::string(law) + " " + units);
+        }
+    }
+    ScratchDir dir;
+    write_file(dir.file("sis.xml"), read_file(std::string(KESTOR_SOURCE_DIR) + "/examples/sis_2oo3.xml"));
+    const auto r = run_kestor(dir, {"-m", "sis.xml", "--export-mef=sis.mef", "--et=8760"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Curve top = analyser_curve(dir, "sis.mef", 8760, 8760, true);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_NEAR(top.back().second, 0.0206754, 1e-7);
 }

@@ -378,3 +378,38 @@ TEST(ImportanceMeasures, ChildOfTwoOutOfThree)
     EXPECT_NEAR(m.at("A").q1, 0.2 * 0.3 + 0.2 * 0.7 + 0.8 * 0.3, 1e-15);
     EXPECT_NEAR(m.at("C").birnbaum, 0.1 * 0.8 + 0.9 * 0.2, 1e-15);
 }
+
+// An element with a common cause enters the measures with its own Q: units of
+// q = 0.3 whose shared cause takes beta of the rate fail together with
+// qc = 1 - 0.7^beta and each on its own with qi = 1 - 0.7^(1 - beta). Under an
+// "or" root with B its Birnbaum measure is 1 - b; under a pair counted twice
+// by "and", Q = (Q_E c)^2 is a polynomial in Q_E.
+TEST(ImportanceMeasures, CommonCauseElementHasTheHazardSplitQ)
+{
+    const double qc = 1 - std::pow(0.7, 0.1), qi = 1 - std::pow(0.7, 0.9);
+    const double two_of_three = qc + (1 - qc) * (3 * qi * qi * (1 - qi) + qi * qi * qi);
+    const auto voted = [] {
+        relBaseLight *e = elem("E", 0.3, 3);
+        e->count_k = 2;
+        e->beta = 0.1;
+        return e;
+    };
+    relBaseLight series("R", rel_type_or);
+    series.add(voted());
+    series.add(elem("B", 0.2));
+    auto m = by_label(importance_e(series, at));
+    EXPECT_NEAR(m.at("E").q, two_of_three, 1e-15);
+    EXPECT_NEAR(m.at("R").q, 1 - (1 - two_of_three) * 0.8, 1e-15);
+    EXPECT_NEAR(m.at("E").birnbaum, 0.8, 1e-15);
+    EXPECT_NEAR(m.at("B").q0, two_of_three, 1e-15);
+    EXPECT_NEAR(*m.at("E").criticality(), 0.8 * two_of_three / (1 - (1 - two_of_three) * 0.8), 1e-14);
+
+    std::unique_ptr<relBaseLight> pair(group("R", rel_type_and, {voted(), elem("C", 0.4)}, 2, true));
+    m = by_label(importance_e(*pair, at));
+    const auto system = [](double e) { return (e * 0.4) * (e * 0.4); };
+    EXPECT_NEAR(m.at("E").q, two_of_three, 1e-15);
+    EXPECT_NEAR(m.at("R").q, system(two_of_three), 1e-15);
+    EXPECT_NEAR(m.at("E").q1, system(1), 1e-15);
+    EXPECT_NEAR(m.at("E").q0, 0, 1e-15);
+    EXPECT_NEAR(m.at("E").birnbaum, system(1) - system(0), 1e-15);
+}

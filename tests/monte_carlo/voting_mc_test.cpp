@@ -74,6 +74,32 @@ TEST(MonteCarloVoting, CommonShocksComeAtBetaTimesTheRate)
     }
 }
 
+// The calculation and the experiments take beta alike: the calculated P(t) of a
+// 2-out-of-3 element and of a pair with common causes lies within the 95 %
+// interval of the simulated R(t) wherever the two splits of beta (of the rate
+// or of the probability) would be told apart, up to where R has nearly gone.
+TEST(MonteCarloVoting, CalculationAgreesWithTheExperimentsOnCommonCauses)
+{
+    const std::string xml = model(exp_unit("PT", "count_vote=\"3\" count_k=\"2\" beta=\"0.1\"") +
+                                  "<element type=\"element\" label=\"SDV\" count_and=\"2\" beta=\"0.2\">"
+                                  "<fail distr=\"exp\" med=\"4000\" dev=\"0\"/></element>");
+    McRun run;
+    run.end = 2000;
+    run.step = 500;
+    run.experiments = 20000;
+    const McReport r = simulate(xml, run);
+    kestor_test::ScratchDir dir;
+    rel::relModelingLight calculated;
+    kestor_test::load_model(calculated, dir.path().string(), xml, false);
+    ASSERT_EQ(r.table.size(), 4u);
+    for (const std::vector<double> &row : r.table) {
+        double q = 0;
+        calculated.root.cdf_fail_e(q, row[0], false);
+        EXPECT_GE(1 - q, row[2]) << "t=" << row[0];
+        EXPECT_LE(1 - q, row[3]) << "t=" << row[0];
+    }
+}
+
 // Refused by name, in the library and by the engine before any report is touched.
 TEST(MonteCarloVoting, CommonCauseOfANonExponentialLawIsRefusedByName)
 {
