@@ -29,7 +29,9 @@ std::string with_xml_hint(const std::string &name)
     return "";
 }
 
-std::string read_model_text_e(const std::string &file_name)
+}  // namespace
+
+std::string relModelingLight::read_model_file_e(const std::string &file_name)
 {
     // The parser's own words would say "File was not found" whatever the
     // reason, "out of memory" for a directory; and a FIFO would keep the open
@@ -73,11 +75,9 @@ std::string read_model_text_e(const std::string &file_name)
     return text;
 }
 
-}  // namespace
-
 void relModelingLight::load_model_e()
 {
-    load_model_text_e(read_model_text_e(model_file));
+    load_model_text_e(read_model_file_e(model_file));
 }
 
 void relModelingLight::load_model_text_e(const std::string &text)
