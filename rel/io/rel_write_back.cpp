@@ -25,7 +25,7 @@ namespace {
 bool is_group(const pugi::xml_node &n)
 {
     const char *type = n.attribute("type").value();
-    return std::strcmp(type, "and") == 0 || std::strcmp(type, "or") == 0;
+    return std::strcmp(type, "and") == 0 || std::strcmp(type, "or") == 0 || std::strcmp(type, "vote") == 0;
 }
 
 // The "element" nodes in the order the loader numbers them: the top one, then
