@@ -13,6 +13,7 @@
 #include "rel_kept_model_text.h"
 #include "rel_node_parameters.h"
 #include "rel_types.h"
+#include "rel_xml_file.h"
 
 namespace py = pybind11;
 
@@ -87,7 +88,8 @@ ModelHandle from_xml(const py::object &text)
 void save(ModelState &s, const py::object &path)
 {
     const bool own_file = path.is_none();
-    const std::string name = own_file ? s.path : path_argument(path, "path");
+    // The file it came from is written as named; a name given gets ".xml" as the engine's names do.
+    const std::string name = own_file ? s.path : rel::xml_file_name(path_argument(path, "path"));
     if (name.empty()) throw py::value_error("the model has no file yet: give save() a path");
     LibraryCall().run([&] {
         std::string written = rel::save_model_keeping_text_e(*s.model, s.text, name, own_file ? &s.identity : nullptr);

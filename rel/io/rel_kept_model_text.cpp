@@ -184,13 +184,12 @@ std::string model_text_keeping_e(relModelingLight &model, const std::string &ori
     return again.model_text_e() == written ? text : written;
 }
 
-std::string save_model_keeping_text_e(relModelingLight &model, const std::string &original, const std::string &name,
-                                      const relFileIdentity *keep_if)
+std::string save_model_keeping_text_e(relModelingLight &model, const std::string &original,
+                                      const std::string &file_name, const relFileIdentity *keep_if)
 {
-    const std::string file = xml_file_name(name);
     std::string text = model_text_keeping_e(model, original);
-    save_file_safely_e(file, text, keep_if);
-    model.model_file = file;
+    save_file_safely_e(file_name, text, keep_if);
+    model.model_file = file_name;
     return text;
 }
 

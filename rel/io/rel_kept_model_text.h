@@ -21,10 +21,10 @@ class relModelingLight;
 /// be written.
 std::string model_text_keeping_e(relModelingLight &model, const std::string &original);
 
-/// Writes model_text_keeping_e(model, original) in place of the file `name`
-/// (".xml" appended to a name without it) safely (save_file_safely_e, with
-/// keep_if) and sets model.model_file to it. Returns the text written.
-std::string save_model_keeping_text_e(relModelingLight &model, const std::string &original, const std::string &name,
-                                      const relFileIdentity *keep_if = nullptr);
+/// Writes model_text_keeping_e(model, original) in place of exactly the file
+/// `file_name` safely (save_file_safely_e, with keep_if) and sets
+/// model.model_file to it. Returns the text written.
+std::string save_model_keeping_text_e(relModelingLight &model, const std::string &original,
+                                      const std::string &file_name, const relFileIdentity *keep_if = nullptr);
 
 }  // namespace rel

@@ -127,7 +127,7 @@ TEST(KeptModelText, SavingTheExampleKeepsItsCommentAndChangesOneValue)
     relModelingLight model;
     model.load_model_text_e(original);
     set_node_parameter_e(node(model, 4), "scale", 2500);  // the valve
-    const std::string written = save_model_keeping_text_e(model, original, dir.file("copy"));
+    const std::string written = save_model_keeping_text_e(model, original, dir.file("copy.xml"));
     EXPECT_EQ(model.model_file, dir.file("copy.xml"));
     EXPECT_EQ(written, replaced(original, "med=\"2000\"", "med=\"2500\""));
     EXPECT_EQ(read_file(dir.file("copy.xml")), written);

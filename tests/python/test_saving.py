@@ -47,6 +47,17 @@ def test_a_value_the_text_lacks_is_added_where_it_belongs(tmp_model):
     assert (again.node("Pump A").repair_time, again.node("Pump B").count) == (5, 2)
 
 
+def test_save_without_a_path_writes_the_file_it_came_from_whatever_its_name(tmp_path):
+    path = tmp_path / "plant"  # no ".xml": still the file saved
+    original = (EXAMPLES / "series_parallel.xml").read_bytes()
+    path.write_bytes(original)
+    model = kestor.Model.load(path)
+    model.node("Valve").scale = 2500
+    model.save()
+    assert path.read_bytes() == original.replace(b'med="2000"', b'med="2500"')
+    assert not (tmp_path / "plant.xml").exists() and model.path == str(path)
+
+
 def test_save_without_a_path_keeps_a_file_changed_since_it_was_read(tmp_model):
     path = tmp_model("series_parallel.xml")
     model = kestor.Model.load(str(path))
