@@ -181,8 +181,15 @@ void register_model(py::module_ &m)
         .def_property_readonly(
             "parameter_names", [](const NodeView &v) { return rel::node_parameter_names(v.model->node(v.id)); },
             "The names this node's parameters go by, the law's first.")
-        .def("get", &get_parameter, py::arg("name"), "The value of a parameter by name (kestor.Error when the node has none of that name).")
-        .def("set", &set_parameter, py::arg("name"), py::arg("value"),
+        .def(
+            "get", [](const NodeView &v, const py::object &name) { return get_parameter(v, text_argument(name, "name")); },
+            py::arg("name"), "The value of a parameter by name (kestor.Error when the node has none of that name).")
+        .def(
+            "set",
+            [](const NodeView &v, const py::object &name, const py::object &value) {
+                set_parameter(v, text_argument(name, "name"), value);
+            },
+            py::arg("name"), py::arg("value"),
              "Sets a parameter by name, checked as the model file's reader and the calculation check it.\n"
              "A refused value raises kestor.Error (code 51) and leaves the model unchanged.")
         .def("__repr__", [](const NodeView &v) {

@@ -43,6 +43,7 @@ def station():
         (lambda m: m.node(2**40), KeyError, "the model has no node 1099511627776"),
         (lambda m: m.node("Nothing"), KeyError, "the model has no node labelled 'Nothing'"),
         (lambda m: m.calculate(end=10).row(1.5), TypeError, "not float 1.5"),
+        (lambda m: m.node("Motor").set(1, 2), TypeError, "name must be a str, not int 1"),
         (lambda m: m.node("Motor").set("scale", None), TypeError, "scale must be a number (int or float), not NoneType None"),
         (lambda m: setattr(m.node("Motor"), "count", "2"), TypeError, "count must be a number (int or float), not str '2'"),
         (lambda m: kestor.Model.load(5), TypeError, "path must be a file name (str, bytes or os.PathLike), not int 5"),
