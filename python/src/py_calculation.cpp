@@ -1,5 +1,6 @@
 #include "py_calculation.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -8,8 +9,10 @@
 
 #include <pybind11/stl.h>
 
+#include "py_arguments.h"
 #include "py_arrays.h"
 #include "py_library_call.h"
+#include "py_text.h"
 #include "rel_exception.h"
 #include "rel_importance.h"
 #include "rel_model_run.h"
@@ -24,33 +27,72 @@ namespace py = pybind11;
 
 namespace kestor_py {
 
+namespace {
+
+// The simplification codes of --calc, each two letters; they may be written
+// together or apart (blanks or commas between them), and nothing else.
+const char *const calc_codes[] = {"nr", "nm", "ns", "nc", "mc"};
+
+std::string checked_calc_text(const py::object &value)
+{
+    const std::string text = text_argument(value, "calc");
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == ',' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        bool code = false;
+        for (const char *c : calc_codes) code = code || text.compare(i, 2, c) == 0;
+        if (!code)
+            throw py::value_error("calc " + given(value) +
+                                  " is not made of the codes \"nr\" (no repairs), \"nm\" (no maintenance), \"ns\" "
+                                  "(no spare parts), \"nc\" (no counts) and \"mc\" (Monte Carlo), written together or "
+                                  "apart (\"nr nm\")");
+        i += 2;
+    }
+    return text;
+}
+
+// An operation of the model's catalogue: another would silently leave out
+// every element that lists its operations.
+int checked_operation(const ModelState &m, const py::object &value)
+{
+    const auto op = static_cast<int>(whole_argument(value, "operation", INT_MIN, INT_MAX));
+    if (m.model->operations.find(op)) return op;
+    std::string known;
+    for (const rel::relOperation *o : m.model->operations)
+        known += (known.empty() ? "" : ", ") + std::to_string(o->index) + " (" + o->label + ")";
+    throw py::value_error(shown_text("operation " + std::to_string(op) + " is not one of the model's operations: " +
+                                     (known.empty() ? "it has none" : known))
+                              .cast<std::string>());
+}
+
+}  // namespace
+
 rel::relRunSettings run_settings(const ModelState &m, const CalculationArgs &a)
 {
     rel::relRunSettings s;
     s.model_file = m.path;
     s.model_given = !m.path.empty();
-    s.start_time = a.start;
-    s.delta_time = a.step;
+    s.start_time = real_argument(a.start, "start");
+    s.delta_time = real_argument(a.step, "step");
     if (!a.end.is_none()) {
-        s.end_time = a.end.cast<double>();
+        s.end_time = real_argument(a.end, "end");
         s.end_time_given = true;
     }
     if (!a.auto_level.is_none()) {
-        s.auto_level = a.auto_level.cast<int>();
-        if (s.auto_level < 0) throw py::value_error("auto must be 0 or more (found " + std::to_string(s.auto_level) + ")");
+        s.auto_level = static_cast<int>(whole_argument(a.auto_level, "auto", 0, INT_MAX));
     } else if (a.end.is_none()) {
         s.auto_level = 0;
     }
-    rel::apply_calc_text(a.calc, s);
-    if (!a.operation.is_none()) s.operation = a.operation.cast<int>();
-    if (a.threads < 0 || a.threads > rel::max_threads)
-        throw py::value_error("threads must be 0 ... " + std::to_string(rel::max_threads) + " (found " +
-                              std::to_string(a.threads) + ")");
-    s.threads = a.threads;
-    if (a.evaluation == "reference") {
+    rel::apply_calc_text(checked_calc_text(a.calc), s);
+    if (!a.operation.is_none()) s.operation = checked_operation(m, a.operation);
+    s.threads = static_cast<int>(whole_argument(a.threads, "threads", 0, rel::max_threads));
+    const std::string evaluation = text_argument(a.evaluation, "evaluation");
+    if (evaluation == "reference") {
         s.evaluation = rel::relEvaluation::reference;
-    } else if (a.evaluation != "fast") {
-        throw py::value_error("evaluation must be \"fast\" or \"reference\" (found \"" + a.evaluation + "\")");
+    } else if (evaluation != "fast") {
+        throw py::value_error("evaluation must be \"fast\" or \"reference\" (found " + given(a.evaluation) + ")");
     }
     return s;
 }
@@ -76,14 +118,20 @@ struct NodeTable {
         add(n);
         for (const rel::relBaseLight *c : n.children) add_tree(*c);
     }
-    /// The row of a node number (int) or label (str); KeyError when none.
+    /// The row of a node number (int) or label (str or bytes); KeyError when none.
     std::size_t row(const py::object &key) const
     {
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (py::isinstance<py::int_>(key) ? ids[i] == key.cast<int>() : labels[i] == key.cast<std::string>())
-                return i;
-        }
-        throw py::key_error("the results hold no node " + py::repr(key).cast<std::string>());
+        const NodeKey k = node_key(key);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (k.matches(ids[i], labels[i])) return i;
+        throw py::key_error("the results hold no " + k.named);
+    }
+    /// The labels as Python shows them.
+    py::list shown_labels() const
+    {
+        py::list out;
+        for (const std::string &l : labels) out.append(shown_text(l));
+        return out;
     }
 };
 
@@ -93,7 +141,7 @@ struct CalculationResult {
     py::list figures;
     double start = 0, end = 0, step = 0;
     bool automatic = false;
-    std::vector<std::string> warnings;
+    py::list warnings;
 };
 
 struct ImportanceResult {
@@ -149,21 +197,24 @@ void calculate_copy_e(const ModelState &m, const rel::relRunSettings &s, bool wr
     for (int id : c.rows->indexes()) c.nodes.add(*c.model->root.find(id));
 }
 
-CalculationResult calculate(const ModelHandle &m, py::object end, double step, double start, const std::string &calc,
-                            py::object operation, int threads, py::object auto_level, bool write_reports,
-                            py::object progress, const std::string &evaluation)
+CalculationResult calculate(const ModelHandle &m, py::object end, py::object step, py::object start, py::object calc,
+                            py::object operation, py::object threads, py::object auto_level, bool write_reports,
+                            py::object progress, py::object evaluation)
 {
     const rel::relRunSettings s =
-        run_settings(*m, {std::move(end), step, start, calc, std::move(operation), threads, std::move(auto_level), evaluation});
+        run_settings(*m, {std::move(end), std::move(step), std::move(start), std::move(calc), std::move(operation),
+                          std::move(threads), std::move(auto_level), std::move(evaluation)});
     if (write_reports && m->path.empty())
         throw py::value_error("write_reports needs the model's file: load it from a file or save it first");
     Calculated c;
     CalculationResult r;
+    std::vector<std::string> notes;
     LibraryCall(std::move(progress)).run([&] {
         calculate_copy_e(*m, s, write_reports, c);
-        r.warnings = rel::cut_search_notes(c.model->root);
+        notes = rel::cut_search_notes(c.model->root);
         for (int id : c.rows->indexes()) c.figures.push_back(rel::summary_figures(*c.model->root.find(id)));
     });
+    for (const std::string &note : notes) r.warnings.append(shown_text(note));
     for (std::size_t i = 0; i < c.nodes.ids.size(); ++i) {
         const rel::relBaseLight &n = *c.model->root.find(c.nodes.ids[i]);
         r.figures.append(figures_dict(c.figures[i], n.is_element(), n.search_cut != nullptr));
@@ -191,16 +242,19 @@ CalculationResult calculate(const ModelHandle &m, py::object end, double step, d
 
 double optional_value(const std::optional<double> &v) { return v ? *v : std::numeric_limits<double>::quiet_NaN(); }
 
-ImportanceResult importance(const ModelHandle &m, py::object times, py::object end, double step, double start,
-                            const std::string &calc, py::object operation, int threads, py::object auto_level,
+ImportanceResult importance(const ModelHandle &m, py::object times, py::object end, py::object step, py::object start,
+                            py::object calc, py::object operation, py::object threads, py::object auto_level,
                             py::object progress)
 {
-    rel::relRunSettings s =
-        run_settings(*m, {std::move(end), step, start, calc, std::move(operation), threads, std::move(auto_level), "fast"});
+    rel::relRunSettings s = run_settings(*m, {std::move(end), std::move(step), std::move(start), std::move(calc),
+                                              std::move(operation), std::move(threads), std::move(auto_level),
+                                              py::str("fast")});
     s.importance = true;
     if (!times.is_none()) {
+        if (!py::isinstance<py::iterable>(times) || PyUnicode_Check(times.ptr()))
+            throw py::type_error("times must be a sequence of numbers (hours) or None, not " + given(times));
         for (py::handle t : times) {
-            const double v = t.cast<double>();
+            const double v = real_argument(t, "an importance time");
             if (!std::isfinite(v) || v < 0)
                 throw py::value_error("an importance time must be a finite number not below 0 (found " +
                                       py::repr(t).cast<std::string>() + ")");
@@ -256,7 +310,7 @@ ImportanceResult importance(const ModelHandle &m, py::object times, py::object e
     r.diagnostic = to_array(std::move(d), {pn, pt});
     r.raw = to_array(std::move(raw), {pn, pt});
     r.rrw = to_array(std::move(rrw), {pn, pt});
-    for (const auto &[t, reason] : skipped) r.skipped.append(py::make_tuple(t, reason));
+    for (const auto &[t, reason] : skipped) r.skipped.append(py::make_tuple(t, shown_text(reason)));
     return r;
 }
 
@@ -265,10 +319,11 @@ void node_table_properties(py::class_<R> &c)
 {
     c.def_property_readonly("ids", [](const R &r) { return r.nodes.ids; }, "The node numbers, one per row of the arrays (pre-order).")
         .def_property_readonly("parent_ids", [](const R &r) { return r.nodes.parent_ids; }, "The parents' numbers (-1 for the root).")
-        .def_property_readonly("labels", [](const R &r) { return r.nodes.labels; }, "The nodes' labels.")
+        .def_property_readonly("labels", [](const R &r) { return r.nodes.shown_labels(); },
+                               "The nodes' labels (bytes that are not UTF-8 shown as U+FFFD).")
         .def_property_readonly("kinds", [](const R &r) { return r.nodes.kinds; }, "\"element\", \"and\" or \"or\" per node.")
         .def("row", [](const R &r, const py::object &key) { return r.nodes.row(key); }, py::arg("key"),
-             "The row of the arrays that holds a node, by number (int) or label (str).");
+             "The row of the arrays that holds a node, by number (int) or label (str, or bytes).");
 }
 
 }  // namespace

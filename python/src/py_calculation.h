@@ -11,19 +11,22 @@
 
 namespace kestor_py {
 
-/// The grid and simplification arguments every calculating method takes.
+/// The grid and simplification arguments every calculating method takes, as
+/// the caller gave them (run_settings converts and checks them).
 struct CalculationArgs {
     pybind11::object end;
-    double step;
-    double start;
-    std::string calc;
+    pybind11::object step;
+    pybind11::object start;
+    pybind11::object calc;
     pybind11::object operation;
-    int threads;
+    pybind11::object threads;
     pybind11::object auto_level;
-    std::string evaluation;
+    pybind11::object evaluation;
 };
 
-/// The engine's settings that the arguments give (ValueError for a value no option takes).
+/// The engine's settings that the arguments give: TypeError for an argument
+/// of a type it cannot take, ValueError for a value no option takes (a calc
+/// text that is not made of the codes, an operation the model does not have).
 rel::relRunSettings run_settings(const ModelState &m, const CalculationArgs &a);
 
 /// Rows nobody keeps: importance and simulation need the calculated tree alone.

@@ -1,5 +1,6 @@
 #include "py_error.h"
 
+#include "py_text.h"
 #include "rel_exception.h"
 #include "rel_run_settings.h"
 
@@ -22,10 +23,11 @@ const char *const error_doc =
 void raise_error(const rel::relException &e)
 {
     py::object type = py::reinterpret_borrow<py::object>(error_type);
-    py::object error = type(rel::error_text_short(e));
+    // A detail may name a label that is not UTF-8.
+    py::object error = type(shown_text(rel::error_text_short(e)));
     error.attr("code") = e.getcode();
-    error.attr("headline") = std::string(e.what());
-    error.attr("detail") = e.getmessage();
+    error.attr("headline") = shown_text(e.what());
+    error.attr("detail") = shown_text(e.getmessage());
     PyErr_SetObject(error_type, error.ptr());
 }
 
@@ -41,7 +43,7 @@ void register_errors(py::module_ &m)
         } catch (const rel::relException &e) {
             raise_error(e);
         } catch (const rel::relSettingError &e) {
-            PyErr_SetString(PyExc_ValueError, e.what());
+            PyErr_SetObject(PyExc_ValueError, shown_text(e.what()).ptr());
         }
     });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "py_text.h"
 #include "rel_output_sink.h"
 
 namespace py = pybind11;
@@ -48,7 +49,7 @@ std::exception_ptr LibraryCall::run_locked(const std::function<void()> &f)
             if (python_error) return;
             const py::gil_scoped_acquire held;
             try {
-                progress(py::str(text.data(), text.size()));
+                progress(shown_text(text));
             } catch (py::error_already_set &e) {
                 // Raised again when the run has stopped.
                 pending = std::make_shared<py::error_already_set>(std::move(e));

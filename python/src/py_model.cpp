@@ -4,12 +4,16 @@
 
 #include <pybind11/stl.h>
 
+#include "py_arguments.h"
 #include "py_calculation.h"
 #include "py_library_call.h"
 #include "py_simulation.h"
+#include "py_text.h"
 #include "rel_exception.h"
+#include "rel_kept_model_text.h"
 #include "rel_node_parameters.h"
 #include "rel_types.h"
+#include "rel_xml_file.h"
 
 namespace py = pybind11;
 
@@ -21,6 +25,8 @@ rel::relBaseLight &ModelState::node(int id) const
     if (!n) throw py::key_error("the model has no node " + std::to_string(id));
     return *n;
 }
+
+std::string ModelState::current_text_e() const { return rel::model_text_keeping_e(*model, text); }
 
 std::unique_ptr<rel::relModelingLight> ModelState::copy_e() const
 {
@@ -41,40 +47,61 @@ void collect(const rel::relBaseLight &n, const ModelHandle &m, py::list &out)
 // The node of a number or a label (the first in pre-order with it).
 NodeView find_node(const ModelHandle &m, const py::object &key)
 {
-    if (py::isinstance<py::int_>(key)) {
-        const int id = key.cast<int>();
-        m->node(id);
-        return {m, id};
-    }
-    const std::string label = key.cast<std::string>();
+    const NodeKey k = node_key(key);
     std::function<const rel::relBaseLight *(const rel::relBaseLight &)> search =
         [&](const rel::relBaseLight &n) -> const rel::relBaseLight * {
-        if (n.label == label) return &n;
+        if (k.matches(n.index, n.label)) return &n;
         for (const rel::relBaseLight *c : n.children)
             if (const rel::relBaseLight *f = search(*c)) return f;
         return nullptr;
     };
     const rel::relBaseLight *n = search(m->model->root);
-    if (!n) throw py::key_error("the model has no node labelled \"" + label + "\"");
+    if (!n) throw py::key_error("the model has no " + k.named);
     return {m, n->index};
 }
 
-ModelHandle load(const std::string &path)
+ModelHandle load(const py::object &path)
 {
     auto m = std::make_shared<ModelState>();
+    const std::string name = path_argument(path, "path");
     LibraryCall().run([&] {
-        m->model->model_file = path;
-        m->model->load_model_e();
+        m->identity = rel::file_identity(name);
+        m->text = rel::relModelingLight::read_model_file_e(name);
+        m->model->model_file = name;
+        m->model->load_model_text_e(m->text);
     });
-    m->path = path;
+    m->path = name;
     return m;
 }
 
-ModelHandle from_xml(const std::string &text)
+ModelHandle from_xml(const py::object &text)
 {
+    if (!PyUnicode_Check(text.ptr()) && !PyBytes_Check(text.ptr()))
+        throw py::type_error("text must be the text of a model file (str or bytes), not " +
+                             py::type::handle_of(text).attr("__name__").cast<std::string>());
     auto m = std::make_shared<ModelState>();
-    LibraryCall().run([&] { m->model->load_model_text_e(text); });
+    m->text = PyBytes_Check(text.ptr()) ? text.cast<std::string>() : text_argument(text, "text");
+    LibraryCall().run([&] { m->model->load_model_text_e(m->text); });
     return m;
+}
+
+void save(ModelState &s, const py::object &path)
+{
+    const bool own_file = path.is_none();
+    // The file it came from is written as named; a name given gets ".xml" as the engine's names do.
+    const std::string name = own_file ? s.path : rel::xml_file_name(path_argument(path, "path"));
+    if (name.empty()) throw py::value_error("the model has no file yet: give save() a path");
+    LibraryCall().run([&] {
+        std::string written = rel::save_model_keeping_text_e(*s.model, s.text, name, own_file ? &s.identity : nullptr);
+        s.text = std::move(written);
+        s.path = s.model->model_file;
+        s.identity = rel::file_identity(s.path);
+    });
+}
+
+py::object os_path(const std::string &name)
+{
+    return py::module_::import("os").attr("fsdecode")(py::bytes(name));
 }
 
 double get_parameter(const NodeView &v, const std::string &name)
@@ -84,8 +111,9 @@ double get_parameter(const NodeView &v, const std::string &name)
     return value;
 }
 
-void set_parameter(const NodeView &v, const std::string &name, double value)
+void set_parameter(const NodeView &v, const std::string &name, const py::object &given_value)
 {
+    const double value = real_argument(given_value, name.c_str());
     rel::relBaseLight &n = v.model->node(v.id);
     LibraryCall().run([&] { rel::set_node_parameter_e(n, name, value); });
 }
@@ -103,7 +131,7 @@ void parameter_property(py::class_<NodeView> &c, const char *name, const char *d
     const std::string n = name;
     c.def_property(
         name, [n](const NodeView &v) { return get_parameter(v, n); },
-        [n](const NodeView &v, double value) { set_parameter(v, n, value); }, doc);
+        [n](const NodeView &v, const py::object &value) { set_parameter(v, n, value); }, doc);
 }
 
 }  // namespace
@@ -124,8 +152,10 @@ void register_model(py::module_ &m)
                 return n.parent ? py::object(py::int_(n.parent->index)) : py::object(py::none());
             },
             "The parent's number; None for the root.")
-        .def_property_readonly("label", [](const NodeView &v) { return v.model->node(v.id).label; },
-                               "The node's label.")
+        .def_property_readonly("label", [](const NodeView &v) { return shown_text(v.model->node(v.id).label); },
+                               "The node's label (bytes that are not UTF-8 shown as U+FFFD; see label_bytes).")
+        .def_property_readonly("label_bytes", [](const NodeView &v) { return py::bytes(v.model->node(v.id).label); },
+                               "The node's label as the model file holds it.")
         .def_property_readonly("kind", [](const NodeView &v) { return rel::rel_type_to_string(v.model->node(v.id).type); },
                                "\"element\", \"and\", \"or\" or \"vote\".")
         .def_property_readonly(
@@ -151,13 +181,21 @@ void register_model(py::module_ &m)
         .def_property_readonly(
             "parameter_names", [](const NodeView &v) { return rel::node_parameter_names(v.model->node(v.id)); },
             "The names this node's parameters go by, the law's first.")
-        .def("get", &get_parameter, py::arg("name"), "The value of a parameter by name (kestor.Error when the node has none of that name).")
-        .def("set", &set_parameter, py::arg("name"), py::arg("value"),
+        .def(
+            "get", [](const NodeView &v, const py::object &name) { return get_parameter(v, text_argument(name, "name")); },
+            py::arg("name"), "The value of a parameter by name (kestor.Error when the node has none of that name).")
+        .def(
+            "set",
+            [](const NodeView &v, const py::object &name, const py::object &value) {
+                set_parameter(v, text_argument(name, "name"), value);
+            },
+            py::arg("name"), py::arg("value"),
              "Sets a parameter by name, checked as the model file's reader and the calculation check it.\n"
              "A refused value raises kestor.Error (code 51) and leaves the model unchanged.")
         .def("__repr__", [](const NodeView &v) {
             const rel::relBaseLight &n = v.model->node(v.id);
-            return "<kestor.Node " + std::to_string(v.id) + " " + rel::rel_type_to_string(n.type) + " '" + n.label + "'>";
+            return shown_text("<kestor.Node " + std::to_string(v.id) + " " + rel::rel_type_to_string(n.type) + " '" +
+                              n.label + "'>");
         });
     parameter_property(node, "scale", "The scale (exp, weibull, gamma, rayleigh laws), hours.");
     parameter_property(node, "shape", "The shape (weibull and gamma laws).");
@@ -176,30 +214,28 @@ void register_model(py::module_ &m)
     model.def_static("load", &load, py::arg("path"),
                      "Reads a model file (kestor.Error when it cannot be read or is not a model).")
         .def_static("from_xml", &from_xml, py::arg("text"), "Reads a model from the text of a model file.")
+        .def("save", &save, py::arg("path") = py::none(),
+             "Writes the model file (\".xml\" appended to a name without it): the text the model was\n"
+             "read from with the model's changes written into it, so that comments, layout and every\n"
+             "value not changed stay as written. The old file is replaced in one step, never lost.\n"
+             "Without a path, the file the model was loaded from or last saved to; when someone changed\n"
+             "that file since, it is kept and the model goes beside it (kestor.Error 36 names it).")
         .def(
-            "save",
-            [](ModelState &s, py::object path) {
-                const std::string name = path.is_none() ? s.path : path.cast<std::string>();
-                if (name.empty()) throw py::value_error("the model has no file yet: give save() a path");
-                LibraryCall().run([&] {
-                    s.model->save_model_e(name);
-                    s.path = s.model->model_file;
-                });
-            },
-            py::arg("path") = py::none(),
-            "Writes the model file (\".xml\" appended to a name without it), as the engine's\n"
-            "write-back does: the old file is replaced in one step, never lost. Without a path,\n"
-            "the file the model was loaded from or last saved to.")
-        .def(
-            "to_xml",
-            [](ModelState &s) {
+            "to_xml", [](const ModelState &s) {
                 std::string text;
-                LibraryCall().run([&] { text = s.model->model_text_e(); });
-                return text;
+                LibraryCall().run([&] { text = s.current_text_e(); });
+                return shown_text(text);
             },
-            "The model as its file holds it.")
+            "The model as save() writes it (bytes that are not UTF-8 shown as U+FFFD; see to_xml_bytes).")
+        .def(
+            "to_xml_bytes", [](const ModelState &s) {
+                std::string text;
+                LibraryCall().run([&] { text = s.current_text_e(); });
+                return py::bytes(text);
+            },
+            "The model's file text as save() writes it, byte for byte.")
         .def_property_readonly(
-            "path", [](const ModelState &s) -> py::object { return s.path.empty() ? py::object(py::none()) : py::object(py::str(s.path)); },
+            "path", [](const ModelState &s) -> py::object { return s.path.empty() ? py::object(py::none()) : os_path(s.path); },
             "The model's file; None for a model read from a text and not saved.")
         .def_property_readonly(
             "nodes",
@@ -210,16 +246,16 @@ void register_model(py::module_ &m)
             },
             "Every node in pre-order (the root first), as the main report lists them.")
         .def("node", &find_node, py::arg("key"),
-             "The node of a number (int) or a label (str: the first node with it in pre-order);\n"
-             "KeyError when there is none.")
+             "The node of a number (int) or a label (str, or bytes as the file holds it: the first\n"
+             "node with it in pre-order); KeyError when there is none, TypeError for another key.")
         .def("__repr__", [](const ModelState &s) {
             std::function<int(const rel::relBaseLight &)> count = [&](const rel::relBaseLight &n) {
                 int k = 1;
                 for (const rel::relBaseLight *c : n.children) k += count(*c);
                 return k;
             };
-            return "<kestor.Model " + (s.path.empty() ? std::string("(from text)") : s.path) + ", " +
-                   std::to_string(count(s.model->root)) + " nodes>";
+            return shown_text("<kestor.Model " + (s.path.empty() ? std::string("(from text)") : s.path) + ", " +
+                              std::to_string(count(s.model->root)) + " nodes>");
         });
     register_calculation(m, model);
     register_simulation(m, model);

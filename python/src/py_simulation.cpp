@@ -1,5 +1,6 @@
 #include "py_simulation.h"
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,9 +8,11 @@
 
 #include <pybind11/stl.h>
 
+#include "py_arguments.h"
 #include "py_arrays.h"
 #include "py_calculation.h"
 #include "py_library_call.h"
+#include "py_text.h"
 #include "rel_model_run.h"
 #include "rel_monte_carlo.h"
 #include "rel_monte_carlo_figures.h"
@@ -33,14 +36,16 @@ struct SimulationResult {
     py::array_t<double> t, r, r_low, r_high, a, a_low, a_high;
 };
 
-SimulationResult simulate(const ModelHandle &m, long long runs, std::uint64_t seed, int threads, py::object end,
-                          double step, double start, const std::string &calc, py::object operation,
+SimulationResult simulate(const ModelHandle &m, const py::object &runs, const py::object &seed_value, py::object threads,
+                          py::object end, py::object step, py::object start, py::object calc, py::object operation,
                           py::object auto_level, py::object progress)
 {
-    rel::relRunSettings s = run_settings(*m, {std::move(end), step, start, calc, std::move(operation), threads,
-                                              std::move(auto_level), "fast"});
+    rel::relRunSettings s = run_settings(*m, {std::move(end), std::move(step), std::move(start), std::move(calc),
+                                              std::move(operation), std::move(threads), std::move(auto_level),
+                                              py::str("fast")});
+    const std::uint64_t seed = unsigned_argument(seed_value, "seed");
     s.monte_carlo = true;
-    s.mc_runs = runs;
+    s.mc_runs = whole_argument(runs, "runs", LLONG_MIN, LLONG_MAX);
     s.mc_seed = seed;
     std::optional<rel::relMonteCarloOutcome> outcome;
     LibraryCall(std::move(progress)).run([&] {
@@ -67,7 +72,7 @@ SimulationResult simulate(const ModelHandle &m, long long runs, std::uint64_t se
     for (const rel::relMcElementFigures &e : rel::monte_carlo_elements(outcome->structure, outcome->grid, outcome->tally)) {
         py::dict d;
         d["id"] = e.index;
-        d["label"] = e.label;
+        d["label"] = shown_text(e.label);
         d["spare_parts"] = e.spare_parts;
         d["repairs"] = e.repairs;
         d["parts_used"] = e.parts_used;

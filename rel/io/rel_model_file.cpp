@@ -27,9 +27,14 @@ std::string with_xml_hint(const std::string &name)
 
 }  // namespace
 
+std::string relModelingLight::read_model_file_e(const std::string &file_name)
+{
+    return read_input_file_e(file_name, "model file", "a", with_xml_hint);
+}
+
 void relModelingLight::load_model_e()
 {
-    load_model_text_e(read_input_file_e(model_file, "model file", "a", with_xml_hint));
+    load_model_text_e(read_model_file_e(model_file));
 }
 
 void relModelingLight::load_model_text_e(const std::string &text)

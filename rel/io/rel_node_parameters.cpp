@@ -90,9 +90,17 @@ void set_node_parameter_e(relBaseLight &node, const std::string &name, double va
         }
         return;
     }
+    // The value as the model file's reader would read it back from the file;
+    // one that a file cannot hold is refused as the user gave it, not as the
+    // 0 or inf it would become.
+    const double as_read = xml_text_to_real(real_to_xml_text(value).c_str());
+    if (std::isfinite(value) && ((value != 0 && as_read == 0) || !std::isfinite(as_read)))
+        throw relException(relError::invalid_parameter,
+                           "Element [" + std::to_string(node.index) + "] " + node.label + ": " + name + " " +
+                               shortest_number_text(value) +
+                               " is beyond what a model file holds (numbers of magnitude 1.4e-45 to 3.4028235e+38, or 0)");
     const double old = *f.real;
-    // The value as the model file's reader would read it back from the file.
-    *f.real = xml_text_to_real(real_to_xml_text(value).c_str());
+    *f.real = as_read;
     try {
         check_tree_parameters(node);
     } catch (...) {

@@ -25,7 +25,8 @@ double node_parameter_e(const relBaseLight &node, const std::string &name);
 /// precision, a count to an integer), then checks the node as a calculation
 /// would (rel_parameter_check.h). Throws relException invalid_parameter for
 /// an unknown name, a count that is not a whole number in the range of the
-/// file's integers, or a value the check refuses; the node is then unchanged.
+/// file's integers, a finite real that the file would read back as 0 or inf
+/// (named as given), or a value the check refuses; the node is then unchanged.
 void set_node_parameter_e(relBaseLight &node, const std::string &name, double value);
 
 }  // namespace rel

@@ -1,10 +1,9 @@
 #include "rel_write_back.h"
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -12,6 +11,7 @@
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
 #include "rel_xml_file.h"
+#include "rel_xml_text_edits.h"
 
 namespace rel {
 
@@ -25,7 +25,7 @@ namespace {
 bool is_group(const pugi::xml_node &n)
 {
     const char *type = n.attribute("type").value();
-    return std::strcmp(type, "and") == 0 || std::strcmp(type, "or") == 0;
+    return std::strcmp(type, "and") == 0 || std::strcmp(type, "or") == 0 || std::strcmp(type, "vote") == 0;
 }
 
 // The "element" nodes in the order the loader numbers them: the top one, then
@@ -37,53 +37,8 @@ void number_elements(const pugi::xml_node &n, std::vector<pugi::xml_node> &out)
     for (pugi::xml_node child : n.children("element")) number_elements(child, out);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Where the attributes of one start tag stand in the text: for each name the
-// span of its value (between the quotes) and the end of the whole attribute.
-struct TagAttributes {
-    struct Span {
-        std::size_t value_begin, value_end, end;
-    };
-    std::map<std::string, Span> spans;
-    std::size_t after_name = 0;
-};
-
-TagAttributes scan_tag(const std::string &text, std::size_t name_at, const std::string &file)
-{
-    TagAttributes tag;
-    std::size_t p = name_at;
-    while (p < text.size() && !is_blank(text[p]) && text[p] != '>' && text[p] != '/') ++p;
-    tag.after_name = p;
-    for (;;) {
-        while (p < text.size() && is_blank(text[p])) ++p;
-        if (p >= text.size()) fail(file, "a start tag has no end");
-        if (text[p] == '>' || text[p] == '/') return tag;
-        const std::size_t name_begin = p;
-        while (p < text.size() && text[p] != '=' && !is_blank(text[p])) ++p;
-        const std::string name = text.substr(name_begin, p - name_begin);
-        while (p < text.size() && is_blank(text[p])) ++p;
-        if (p >= text.size() || text[p] != '=') fail(file, "an attribute without a value");
-        ++p;
-        while (p < text.size() && is_blank(text[p])) ++p;
-        if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) fail(file, "an attribute value without quotes");
-        const char quote = text[p++];
-        const std::size_t value_begin = p;
-        p = text.find(quote, p);
-        if (p == std::string::npos) fail(file, "an attribute value has no end");
-        tag.spans[name] = {value_begin, p, p + 1};
-        ++p;
-    }
-}
-
-// One change of the text: the span [at, at + length) becomes replacement.
-struct Edit {
-    std::size_t at, length;
-    std::string replacement;
-};
-
 void plan_edits(const relBaseLight &node, const std::vector<pugi::xml_node> &elements, const std::string &text,
-                const std::string &file, std::vector<Edit> &edits)
+                const std::string &file, std::vector<relTextEdit> &edits)
 {
     // Only where the file itself carries the counts: elsewhere the loader
     // ignores them, so the document keeps whatever the user wrote there.
@@ -91,7 +46,7 @@ void plan_edits(const relBaseLight &node, const std::vector<pugi::xml_node> &ele
         if (node.index < 0 || static_cast<std::size_t>(node.index) >= elements.size())
             fail(file, "element [" + std::to_string(node.index) + "] is not in the file");
         const auto name_at = static_cast<std::size_t>(elements[static_cast<std::size_t>(node.index)].offset_debug());
-        const TagAttributes tag = scan_tag(text, name_at, file);
+        const relTagAttributes tag = scan_start_tag(text, name_at, file);
         const auto set = [&](const char *name, int value, std::size_t insert_at) {
             const auto found = tag.spans.find(name);
             if (found != tag.spans.end()) {
@@ -129,15 +84,11 @@ void write_back_spare_parts_e(const relModelingLight &model, const relFileIdenti
     std::vector<pugi::xml_node> elements;
     if (pugi::xml_node top = doc.child("element")) number_elements(top, elements);
 
-    std::vector<Edit> edits;
+    std::vector<relTextEdit> edits;
     plan_edits(model.root, elements, text, file, edits);
     // Counts filled only where the file does not carry them: it stays as it is.
     if (edits.empty()) return;
-    // Applied from the end backwards, so that earlier offsets stay valid; of
-    // two insertions at one place the later planned goes in first and so
-    // stands after the earlier one.
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
-    for (auto it = edits.rbegin(); it != edits.rend(); ++it) text.replace(it->at, it->length, it->replacement);
+    apply_text_edits(text, std::move(edits));
     save_file_safely_e(file, text, &as_read);
 }
 

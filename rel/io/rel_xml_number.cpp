@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "rel_exception.h"
+#include "rel_parameter_check.h"
 
 namespace rel {
 
@@ -61,12 +62,9 @@ bool xml_text_to_decimal(std::string_view text, double &v)
 
 std::string real_to_xml_text(double v)
 {
+    if (std::isfinite(v)) return model_number_text(v);
     char buf[64];
-    // Values read from files are single precision: their shortest single
-    // precision form reads back as the same value; any other value gets the
-    // shortest form of the double.
-    const float f = static_cast<float>(v);
-    const auto r = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
     return std::string(buf, r.ptr);
 }
 

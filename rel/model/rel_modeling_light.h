@@ -32,6 +32,9 @@ public:
 
     // Model files (rel_model_file.cpp).
     void load_model_e();
+    /// The bytes of a model file as load_model_e reads them, with its refusals
+    /// (a directory, a FIFO, an unreadable file: relException 35).
+    static std::string read_model_file_e(const std::string &file_name);
     /// Reads the model from the text of a model file held in memory, as
     /// load_model_e reads it from model_file (which only names it in errors).
     void load_model_text_e(const std::string &text);

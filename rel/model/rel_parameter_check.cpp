@@ -18,12 +18,21 @@ std::string shortest_number_text(double v)
     return std::string(text, r.ptr);
 }
 
+std::string model_number_text(double v)
+{
+    const auto f = static_cast<float>(v);
+    if (!std::isfinite(v) || static_cast<double>(f) != v) return shortest_number_text(v);
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, f);
+    return std::string(text, r.ptr);
+}
+
 namespace {
 
 [[noreturn]] void refuse(const relBaseLight &e, const std::string &what, double value)
 {
     throw relException(relError::invalid_parameter, "Element [" + std::to_string(e.index) + "] " + e.label + ": " +
-                                                        what + " (found " + shortest_number_text(value) + ")");
+                                                        what + " (found " + model_number_text(value) + ")");
 }
 
 void positive(const relBaseLight &e, const char *field, double v)
@@ -139,7 +148,7 @@ void check_model_parameters(const relModelingLight &model)
                 throw relException(relError::invalid_parameter,
                                    "Maintenance system " + std::to_string(m->id) + " " + m->label + ": " + field +
                                        (std::isfinite(v) ? " must not be negative" : " is not a finite number") +
-                                       " (found " + shortest_number_text(v) + ")");
+                                       " (found " + model_number_text(v) + ")");
         }
     }
     // A report time is a time of the calculation like any grid point: finite and not before 0.
@@ -147,7 +156,7 @@ void check_model_parameters(const relModelingLight &model)
         const char *fault = !std::isfinite(p->time) ? "is not a finite number" : p->time < 0 ? "must not be negative" : nullptr;
         if (fault)
             throw relException(relError::invalid_parameter, "Report parameter " + p->label + ": time " + fault +
-                                                                " (found " + shortest_number_text(p->time) + ")");
+                                                                " (found " + model_number_text(p->time) + ")");
     }
 }
 

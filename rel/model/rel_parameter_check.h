@@ -25,5 +25,10 @@ void check_voting(const relBaseLight &e);
 
 /// The shortest text that reads back as the same double ("-5000", "0.1", "nan").
 std::string shortest_number_text(double v);
+/// A figure of a model as its file holds it: a value that is exactly a single
+/// precision number (every real read from a file) in the shortest text that
+/// reads back as that number ("0.1", not its double's "0.10000000149011612");
+/// any other value as shortest_number_text.
+std::string model_number_text(double v);
 
 }  // namespace rel

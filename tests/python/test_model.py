@@ -54,7 +54,8 @@ def test_node_by_id_or_label_and_parameter_set():
     [
         ("Valve", "scale", -5, "Element [4] Valve: scale must be greater than 0 (found -5)"),
         ("Valve", "scale", float("nan"), "Element [4] Valve: scale is not a finite number (found nan)"),
-        ("Valve", "scale", 1e300, "Element [4] Valve: scale is not a finite number (found inf)"),
+        ("Valve", "scale", 1e300, "Element [4] Valve: scale 1e+300 is beyond what a model file holds (numbers of "
+                                  "magnitude 1.4e-45 to 3.4028235e+38, or 0)"),
         ("Valve", "repair_time", -1, "Element [4] Valve: repair time must not be negative (found -1)"),
         ("Valve", "count", 1.5, "Element [4] Valve: count must be a whole number (found 1.5)"),
         ("Valve", "shape", 2, 'Element [4] Valve has no parameter "shape" (its parameters: scale, count, '

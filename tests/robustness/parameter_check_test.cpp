@@ -72,6 +72,9 @@ TEST(ParameterCheck, RefusesWhatTheLawOrFigureUses)
         {model_with(R"(distr="normal" med="300" dev="0")"), "Element [1] Motor: deviation must be greater than 0 (found 0)"},
         {model_with(R"(distr="rayleigh" med="0.25" dev="-7")"), ""},
         {model_with(R"(distr="rayleigh" med="-0.25" dev="1")"), "Element [1] Motor: scale must be greater than 0 (found -0.25)"},
+        // A real is read to single precision and shown as written, not as the double it became.
+        {model_with(R"(distr="exp" med="-0.1" dev="0")"), "Element [1] Motor: scale must be greater than 0 (found -0.1)"},
+        {model_with(R"(distr="weibull" med="100" dev="-3.3")"), "Element [1] Motor: shape must be greater than 0 (found -3.3)"},
         {model_with(R"(distr="exp" med="100" dev="0")", R"(count_or="-3")"), ""},  // counts of 0 or below have results
         {model_with(R"(distr="exp" med="100" dev="0")", "", "720", "-1"),
          "Element [1] Motor: maintenance system 1 detect must not be negative (found -1)"},
@@ -98,6 +101,8 @@ TEST(ParameterCheck, RefusesWhatTheLawOrFigureUses)
         // Report times.
         {R"x(<print><item pt="-5" label="P(past)"/></print>)x" + model_with(R"(distr="exp" med="100" dev="0")"),
          "Report parameter P(past): time must not be negative (found -5)"},
+        {R"x(<print><item pt="-0.7" label="P(past)"/></print>)x" + model_with(R"(distr="exp" med="100" dev="0")"),
+         "Report parameter P(past): time must not be negative (found -0.7)"},
         {R"(<print><item kogt="-0.5"/></print>)" + model_with(R"(distr="weibull" med="100" dev="2")"),
          "Report parameter K\xD0\xBE" "af(-0.5): time must not be negative (found -0.5)"},
         {R"(<print><item pt="0"/><item kogt="720"/></print>)" + model_with(R"(distr="weibull" med="100" dev="2")"), ""},

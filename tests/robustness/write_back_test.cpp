@@ -99,6 +99,32 @@ TEST(WriteBack, ChangesOnlyTheFilledCountsAndKeepsEverythingElse)
     EXPECT_EQ(read_file(dir.file("p.xml")), saved);
 }
 
+TEST(WriteBack, FindsAnElementAfterAVoteGroup)
+{
+    // The loader numbers a vote group's children as any group's: the pump is element 5.
+    const std::string voted = R"(<maint><item id="1" label="Crew" interval="720" detect="1" coming="2" supply="48"/></maint>
+<element type="or" label="Root">
+  <element type="vote" label="Trio" k="2">
+    <element type="element" label="A"><fail distr="weibull" med="5000" dev="2"/></element>
+    <element type="element" label="B"><fail distr="weibull" med="5000" dev="2"/></element>
+    <element type="element" label="C"><fail distr="weibull" med="5000" dev="2"/></element>
+  </element>
+  <element type="element" label="Pump" count_or="1">
+    <fail distr="exp" med="12.345678" dev="0" />
+    <maint id="1" repair_time="0.3333333"/>
+  </element>
+</element>
+)";
+    ScratchDir dir;
+    write_file(dir.file("v.xml"), voted);
+    const kestor_test::ProgramResult r = kestor(dir, {"--model=v.xml", "-w"});
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string saved = read_file(dir.file("v.xml"));
+    EXPECT_EQ(without_spare_counts(saved), voted);
+    EXPECT_TRUE(std::regex_search(saved, std::regex(R"(<element type="element" exp_or_spta="[1-9][0-9]*" min_spta="[0-9]+" label="Pump")")))
+        << saved;
+}
+
 TEST(WriteBack, WritesExactlyTheFileThatWasRead)
 {
     for (const char *name : {"plant", "Plant.XML"}) {
