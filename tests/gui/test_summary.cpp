@@ -141,6 +141,7 @@ TEST_F(SummaryTest, ALabelShapesNoFigureOnAnyResultsPage)
     struct Shown {
         std::vector<Line> summary;
         std::vector<rel::ReportTable> tables;
+        std::vector<rel::ReportTable> element_tables;  ///< the system's element file: rows, summary
         std::vector<double> t, p;
     };
     const auto calculate = [&](const char *name) {
@@ -157,6 +158,9 @@ TEST_F(SummaryTest, ALabelShapesNoFigureOnAnyResultsPage)
         EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
         shown.summary = s.lines();
         shown.tables = f.results->main_report_table->tables();
+        f.model_tree->UnselectAll();
+        f.model_tree->SelectItem(f.model_tree->GetRootItem());
+        shown.element_tables = f.results->report_table->tables();
         c.set_quantity(rel::ReportQuantity::p);
         c.show_node(0, false);
         if (c.plot->picture().series.size() == 1) {
@@ -200,6 +204,16 @@ TEST_F(SummaryTest, ALabelShapesNoFigureOnAnyResultsPage)
                 else
                     EXPECT_EQ(row[k], plain_row[k]) << feed.tables[t].title << " row " << r << " cell " << k;
             }
+        }
+    }
+    // The system's element file on the Report page: its rows, and its summary but the label.
+    ASSERT_EQ(feed.element_tables.size(), 2u);
+    ASSERT_EQ(plain.element_tables.size(), 2u);
+    EXPECT_EQ(feed.element_tables[0].rows, plain.element_tables[0].rows);
+    ASSERT_EQ(feed.element_tables[1].rows.size(), plain.element_tables[1].rows.size());
+    for (std::size_t r = 0; r < feed.element_tables[1].rows.size(); ++r) {
+        if (plain.element_tables[1].rows[r].at(0) != "Label") {
+            EXPECT_EQ(feed.element_tables[1].rows[r], plain.element_tables[1].rows[r]) << r;
         }
     }
     // The system's curve: the grid's points, none of the label's.
