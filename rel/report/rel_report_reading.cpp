@@ -130,10 +130,6 @@ const ReportLabels::Node &node_labels(const ReportLabels &labels, int index)
     return it->second;
 }
 
-}  // namespace
-
-namespace {
-
 void add_node_labels(const relBaseLight &node, ReportLabels &labels)
 {
     ReportLabels::Node &n = labels.nodes[node.index];
