@@ -72,12 +72,14 @@ CurvesPage::CurvesPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
     update();
 }
 
-void CurvesPage::set_run(const std::string &file, const std::string &sep, const std::vector<Node> &run_nodes)
+void CurvesPage::set_run(const std::string &file, const std::string &sep, const std::vector<Node> &run_nodes,
+                         const rel::ReportLabels &run_labels)
 {
     const std::vector<int> before = shown_nodes();
     model_file = file;
     separator = sep;
     nodes = run_nodes;
+    labels = run_labels;
     reports.clear();
     node_list->Clear();
     for (const Node &n : nodes) {
@@ -151,13 +153,16 @@ void CurvesPage::add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPic
             r->rows, rel::ReportQuantity::p, rel::node_curve_name(nodes.front().first, nodes.front().second) + ": P(t), calculated"));
 }
 
-const rel::ElementReport *CurvesPage::report(int index)
+const rel::ElementReport *CurvesPage::report(int index, wxString *why)
 {
     if (auto it = reports.find(index); it != reports.end()) return &it->second;
+    const std::string file = rel::element_report_name(model_file, index);
+    const std::optional<std::string> text = rel::file_text(file);
+    if (!text) return nullptr;
     try {
-        return &reports.emplace(index, rel::read_element_report(rel::element_report_name(model_file, index), separator))
-                    .first->second;
-    } catch (const rel::relException &) {
+        return &reports.emplace(index, rel::parse_element_report(*text, separator, labels, index)).first->second;
+    } catch (const rel::relException &e) {
+        if (why) *why = from_utf8(file + ": " + e.getmessage());
         return nullptr;
     }
 }
@@ -196,9 +201,12 @@ void CurvesPage::update()
         for (unsigned i = 0; i < node_list->GetCount() && !monte_carlo; ++i) {
             if (!node_list->IsChecked(i)) continue;
             const std::string name = rel::node_curve_name(nodes[i].first, nodes[i].second);
-            const rel::ElementReport *r = report(nodes[i].first);
+            wxString why;
+            const rel::ElementReport *r = report(nodes[i].first, &why);
             if (!r) {
-                message += (message.empty() ? "" : "  ") + wxString::Format(_("No report file for %s."), from_utf8(name));
+                message += (message.empty() ? "" : "  ") +
+                           (why.empty() ? wxString::Format(_("No report file for %s."), from_utf8(name))
+                                        : wxString::Format(_("No curve for %s: %s"), from_utf8(name), why));
                 continue;
             }
             picture.series.push_back(rel::report_curve(r->rows, quantity, name));

@@ -27,9 +27,11 @@ public:
     /// A node of the calculated model: its number and label.
     using Node = std::pair<int, std::string>;
     /// The reports of a run: the model file they sit beside, their column
-    /// separator and the nodes that have an element file. Shows the curves of
-    /// the nodes chosen before that are still in the run.
-    void set_run(const std::string &model_file, const std::string &separator, const std::vector<Node> &nodes);
+    /// separator, the nodes that have an element file and the labels of the
+    /// model they were written for. Shows the curves of the nodes chosen
+    /// before that are still in the run.
+    void set_run(const std::string &model_file, const std::string &separator, const std::vector<Node> &nodes,
+                 const rel::ReportLabels &labels);
     /// Shows this node's curve; with `add` the curves shown stay as well.
     void show_node(int index, bool add);
     /// Adds or removes a node's curve (the node list's check boxes).
@@ -59,12 +61,14 @@ private:
     void update();
     /// The simulation's R(t) or A(t) with its bounds into picture; message says when there is no report.
     void add_monte_carlo_curves(rel::MonteCarloCurve which, rel::PlotPicture &picture, wxString &message);
-    /// The element file of a node, read once per run; null when it cannot be read.
-    const rel::ElementReport *report(int index);
+    /// The element file of a node, read once per run; null when it cannot be
+    /// read, with the reason in `why`.
+    const rel::ElementReport *report(int index, wxString *why = nullptr);
 
     std::string model_file;
     std::string separator;
     std::vector<Node> nodes;
+    rel::ReportLabels labels;
     std::map<int, rel::ElementReport> reports;
     std::vector<int> unreadable;
     ResultsState state = ResultsState::ok;

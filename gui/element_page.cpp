@@ -240,10 +240,10 @@ void ElementPage::show_element(rel::relBaseLight *e)
 
     const wxString report = from_utf8(rel::element_report_name(doc.model.model_file, e->index));
     if (wxFileName::FileExists(report)) {
-        if (!doc.edited()) results.show_report_file(w.report_text, report);
+        if (!doc.edited()) results.show_report_file(w.report_text, report, e->index);
         w.status_bar->SetStatusText(wxString::Format(_("Element report file: %s"), report), 0);
     } else {
-        results.show_report_file(w.report_text, report);
+        results.show_report_file(w.report_text, report, e->index);
         w.status_bar->SetStatusText(wxString::Format(_("Element report file not found: %s"), report), 0);
     }
     shown_fields = page_fields();

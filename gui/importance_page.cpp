@@ -239,6 +239,8 @@ void ImportancePage::run_ended()
         user_dialogs().message(run_command, _("Calculation run fail(system)"), wxOK, &w);
         return;
     }
+    // The run wrote every report again, from the model file: the model shown when it was not changed since.
+    if (!doc.edited()) run.report_labels = rel::report_labels(doc.model);
     try {
         show_report(run_report);
         if (run_at_end) keep_end_time_rows();
@@ -266,7 +268,7 @@ void ImportancePage::keep_end_time_rows()
     // The end of the grid the run found, as its main report gives it.
     double end_time = -1;
     const std::string text = rel::file_text(rel::main_report_name(doc.model.model_file)).value_or("");
-    for (const rel::ReportTable &t : rel::main_report_tables(text, options.report_separator()))
+    for (const rel::ReportTable &t : rel::main_report_tables(text, options.report_separator(), run.report_labels))
         for (const std::vector<std::string> &row : t.rows)
             if (t.title == "Settings" && row.size() >= 2 && row[0] == "End")
                 end_time = rel::report_number(row[1]).value_or(-1);

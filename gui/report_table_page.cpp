@@ -13,6 +13,7 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include "rel_exception.h"
 #include "table_text.h"
 #include "text_values.h"
 #include "user_dialogs.h"
@@ -56,6 +57,11 @@ bool cell_less(const std::string &a, const std::string &b)
 }  // namespace
 
 wxColour not_reached_colour() { return wxColour(178, 34, 34); }
+
+wxString out_of_date_notice()
+{
+    return _("The model has changed since this report was written: calculate again for current results.") + "\n\n";
+}
 
 /// One report table as the grid sees it, rows in the order chosen by sorting.
 class ReportGridTable : public wxGridTableBase {
@@ -123,8 +129,10 @@ private:
     std::size_t columns = 0;
 };
 
-ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<std::string()> sep)
-    : wxPanel(text_ctrl->GetParent(), wxID_ANY), text(text_ctrl), kind(k), separator(std::move(sep)), table(nullptr)
+ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<std::string()> sep,
+                                 std::function<const rel::ReportLabels &()> report_labels)
+    : wxPanel(text_ctrl->GetParent(), wxID_ANY), text(text_ctrl), kind(k), separator(std::move(sep)),
+      labels(std::move(report_labels)), table(nullptr)
 {
     wxSizer *parent_sizer = text->GetContainingSizer();
     auto *sizer = new wxBoxSizer(wxVERTICAL);
@@ -190,17 +198,29 @@ ReportTablePage::ReportTablePage(wxTextCtrl *text_ctrl, Kind k, std::function<st
 
 void ReportTablePage::refresh()
 {
-    const std::string content(text->GetValue().utf8_str());
+    std::string content(text->GetValue().utf8_str());
+    // The tables are the report's alone.
+    const std::string notice(out_of_date_notice().utf8_str());
+    if (content.starts_with(notice)) content.erase(0, notice.size());
     const std::string sep = separator();
     const wxString shown = table_choice->GetStringSelection();
     parsed.clear();
-    if (kind == Kind::main_report) {
-        parsed = rel::main_report_tables(content, sep);
-    } else if (!content.empty()) {
-        rel::ElementReport r = rel::parse_element_report(content, sep);
-        parsed.push_back(std::move(r.rows));
-        parsed.push_back(std::move(r.summary));
+    problem.clear();
+    try {
+        if (content.empty()) {
+        } else if (kind == Kind::main_report) {
+            parsed = rel::main_report_tables(content, sep, labels());
+        } else {
+            rel::ElementReport r = rel::parse_element_report(content, sep, labels(), element_index);
+            parsed.push_back(std::move(r.rows));
+            parsed.push_back(std::move(r.summary));
+        }
+    } catch (const rel::relException &e) {
+        // Cells read past a label that is not the model's could be any text: no tables.
+        parsed.clear();
+        problem = from_utf8(e.getmessage());
     }
+    show_state();
     table_choice->Clear();
     for (const rel::ReportTable &t : parsed) table_choice->Append(from_utf8(t.title));
     int position = table_choice->FindString(shown);
@@ -213,17 +233,24 @@ void ReportTablePage::refresh()
     table_choice->Enable(any);
 }
 
-void ReportTablePage::set_results_state(ResultsState state)
+void ReportTablePage::set_results_state(ResultsState shown)
 {
+    state = shown;
+    show_state();
+}
+
+void ReportTablePage::show_state()
+{
+    wxString words;
     switch (state) {
     case ResultsState::none:
-    case ResultsState::ok: state_text->SetLabel(wxEmptyString); break;
-    case ResultsState::failed: state_text->SetLabel(_("The last calculation failed.")); break;
-    case ResultsState::cancelled: state_text->SetLabel(_("Cancelled: the reports are incomplete.")); break;
-    case ResultsState::out_of_date:
-        state_text->SetLabel(_("Out of date: the model changed after the calculation"));
-        break;
+    case ResultsState::ok: break;
+    case ResultsState::failed: words = _("The last calculation failed."); break;
+    case ResultsState::cancelled: words = _("Cancelled: the reports are incomplete."); break;
+    case ResultsState::out_of_date: words = _("Out of date: the model changed after the calculation"); break;
     }
+    if (!problem.empty()) words += (words.empty() ? "" : "  ") + wxString::Format(_("No tables: %s"), problem);
+    state_text->SetLabel(words);
     Layout();
 }
 

@@ -24,14 +24,19 @@ class ReportGridTable;
 /// The text colour of a figure the run did not reach (a lower bound).
 wxColour not_reached_colour();
 
+/// The paragraph put before the text of a report the model has changed since.
+wxString out_of_date_notice();
+
 class ReportTablePage : public wxPanel {
 public:
     enum class Kind { main_report, element_file };
 
     /// Builds the page in the place of `text` in its parent's sizer; the text
     /// control moves into the page, which follows every change of its text.
-    /// `separator` gives the column separator of the reports shown.
-    ReportTablePage(wxTextCtrl *text, Kind kind, std::function<std::string()> separator);
+    /// `separator` gives the column separator of the reports shown, `labels`
+    /// the labels of the model they were written for.
+    ReportTablePage(wxTextCtrl *text, Kind kind, std::function<std::string()> separator,
+                    std::function<const rel::ReportLabels &()> labels);
 
     /// Marks the tables as out of date, or as left from before a failed run.
     void set_results_state(ResultsState state);
@@ -61,6 +66,8 @@ public:
     void export_csv();
     /// The file name the export dialog offers, without its extension.
     wxString export_name = "table";
+    /// The number of the node whose element file the text holds.
+    int element_index = -1;
 
     wxChoice *table_choice;
     wxToggleButton *text_button;
@@ -75,8 +82,14 @@ private:
     void OnGridMotion(wxMouseEvent &e);
     void OnHeaderMotion(wxMouseEvent &e);
 
+    /// The state's words and why the text gives no tables.
+    void show_state();
+
     Kind kind;
     std::function<std::string()> separator;
+    std::function<const rel::ReportLabels &()> labels;
+    ResultsState state = ResultsState::none;
+    wxString problem;
     std::vector<rel::ReportTable> parsed;
     ReportGridTable *table;  ///< owned by the grid
 };

@@ -31,10 +31,11 @@ ResultsPages::ResultsPages(MainFrameBaseClass &widgets, ModelDocument &document,
 
     // The text controls stay the ones the rest of the window fills; the table
     // pages follow their text.
+    const auto labels = [this]() -> const rel::ReportLabels & { return run.report_labels; };
     main_report_table = new ReportTablePage(w.main_report_text, ReportTablePage::Kind::main_report,
-                                            [this] { return options.report_separator(); });
+                                            [this] { return options.report_separator(); }, labels);
     report_table = new ReportTablePage(w.report_text, ReportTablePage::Kind::element_file,
-                                       [this] { return options.report_separator(); });
+                                       [this] { return options.report_separator(); }, labels);
     for (wxTextCtrl *text : {w.main_report_text, w.report_text}) text->SetEditable(false);
 
     // The Summary page comes first of the results pages: the answers before
@@ -62,9 +63,11 @@ void ResultsPages::show_run_results(bool succeeded)
                                                                         : ResultsState::failed);
         return;
     }
+    // The reports are read with the labels of the model they were written for.
+    run.report_labels = rel::report_labels(doc.model);
     std::vector<CurvesPage::Node> nodes;
     list_nodes(doc.model.root, nodes);
-    curves_page->set_run(doc.model.model_file, options.report_separator(), nodes);
+    curves_page->set_run(doc.model.model_file, options.report_separator(), nodes, run.report_labels);
     rel::relBaseLight *selected = selected_element(w.model_tree);
     if (curves_page->shown_nodes().empty() && selected) curves_page->show_node(selected->index, false);
     set_results_state(ResultsState::ok);
@@ -89,6 +92,7 @@ void ResultsPages::refresh_summary()
     source.state = run.results_state;
     source.separator = options.report_separator();
     source.root = &doc.model.root;
+    source.labels = &run.report_labels;
     if (run.results_state != ResultsState::none) source.model_file = doc.model.model_file;
     switch (run.results_state) {
     case ResultsState::none:
@@ -120,8 +124,9 @@ void ResultsPages::show_selected_curve(rel::relBaseLight *e)
     if (curves_page && e) curves_page->show_node(e->index, wxGetKeyState(WXK_CONTROL));
 }
 
-void ResultsPages::show_report_file(wxTextCtrl *text, const wxString &file_name)
+void ResultsPages::show_report_file(wxTextCtrl *text, const wxString &file_name, int node)
 {
+    if (text == w.report_text) report_table->element_index = node;
     if (run.results_state == ResultsState::failed) {
         text->ChangeValue(wxString::Format(_("The last calculation failed: %s"), run.results_problem));
         return;
@@ -135,17 +140,15 @@ void ResultsPages::show_report_file(wxTextCtrl *text, const wxString &file_name)
         return;
     }
     text->LoadFile(file_name);
-    if (run.results_state == ResultsState::out_of_date)
-        text->SetValue(_("The model has changed since this report was written: calculate again for current "
-                         "results.") +
-                       "\n\n" + text->GetValue());
+    if (run.results_state == ResultsState::out_of_date) text->SetValue(out_of_date_notice() + text->GetValue());
 }
 
 void ResultsPages::show_reports()
 {
     show_report_file(w.main_report_text, from_utf8(rel::main_report_name(doc.model.model_file)));
     if (rel::relBaseLight *selected = selected_element(w.model_tree))
-        show_report_file(w.report_text, from_utf8(rel::element_report_name(doc.model.model_file, selected->index)));
+        show_report_file(w.report_text, from_utf8(rel::element_report_name(doc.model.model_file, selected->index)),
+                         selected->index);
 }
 
 void ResultsPages::clear_reports()
@@ -167,10 +170,13 @@ void ResultsPages::show_model_reports()
                                     wxFileName(from_utf8(file)).GetModificationTime()
                                 ? ResultsState::out_of_date
                                 : ResultsState::ok;
+    // Reports beside the file are read with the labels of the model it holds:
+    // reports written for another model are refused where a label differs.
+    run.report_labels = rel::report_labels(doc.model);
     std::vector<CurvesPage::Node> nodes;
     if (run.results_state != ResultsState::none) list_nodes(doc.model.root, nodes);
     curves_page->set_run(run.results_state == ResultsState::none ? std::string() : file, options.report_separator(),
-                         nodes);
+                         nodes, run.report_labels);
     set_results_state(run.results_state);
     clear_reports();
     if (run.results_state != ResultsState::none) show_report_file(w.main_report_text, main_report);

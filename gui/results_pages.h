@@ -29,8 +29,9 @@ public:
     void set_results_state(ResultsState state);
     /// Shows the curve of the node selected in the model tree (Ctrl held: beside the others).
     void show_selected_curve(rel::relBaseLight *e);
-    /// Shows a report file on a report page as the state of the reports allows.
-    void show_report_file(wxTextCtrl *text, const wxString &file_name);
+    /// Shows a report file on a report page as the state of the reports
+    /// allows; `node`: the node whose element file it is.
+    void show_report_file(wxTextCtrl *text, const wxString &file_name, int node = -1);
     /// The main report and the selected node's element file, as the run left them.
     void show_reports();
     /// Empties both report pages.

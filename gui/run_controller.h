@@ -14,6 +14,7 @@
 
 #include "engine_process.h"
 #include "engine_progress.h"
+#include "rel_report_reading.h"
 #include "results_state.h"
 
 class RunController : public wxEvtHandler {
@@ -60,6 +61,10 @@ public:
     /// What the report pages show, compared with the model.
     ResultsState results_state = ResultsState::none;
     wxString results_problem;  ///< why the last calculation failed
+    /// The labels of the model the reports were written for, as it was when
+    /// they were: every page reads the reports with them, whatever the model
+    /// became since.
+    rel::ReportLabels report_labels;
 
 private:
     void OnTimer(wxTimerEvent &event);

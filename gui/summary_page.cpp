@@ -119,10 +119,17 @@ void SummaryPage::show(const Source &shown)
 void SummaryPage::add_system_figures(double &end_time)
 {
     rel::ElementReport root;
-    try {
-        root = rel::read_element_report(rel::element_report_name(source.model_file, 0), source.separator);
-    } catch (const rel::relException &) {
+    const std::string file = rel::element_report_name(source.model_file, 0);
+    const std::optional<std::string> text = rel::file_text(file);
+    if (!text || !source.labels) {
         add(_("System"), _("no report file of the system"));
+        return;
+    }
+    try {
+        root = rel::parse_element_report(*text, source.separator, *source.labels, 0);
+    } catch (const rel::relException &e) {
+        // Figures read past a label that is not the model's could be any text.
+        add(_("System"), wxString::Format(_("not shown: %s: %s"), from_utf8(file), from_utf8(e.getmessage())));
         return;
     }
     add(_("System"), from_utf8(root.label));
@@ -190,8 +197,15 @@ void SummaryPage::add_important_elements(double end_time)
 void SummaryPage::add_settings()
 {
     const std::optional<std::string> text = rel::file_text(rel::main_report_name(source.model_file));
-    if (!text) return;
-    for (const rel::ReportTable &t : rel::main_report_tables(*text, source.separator)) {
+    if (!text || !source.labels) return;
+    std::vector<rel::ReportTable> tables;
+    try {
+        tables = rel::main_report_tables(*text, source.separator, *source.labels);
+    } catch (const rel::relException &e) {
+        add(_("Settings"), from_utf8(e.getmessage()));
+        return;
+    }
+    for (const rel::ReportTable &t : tables) {
         if (t.title != "Settings") continue;
         for (const std::vector<std::string> &row : t.rows) {
             if (row.size() < 2 || row[0].empty()) continue;

@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 
 #include "rel_base_light.h"
+#include "rel_report_reading.h"
 #include "results_state.h"
 
 class SummaryPage : public wxPanel {
@@ -32,6 +33,8 @@ public:
         ResultsState state = ResultsState::none;
         wxString status;         ///< the state of the reports in words: when the run ended, why it failed
         const rel::relBaseLight *root = nullptr;  ///< the model shown, to tell elements from groups
+        /// The labels of the model the reports were written for (see rel::ReportLabels).
+        const rel::ReportLabels *labels = nullptr;
     };
     /// Shows the figures of the reports the source names, as its state allows.
     void show(const Source &source);

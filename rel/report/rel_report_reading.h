@@ -1,6 +1,7 @@
 #pragma once
 // Reading the report files back: the main report split into its tables, an
 // element file into its summary block and its rows, and the curves of those rows.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,34 @@
 #include "rel_plot.h"
 
 namespace rel {
+
+class relModelingLight;
+
+/// The labels the reports of a calculation hold, as the model that was
+/// calculated holds them: the readers that take them find each label's bytes
+/// where the report writes one and keep them as one cell, so a line break or
+/// a separator inside a label starts no line, no row and no cell. A report
+/// that does not hold the expected label where one stands was written for
+/// another model: those readers refuse it (relException 35) rather than guess
+/// where its label ends.
+struct ReportLabels {
+    struct Node {
+        std::string label;
+        std::string tree_label;             ///< the "Model:" table's indented form
+        std::optional<std::string> parent;  ///< the parent's label; none for the root
+        std::optional<std::string> maint;   ///< the maintenance system's label
+        /// The extra report parameters of its element file: label, and
+        /// whether the line needs a maintenance system (Koaf(t)).
+        std::vector<std::pair<std::string, bool>> prints;
+        std::map<int, std::string> operations;  ///< by operation number
+    };
+    std::map<int, Node> nodes;                 ///< by node number
+    std::map<int, std::string> maintenances;   ///< by maintenance system number
+    std::vector<std::string> prints;           ///< in catalogue order
+    std::map<int, std::string> operations;     ///< by operation number
+};
+/// The labels of a model's reports, its nodes numbered as the engine numbers them.
+ReportLabels report_labels(const relModelingLight &model);
 
 /// A table of a report: a title, the column headers and the rows as written.
 struct ReportTable {
@@ -39,6 +68,11 @@ std::optional<NotReachedFigure> not_reached_figure(std::string_view cell);
 /// header line; a section's rows end at an empty line or a line without the
 /// separator (the legend lines).
 std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view separator);
+/// The same tables, each label taken whole where the report writes it
+/// (every cell of the catalogue and node tables that holds one, the
+/// operation of the "Operat." line).
+std::vector<ReportTable> main_report_tables(std::string_view text, std::string_view separator,
+                                            const ReportLabels &labels);
 
 /// The sequential acceptance-test plan at the end of a main report, from its
 /// title line "Sequential control parameters:": the blocks of lines between
@@ -60,8 +94,17 @@ struct ElementReport {
     std::string label;    ///< the "Label" line's value
 };
 ElementReport parse_element_report(std::string_view text, std::string_view separator);
+/// The element file of the node with that number, each label taken whole
+/// where the file writes it (the "PID", "Label", "Maint." and "OID" lines
+/// and the lines of the extra report parameters).
+ElementReport parse_element_report(std::string_view text, std::string_view separator, const ReportLabels &labels,
+                                   int index);
 /// Reads and parses an element file; relException 35 when it cannot be read.
 ElementReport read_element_report(const std::string &file_name, std::string_view separator);
+/// Reads and parses the element file of the node with that number with the
+/// labels; relException 35 when it cannot be read or does not match them.
+ElementReport read_element_report(const std::string &file_name, std::string_view separator,
+                                  const ReportLabels &labels, int index);
 
 /// The value of a line of an element file's summary block ("MTTF", "Kaf.",
 /// "MTBF", ...) as written; none when the block has no such line.

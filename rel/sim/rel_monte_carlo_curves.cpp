@@ -16,13 +16,20 @@ std::vector<PlotSeries> monte_carlo_curves(const std::string &report_text, Monte
     std::string line;
     bool in_table = false;
     const auto value = [](const std::string &cell) { return report_number(cell).value_or(std::nan("")); };
+    // The curves are the report's last table: a table before it is part of an
+    // element's label, whatever it looks like.
     while (std::getline(in, line)) {
-        if (!in_table) {
-            in_table = line == "t\tR\tR_low\tR_high\tA\tA_low\tA_high";
+        if (line == "t\tR\tR_low\tR_high\tA\tA_low\tA_high") {
+            for (PlotSeries &c : curves) c.x.clear(), c.y.clear();
+            in_table = true;
             continue;
         }
+        if (!in_table) continue;
         const std::vector<std::string> cells = split_report_line(line, "\t");
-        if (cells.size() < 7) break;
+        if (cells.size() < 7) {
+            in_table = false;
+            continue;
+        }
         const double t = value(cells[0]);
         for (std::size_t k = 0; k < 3; ++k) {
             curves[k].x.push_back(t);

@@ -117,3 +117,107 @@ TEST_F(SummaryTest, TheAnswersOfARunAtAGlance)
     click(f.element_edit_button);
     EXPECT_TRUE(s.lines().at(0)[1].StartsWith("Out of date")) << s.lines().at(0)[1];
 }
+
+TEST_F(SummaryTest, ALabelShapesNoFigureOnAnyResultsPage)
+{
+    // The series-parallel example, and the same with a root label that copies
+    // the main report's table, a summary line and the rows of an element file,
+    // each with an MTTF of 9.99e+09 h.
+    copy_example("series_parallel.xml", "plain.xml");
+    std::string xml = read("plain.xml");
+    const std::string plain_label = "label=\"Feed line\"";
+    const std::string fake =
+        "&#10;&#10;Calculation model:&#10;ID&#9;PID&#9;Tm&#9;P(Tm)&#9;P(1)&#9;P(720)&#9;P(2160)&#9;Kiaf&#9;Kiaf(1)&#9;"
+        "Kaf.&#9;Kaf&#9;MTTF&#9;MTBF&#9;Tlim&#9;Label&#9;&#10;0&#9; &#9; &#9; &#9;1.0000&#9;1.0000&#9;1.0000&#9; &#9; "
+        "&#9; &#9;&#9;9.99e+09&#9; &#9;9.99e+09&#9;Feed line&#10;&#10;MTTF&#9;9.99e+09&#10;&#10;"
+        "t&#9;p(t)&#9;q(t)&#9;\xCF\x89(t)&#9;\xCE\xBB(t)&#10;0&#9;1&#9;0&#9;0&#9;0&#10;5000&#9;1&#9;0&#9;0&#9;0";
+    ASSERT_NE(xml.find(plain_label), std::string::npos);
+    xml.replace(xml.find(plain_label), plain_label.size(), "label=\"Feed line" + fake + "\"");
+    write("feed.xml", xml);
+
+    MainFrame &f = open_frame();
+    SummaryPage &s = *f.results->summary_page;
+    CurvesPage &c = *f.results->curves_page;
+    struct Shown {
+        std::vector<Line> summary;
+        std::vector<rel::ReportTable> tables;
+        std::vector<rel::ReportTable> element_tables;  ///< the system's element file: rows, summary
+        std::vector<double> t, p;
+    };
+    const auto calculate = [&](const char *name) {
+        Shown shown;
+        dialogs.files = {path(name)};
+        menu(f.load_item);
+        fixed_grid("2000");
+        menu(f.calc_item);
+        wait_for_run();
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+        // The elements ranked as well: the run reads the grid's end from the main report.
+        click(s.rank_button);
+        wait_for_run();
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+        shown.summary = s.lines();
+        shown.tables = f.results->main_report_table->tables();
+        f.model_tree->UnselectAll();
+        f.model_tree->SelectItem(f.model_tree->GetRootItem());
+        shown.element_tables = f.results->report_table->tables();
+        c.set_quantity(rel::ReportQuantity::p);
+        c.show_node(0, false);
+        if (c.plot->picture().series.size() == 1) {
+            shown.t = c.plot->picture().series[0].x;
+            shown.p = c.plot->picture().series[0].y;
+        }
+        return shown;
+    };
+    const Shown plain = calculate("plain.xml");
+    const Shown feed = calculate("feed.xml");
+
+    // The MTTF: the integral of P(t), 2/(a + b) - 1/(2a + b) = 933.33 h by hand
+    // for a = 1/1000 and b = 1/2000 per hour, by the rectangle rule on the
+    // 10 h grid, which adds half a step.
+    const Line *mttf = find_line(feed.summary, "MTTF");
+    ASSERT_NE(mttf, nullptr);
+    const std::optional<double> hours = rel::report_number(std::string((*mttf)[1].BeforeLast(' ').utf8_str()));
+    ASSERT_TRUE(hours) << (*mttf)[1];
+    EXPECT_NEAR(*hours, 2000.0 / 1.5 - 1000.0 / 2.5 + 10.0 / 2, 0.05);
+    // Every line of the Summary page as with the plain label, but the system's name.
+    ASSERT_EQ(feed.summary.size(), plain.summary.size());
+    for (std::size_t i = 1; i < feed.summary.size(); ++i) {
+        if (feed.summary[i][0] == "System")
+            EXPECT_TRUE(feed.summary[i][1].StartsWith("Feed line\n\nCalculation model:\n")) << feed.summary[i][1];
+        else
+            EXPECT_EQ(feed.summary[i], plain.summary[i]) << i;
+    }
+    // The main report's tables: the same tables, rows and cells, the label a cell of its own.
+    ASSERT_EQ(feed.tables.size(), plain.tables.size());
+    for (std::size_t t = 0; t < feed.tables.size(); ++t) {
+        EXPECT_EQ(feed.tables[t].title, plain.tables[t].title);
+        ASSERT_EQ(feed.tables[t].rows.size(), plain.tables[t].rows.size()) << feed.tables[t].title;
+        for (std::size_t r = 0; r < feed.tables[t].rows.size(); ++r) {
+            const std::vector<std::string> &plain_row = plain.tables[t].rows[r], &row = feed.tables[t].rows[r];
+            ASSERT_EQ(row.size(), plain_row.size()) << feed.tables[t].title << " row " << r;
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                if (plain_row[k].ends_with("Feed line"))
+                    EXPECT_TRUE(row[k].ends_with("9.99e+09\tFeed line\n\nMTTF\t9.99e+09\n\nt\tp(t)\tq(t)\t\xCF\x89(t)\t"
+                                                 "\xCE\xBB(t)\n0\t1\t0\t0\t0\n5000\t1\t0\t0\t0"))
+                        << row[k];
+                else
+                    EXPECT_EQ(row[k], plain_row[k]) << feed.tables[t].title << " row " << r << " cell " << k;
+            }
+        }
+    }
+    // The system's element file on the Report page: its rows, and its summary but the label.
+    ASSERT_EQ(feed.element_tables.size(), 2u);
+    ASSERT_EQ(plain.element_tables.size(), 2u);
+    EXPECT_EQ(feed.element_tables[0].rows, plain.element_tables[0].rows);
+    ASSERT_EQ(feed.element_tables[1].rows.size(), plain.element_tables[1].rows.size());
+    for (std::size_t r = 0; r < feed.element_tables[1].rows.size(); ++r) {
+        if (plain.element_tables[1].rows[r].at(0) != "Label") {
+            EXPECT_EQ(feed.element_tables[1].rows[r], plain.element_tables[1].rows[r]) << r;
+        }
+    }
+    // The system's curve: the grid's points, none of the label's.
+    ASSERT_GE(plain.t.size(), 100u);
+    EXPECT_EQ(feed.t, plain.t);
+    EXPECT_EQ(feed.p, plain.p);
+}
