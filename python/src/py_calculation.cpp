@@ -29,30 +29,6 @@ namespace kestor_py {
 
 namespace {
 
-// The simplification codes of --calc, each two letters; they may be written
-// together or apart (blanks or commas between them), and nothing else.
-const char *const calc_codes[] = {"nr", "nm", "ns", "nc", "mc"};
-
-std::string checked_calc_text(const py::object &value)
-{
-    const std::string text = text_argument(value, "calc");
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == ' ' || text[i] == ',' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        bool code = false;
-        for (const char *c : calc_codes) code = code || text.compare(i, 2, c) == 0;
-        if (!code)
-            throw py::value_error("calc " + given(value) +
-                                  " is not made of the codes \"nr\" (no repairs), \"nm\" (no maintenance), \"ns\" "
-                                  "(no spare parts), \"nc\" (no counts) and \"mc\" (Monte Carlo), written together or "
-                                  "apart (\"nr nm\")");
-        i += 2;
-    }
-    return text;
-}
-
 // An operation of the model's catalogue: another would silently leave out
 // every element that lists its operations.
 int checked_operation(const ModelState &m, const py::object &value)
@@ -85,7 +61,7 @@ rel::relRunSettings run_settings(const ModelState &m, const CalculationArgs &a)
     } else if (a.end.is_none()) {
         s.auto_level = 0;
     }
-    rel::apply_calc_text(checked_calc_text(a.calc), s);
+    rel::apply_calc_text(text_argument(a.calc, "calc"), s, "calc");
     if (!a.operation.is_none()) s.operation = checked_operation(m, a.operation);
     s.threads = static_cast<int>(whole_argument(a.threads, "threads", 0, rel::max_threads));
     const std::string evaluation = text_argument(a.evaluation, "evaluation");

@@ -19,9 +19,9 @@ def station():
     "call, error, message",
     [
         (lambda m: m.calculate(calc="bogus"), ValueError,
-         "calc 'bogus' is not made of the codes \"nr\" (no repairs), \"nm\" (no maintenance), \"ns\" (no spare "
-         "parts), \"nc\" (no counts) and \"mc\" (Monte Carlo), written together or apart (\"nr nm\")"),
-        (lambda m: m.calculate(calc="xyzmcnm"), ValueError, "calc 'xyzmcnm' is not made of the codes"),
+         'calc: "bogus" holds "bo", which is not a calculation code (the codes: nr, nm, ns, nc, mc; written '
+         'together or apart with blanks, commas or semicolons)'),
+        (lambda m: m.calculate(calc="xyzmcnm"), ValueError, 'calc: "xyzmcnm" holds "xy", which is not a calculation code'),
         (lambda m: m.calculate(calc=5), TypeError, "calc must be a str, not int 5"),
         (lambda m: m.calculate(operation=99), ValueError,
          "operation 99 is not one of the model's operations: 1 (Normal supply), 2 (Peak demand)"),
