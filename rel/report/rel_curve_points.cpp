@@ -52,6 +52,7 @@ void relCurvePoints::take(const relBaseLight &node, const relValue &v)
     if (c.rows % stride == 0 && c.x.size() < most) {
         c.x.push_back(c.last_t);
         c.y.push_back(c.last_p);
+        c.last_kept = c.rows;
     }
     ++c.rows;
 }
@@ -65,7 +66,7 @@ PlotSeries relCurvePoints::curve(const relBaseLight &node, const std::string &na
     const Curve &c = curves[found->second];
     s.x = c.x;
     s.y = c.y;
-    if (c.rows > 0 && (c.rows - 1) % stride != 0) {
+    if (c.rows > 0 && c.last_kept != c.rows - 1) {
         if (s.x.size() == most) {
             s.x.back() = c.last_t;
             s.y.back() = c.last_p;

@@ -38,6 +38,7 @@ private:
     struct Curve {
         std::vector<double> x, y;
         long long rows = 0;
+        long long last_kept = -1;  // the row the last kept point is
         double last_t = 0, last_p = 0;
     };
     std::unordered_map<const relBaseLight *, std::size_t> slot;

@@ -4,6 +4,7 @@
 // shape nothing in it; the plots of --plot come from the run too.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -94,9 +95,13 @@ TEST(HtmlReportRun, MadeFromTheRunNeverFromItsFilesByName)
     const std::string html = kestor_test::read_file(rel::html_report_name(file));
     EXPECT_EQ(html.find("TOPSECRET"), std::string::npos);
     EXPECT_EQ(html.find("9.99e+09 h"), std::string::npos);
-    // An exponential law of mean 1000 h: MTTF 1000 h; at the last point,
-    // t = 9 h, P = e^-0.009 = 0.99104; at t = 5 h, Q = 1 - e^-0.005 = 0.00498752.
-    EXPECT_NE(html.find("<dt>MTTF</dt><dd>1000 h</dd>"), std::string::npos);
+    // An exponential law of mean 1000 h: MTTF 1000 h (the search's sum within
+    // a few hours); at the last point, t = 9 h, P = e^-0.009 = 0.99104; at
+    // t = 5 h, Q = 1 - e^-0.005 = 0.00498752.
+    const std::string mttf = "<dt>MTTF</dt><dd>";
+    const std::size_t at = html.find(mttf);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::strtod(html.c_str() + at + mttf.size(), nullptr), 1000, 5);
     EXPECT_NE(html.find("<dt>P(t) at the end, t = 9 h</dt><dd>0.99104</dd>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"num\">0.00498752</td>"), std::string::npos);
     // The checksum is of the bytes the run read, not of the file as it is now.
