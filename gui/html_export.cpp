@@ -11,6 +11,7 @@
 #include "rel_html_report.h"
 #include "rel_model_run.h"
 #include "rel_output_file.h"
+#include "rel_output_sink.h"
 #include "rel_report_files.h"
 #include "text_values.h"
 #include "user_dialogs.h"
@@ -103,6 +104,8 @@ void HtmlExportCommand::OnExportHtml(wxCommandEvent &)
         calculated.load_model_e();
         std::ostringstream document;
         wxBusyCursor busy;
+        // The calculation's progress lines are the engine's; here they have no reader.
+        const rel::relScopedOutputSink quiet({[](std::string_view, rel::relStream) {}, [](rel::relStream) {}});
         rel::html_report_in_memory_e(calculated, settings, std::string("kestorgui ") + KESTOR_VERSION, document);
         const std::string text = document.str();
         rel::write_output_file_e(to_utf8(path), text, rel::output_mode_for(doc.model.model_file),
