@@ -4,11 +4,14 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sstream>
+
 #include "engine_command.h"
 #include "rel_exception.h"
 #include "rel_html_report.h"
 #include "rel_model_run.h"
 #include "rel_output_file.h"
+#include "rel_output_sink.h"
 #include "rel_report_files.h"
 #include "text_values.h"
 #include "user_dialogs.h"
@@ -89,19 +92,22 @@ void HtmlExportCommand::OnExportHtml(wxCommandEvent &)
                                    wxFileName(from_utf8(rel::html_report_name(doc.model.model_file))).GetFullName()),
         "html");
     if (path.empty()) return;
-    // The tree as the engine calculated it: the saved model, simplified as
-    // the run's settings simplify it, numbered as the engine numbers it. The
-    // editor's own numbering is left as it was.
+    // The saved model calculated again here, with the last run's settings:
+    // the report files beside the model are the engine's text, which a label
+    // can shape and anyone with the directory can replace, so none of them
+    // is read; every figure is this calculation's own. The editor's own
+    // numbering is left as it was.
     const NumberingKept numbering;
     try {
         rel::relModelingLight calculated;
         calculated.model_file = doc.model.model_file;
         calculated.load_model_e();
-        rel::simplify_model_e(calculated, settings);
-        rel::relHtmlReportRun report;
-        report.settings = settings;
-        report.program = std::string("kestorgui ") + KESTOR_VERSION;
-        const std::string text = rel::html_report_e(calculated, report);
+        std::ostringstream document;
+        wxBusyCursor busy;
+        // The calculation's progress lines are the engine's; here they have no reader.
+        const rel::relScopedOutputSink quiet({[](std::string_view, rel::relStream) {}, [](rel::relStream) {}});
+        rel::html_report_in_memory_e(calculated, settings, std::string("kestorgui ") + KESTOR_VERSION, document);
+        const std::string text = document.str();
         rel::write_output_file_e(to_utf8(path), text, rel::output_mode_for(doc.model.model_file),
                                  rel::relOutputCreation::atomic_replace,
                                  rel::report_file_kind);

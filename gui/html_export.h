@@ -1,7 +1,8 @@
 #pragma once
-// File > Export report (HTML)...: the document to hand on, written for the
-// last calculation of the model on screen from the reports that calculation
-// left, and offered to the browser.
+// File > Export report (HTML)...: the document to hand on for the last
+// calculation of the model on screen, made by calculating the saved model
+// again in memory with that calculation's settings (no report file is read),
+// and offered to the browser.
 #include <string>
 #include <vector>
 

@@ -1,39 +1,35 @@
-// The HTML report: its sections, in order, each made from the reports the run wrote.
+// The HTML report: its sections, in order, each made from the model as calculated and what its run kept.
 #include "rel_html_report.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "rel_exception.h"
-#include "rel_file_text.h"
 #include "rel_html_model_tree.h"
 #include "rel_html_style.h"
 #include "rel_html_table.h"
 #include "rel_html_text.h"
 #include "rel_importance_report.h"
 #include "rel_monte_carlo_curves.h"
+#include "rel_monte_carlo_report.h"
 #include "rel_number_format.h"
 #include "rel_output_file.h"
 #include "rel_report_files.h"
 #include "rel_report_reading.h"
-#include "rel_sha256.h"
+#include "rel_report_tables.h"
 #include "rel_svg_bar_chart.h"
 #include "rel_svg_plot.h"
 
 namespace rel {
 
 namespace {
-
-std::string read_file_e(const std::string &name, const char *what)
-{
-    if (std::optional<std::string> text = file_text(name)) return std::move(*text);
-    throw relException(relError::model_not_loaded, std::string("Cannot read the ") + what + " " + name);
-}
 
 std::string number(double v)
 {
@@ -116,43 +112,6 @@ Facts setting_facts(const relRunSettings &s)
     return f;
 }
 
-// The row of a table whose first cell is the node's number.
-const std::vector<std::string> *node_row(const ReportTable *table, int index)
-{
-    if (!table) return nullptr;
-    for (const auto &row : table->rows)
-        if (!row.empty() && report_number(row[0]) == static_cast<double>(index)) return &row;
-    return nullptr;
-}
-
-const ReportTable *table_titled(const std::vector<ReportTable> &tables, const std::string &title)
-{
-    for (const ReportTable &t : tables)
-        if (t.title == title) return &t;
-    return nullptr;
-}
-
-// The cell of a row under that column header; none when either is missing or the cell is blank.
-std::optional<std::string> cell_under(const ReportTable *table, const std::vector<std::string> *row,
-                                      const std::string &column)
-{
-    if (!table || !row) return std::nullopt;
-    for (std::size_t i = 0; i < table->columns.size() && i < row->size(); ++i)
-        if (table->columns[i] == column) {
-            const std::string &cell = (*row)[i];
-            if (cell.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-            return cell;
-        }
-    return std::nullopt;
-}
-
-// Every node of the tree by its number.
-void index_nodes(const relBaseLight &node, std::map<int, const relBaseLight *> &nodes)
-{
-    nodes[node.index] = &node;
-    for (const relBaseLight *child : node.children) index_nodes(*child, nodes);
-}
-
 // ---- the curves ----
 
 // The series with at most html_report_curve_points points, evenly spaced, the last one kept.
@@ -216,34 +175,36 @@ std::string figure(const std::string &svg, const std::string &caption)
 // ---- the document ----
 
 struct Document {
-    const relModelingLight &model;
+    relModelingLight &model;
     const relHtmlReportRun &run;
-    std::string main_text;
-    std::vector<ReportTable> tables;
-    std::vector<relImportanceRow> importance;
-    std::string monte_carlo_text;
-    ElementReport root_report;  // the system's, for the summary and the plots
-    std::map<int, const relBaseLight *> nodes;
-    std::string out;
+    std::ostream &out;
+    // A stopped search, found in the calculation table: the node, the column, the figure.
+    struct Stopped {
+        const relBaseLight *node;
+        std::size_t column;
+        NotReachedFigure figure;
+    };
+    std::vector<Stopped> stopped;
 
     void section(const char *id, const std::string &heading)
     {
-        out += "<section id=\"" + std::string(id) + "\">\n<h2>" + heading + "</h2>\n";
+        out << "<section id=\"" << id << "\">\n<h2>" << heading << "</h2>\n";
     }
-    void end_section() { out += "</section>\n"; }
-    bool has_plan() const { return main_text.find("\nSequential control parameters:\n") != std::string::npos; }
+    void end_section() { out << "</section>\n"; }
+    bool has_plan() const { return is_automatic(run.settings) && model.seq_ratio > 0; }
+    bool automatic() const { return is_automatic(run.settings); }
 
-    void title(const std::string &checksum)
+    void title()
     {
-        out += "<section id=\"title\">\n<h1>Reliability report</h1>\n";
+        out << "<section id=\"title\">\n<h1>Reliability report</h1>\n";
         Facts f;
         f.emplace_back("Model file", html_escaped(model.model_file));
-        f.emplace_back("SHA-256 of the model file", "<code>" + checksum + "</code>");
+        f.emplace_back("SHA-256 of the model file as the run read it", "<code>" + model.loaded_sha256 + "</code>");
         f.emplace_back("Date", html_escaped(run.date.empty() ? utc_now() : run.date));
         f.emplace_back("Program", html_escaped(run.program));
         for (auto &setting : setting_facts(run.settings)) f.push_back(std::move(setting));
-        out += facts_list(f);
-        out += "<nav><ol>";
+        out << facts_list(f);
+        out << "<nav><ol>";
         const std::pair<const char *, const char *> parts[] = {
             {"summary", "Summary"},           {"model", "Model"},
             {"curves", "P(t)"},               {"tables", "Tables of the main report"},
@@ -254,64 +215,77 @@ struct Document {
             if ((part == "importance" && !run.settings.importance) ||
                 (part == "monte-carlo" && !run.settings.monte_carlo) || (part == "acceptance-plan" && !has_plan()))
                 continue;
-            out += "<li><a href=\"#" + part + "\">" + html_escaped(name) + "</a></li>";
+            out << "<li><a href=\"#" << part << "\">" << html_escaped(name) << "</a></li>";
         }
-        out += "</ol></nav>\n</section>\n";
+        out << "</ol></nav>\n</section>\n";
     }
 
-    // The elements by criticality at the last time of the importance report, highest first.
+    // The elements by criticality at the last time of the importance measures, highest first.
     std::vector<const relImportanceRow *> ranked_elements() const
     {
-        if (importance.empty()) return {};
-        return rel::ranked_elements(importance, importance.back().time, 2, model.root);
+        if (run.importance.empty()) return {};
+        return rel::ranked_elements(run.importance, run.importance.back().time, 2, model.root);
+    }
+
+    // The root's cell under that column of a node table; none for a blank cell or no row.
+    std::optional<std::string> root_cell(relNodeTable table, const std::string &column)
+    {
+        const std::optional<std::vector<std::string>> cells = node_table_cells(table, model.root);
+        if (!cells) return std::nullopt;
+        const std::vector<std::string> columns = node_table_shape(table, automatic()).columns;
+        for (std::size_t i = 0; i < columns.size() && i < cells->size(); ++i)
+            if (columns[i] == column) {
+                if ((*cells)[i].find_first_not_of(' ') == std::string::npos) return std::nullopt;
+                return (*cells)[i];
+            }
+        return std::nullopt;
     }
 
     void summary()
     {
         section("summary", "Summary");
-        const ReportTable *calc = table_titled(tables, "Calculation model");
-        const ReportTable *maint = table_titled(tables, "Maintenance model");
-        const auto *calc_row = node_row(calc, model.root.index);
-        const auto *maint_row = node_row(maint, model.root.index);
         const auto shown = [](const std::optional<std::string> &cell, const char *unit = "") {
             return cell ? html_escaped(*cell) + unit : std::string("not calculated");
         };
         Facts f;
         f.emplace_back("System", html_escaped(node_curve_name(model.root.index, model.root.label)));
-        f.emplace_back("MTTF", shown(cell_under(calc, calc_row, "MTTF"), " h"));
-        if (!root_report.rows.rows.empty() && root_report.rows.rows.back().size() >= 2) {
-            const auto &last = root_report.rows.rows.back();
-            f.emplace_back("P(t) at the end, t = " + html_escaped(last[0]) + " h", html_escaped(last[1]));
-        }
-        f.emplace_back("Availability factor Kaf", shown(cell_under(calc, calc_row, "Kaf")));
-        f.emplace_back("Availability with spare parts Kaf.", shown(cell_under(calc, calc_row, "Kaf.")));
-        f.emplace_back("MTBF", shown(cell_under(calc, calc_row, "MTBF"), " h"));
-        f.emplace_back("MTTR", shown(cell_under(maint, maint_row, "MTTR"), " h"));
-        if (run.settings.monte_carlo)
-            for (const ReportTable &t : monte_carlo_tables())
-                for (const auto &row : t.rows)
-                    if (row.size() >= 4 && (row[0] == "Availability" || row[0] == "System failures"))
-                        f.emplace_back("Monte Carlo: " + html_escaped(row[0]),
-                                       html_escaped(row[1]) + " (95 % interval " + html_escaped(row[2]) + " … " +
-                                           html_escaped(row[3]) + ")");
+        f.emplace_back("MTTF", shown(root_cell(relNodeTable::calculation, "MTTF"), " h"));
+        if (run.curves)
+            if (const auto last = run.curves->last_row(model.root))
+                f.emplace_back("P(t) at the end, t = " + number(last->first) + " h", number(last->second));
+        f.emplace_back("Availability factor Kaf", shown(root_cell(relNodeTable::calculation, "Kaf")));
+        f.emplace_back("Availability with spare parts Kaf.", shown(root_cell(relNodeTable::calculation, "Kaf.")));
+        f.emplace_back("MTBF", shown(root_cell(relNodeTable::calculation, "MTBF"), " h"));
+        f.emplace_back("MTTR", shown(root_cell(relNodeTable::maintenance, "MTTR"), " h"));
+        if (run.monte_carlo)
+            for (const ReportTable &t : run.monte_carlo->tables)
+                if (t.columns.size() == 4 && t.columns[1] == "mean")
+                    for (const auto &row : t.rows)
+                        if (row.size() >= 4)
+                            f.emplace_back("Monte Carlo: " + html_escaped(row[0]),
+                                           html_escaped(row[1]) + " (95 % interval " + html_escaped(row[2]) + " … " +
+                                               html_escaped(row[3]) + ")");
         if (run.settings.importance) {
             std::string top;
             const auto ranked = ranked_elements();
             for (std::size_t i = 0; i < ranked.size() && i < 5; ++i)
                 top += "<li>" + html_escaped(node_curve_name(ranked[i]->id, ranked[i]->label)) + ": criticality " +
                        html_escaped(ranked[i]->cells[2]) + "</li>";
-            f.emplace_back("Most important elements" +
-                               (importance.empty() ? std::string() : " at t = " + number(importance.back().time) + " h"),
+            f.emplace_back("Most important elements" + (run.importance.empty()
+                                                            ? std::string()
+                                                            : " at t = " + number(run.importance.back().time) + " h"),
                            top.empty() ? std::string("none") : "<ol>" + top + "</ol>");
         }
-        out += facts_list(f);
+        out << facts_list(f);
         end_section();
     }
 
     void tree()
     {
         section("model", "Model");
-        out += "<div class=\"wide\">\n" + html_model_tree(model.root) + "</div>\n";
+        out << "<div class=\"wide\">\n";
+        write_html_model_tree(out, model.root);
+        out << "</div>\n";
         end_section();
     }
 
@@ -320,42 +294,60 @@ struct Document {
         section("curves", "P(t)");
         PlotPicture picture;
         picture.y_title = quantity_name(ReportQuantity::p);
-        int shown = 0;
-        const auto add = [&](const relBaseLight &node, const ElementReport &r) {
-            picture.series.push_back(thinned(report_curve(r.rows, ReportQuantity::p, node_curve_name(node.index, node.label))));
-        };
-        add(model.root, root_report);
-        for (const auto &[index, node] : nodes) {
-            if (node == &model.root) continue;
-            if (shown++ == html_report_plotted_nodes) break;
-            add(*node, read_element_report(element_report_name(model.model_file, node->index), run.settings.separator));
-        }
+        if (run.curves)
+            for (const relBaseLight *node : html_plotted_nodes(model.root))
+                picture.series.push_back(thinned(run.curves->curve(*node, node_curve_name(node->index, node->label))));
+        const std::size_t others = picture.series.empty() ? 0 : picture.series.size() - 1;
         picture.title = "P(t), logarithmic scale";
         picture.log_y = true;
-        out += figure(inline_plot(picture, "plot-p-log"),
-                      "P(t) of the system and of the first " + std::to_string(picture.series.size() - 1) +
-                          " nodes, logarithmic scale.");
+        out << figure(inline_plot(picture, "plot-p-log"),
+                      "P(t) of the system and of the first " + std::to_string(others) + " nodes, logarithmic scale.");
         picture.title = "P(t)";
         picture.log_y = false;
-        out += figure(inline_plot(picture, "plot-p-linear"),
-                      "P(t) of the system and of the first " + std::to_string(picture.series.size() - 1) + " nodes.");
+        out << figure(inline_plot(picture, "plot-p-linear"),
+                      "P(t) of the system and of the first " + std::to_string(others) + " nodes.");
         end_section();
+    }
+
+    // A node table row by row; the calculation table's marked figures are
+    // kept as the stopped searches (the label cell is never read).
+    void node_table(relNodeTable which)
+    {
+        const relNodeTableShape shape = node_table_shape(which, automatic());
+        out << "<div class=\"wide\">\n";
+        write_html_table_head(out, shape.title, shape.columns, shape.columns.size(), "report");
+        for_each_node_row(which, model.root, [&](const relBaseLight &node, const std::vector<std::string> &cells) {
+            write_html_table_row(out, cells, shape.columns.size());
+            if (which != relNodeTable::calculation) return;
+            for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+                const std::optional<NotReachedFigure> figure = not_reached_figure(cells[i]);
+                if (!figure) continue;
+                stopped.push_back({&node, i, *figure});
+            }
+        });
+        write_html_table_end(out);
+        out << "</div>\n";
     }
 
     void main_tables()
     {
         section("tables", "Tables of the main report");
-        out += "<p>The tables of <code>" + html_escaped(main_report_name(model.model_file)) +
-               "</code>, every cell as written there.</p>\n";
-        for (const ReportTable &t : tables) out += "<div class=\"wide\">\n" + html_table(t, "report") + "</div>\n";
+        out << "<p>The tables of <code>" << html_escaped(main_report_name(model.model_file))
+            << "</code>, every cell as written there.</p>\n";
+        for (const ReportTable &t :
+             main_report_head_tables(model, automatic(), precision(run.settings), model.grid_end, model.grid_step))
+            out << "<div class=\"wide\">\n" << html_table(t, "report") << "</div>\n";
+        node_table(relNodeTable::model);
+        node_table(relNodeTable::calculation);
+        node_table(relNodeTable::maintenance);
         end_section();
     }
 
     void importance_part()
     {
         section("importance", "Importance");
-        if (importance.empty()) {
-            out += "<p>No importance measures were written.</p>\n";
+        if (run.importance.empty()) {
+            out << "<p>No importance measures were written.</p>\n";
             end_section();
             return;
         }
@@ -364,87 +356,71 @@ struct Document {
             if (bars.size() == 20) break;
             bars.push_back({html_legal_text(node_curve_name(r->id, r->label)), r->values[2]});
         }
-        out += figure(svg_bar_chart("Criticality importance at t = " + number(importance.back().time) + " h",
+        out << figure(svg_bar_chart("Criticality importance at t = " + number(run.importance.back().time) + " h",
                                     "Criticality", bars),
                       "The " + std::to_string(bars.size()) + " elements of highest criticality importance.");
-        ReportTable t;
-        t.title = "Importance measures (" + importance_report_name(model.model_file) + ")";
-        t.columns = split_report_line(importance_report_header, "\t");
-        for (const relImportanceRow &r : importance) {
-            std::vector<std::string> row{number(r.time), std::to_string(r.id), r.parent_id < 0 ? "" : std::to_string(r.parent_id), r.label};
+        const std::vector<std::string> columns = split_report_line(importance_report_header, "\t");
+        out << "<div class=\"wide\">\n";
+        write_html_table_head(out, "Importance measures (" + importance_report_name(model.model_file) + ")", columns,
+                              columns.size(), "importance");
+        for (const relImportanceRow &r : run.importance) {
+            std::vector<std::string> row{number(r.time), std::to_string(r.id),
+                                         r.parent_id < 0 ? "" : std::to_string(r.parent_id), r.label};
             for (const std::string &c : r.cells) row.push_back(c);
-            t.rows.push_back(std::move(row));
+            write_html_table_row(out, row, columns.size());
         }
-        out += "<div class=\"wide\">\n" + html_table(t, "importance") + "</div>\n";
+        write_html_table_end(out);
+        out << "</div>\n";
         end_section();
-    }
-
-    // The blocks of the Monte Carlo report before its curve table, as tables.
-    std::vector<ReportTable> monte_carlo_tables() const
-    {
-        std::vector<ReportTable> blocks(1);
-        std::istringstream in(monte_carlo_text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.starts_with("t\tR\t")) break;
-            if (line.empty()) {
-                if (!blocks.back().rows.empty() || !blocks.back().columns.empty()) blocks.emplace_back();
-                continue;
-            }
-            std::vector<std::string> cells = split_report_line(line, "\t");
-            // A line starting with a tab, or the element table's, names the columns.
-            if (blocks.back().rows.empty() && blocks.back().columns.empty() &&
-                (line[0] == '\t' || line.starts_with("Element\t")))
-                blocks.back().columns = std::move(cells);
-            else if (cells.size() == 1 && blocks.back().rows.empty() && blocks.back().title.empty())
-                blocks.back().title = cells[0];
-            else
-                blocks.back().rows.push_back(std::move(cells));
-        }
-        while (!blocks.empty() && blocks.back().rows.empty()) blocks.pop_back();
-        return blocks;
     }
 
     void monte_carlo()
     {
         section("monte-carlo", "Monte Carlo experiments");
-        for (ReportTable t : monte_carlo_tables()) {
-            if (t.columns.empty()) {
-                t.columns = {"Name", "Value"};
-            }
-            out += "<div class=\"wide\">\n" + html_table(t, "monte-carlo") + "</div>\n";
+        if (!run.monte_carlo) {
+            out << "<p>No Monte Carlo experiments were made.</p>\n";
+            end_section();
+            return;
+        }
+        for (ReportTable t : run.monte_carlo->tables) {
+            if (t.columns.empty()) t.columns = {"Name", "Value"};
+            out << "<div class=\"wide\">\n" << html_table(t, "monte-carlo") << "</div>\n";
         }
         PlotPicture picture;
         picture.title = "R(t) and A(t) of the experiments, 95 % bands";
         picture.y_title = "R(t), A(t)";
-        for (const MonteCarloCurve which : {MonteCarloCurve::reliability, MonteCarloCurve::availability}) {
-            const std::vector<PlotSeries> c = monte_carlo_curves(monte_carlo_text, which);
-            if (c.size() < 3) continue;
-            picture.bands.push_back(thinned_band(picture.series.size(), c[0], c[1], c[2]));
-            picture.series.push_back(thinned(c[0]));
+        for (const std::vector<PlotSeries> *c : {&run.monte_carlo->reliability, &run.monte_carlo->availability}) {
+            if (c->size() < 3) continue;
+            picture.bands.push_back(thinned_band(picture.series.size(), (*c)[0], (*c)[1], (*c)[2]));
+            picture.series.push_back(thinned((*c)[0]));
         }
         if (!picture.series.empty())
-            out += figure(inline_plot(picture, "plot-monte-carlo"),
+            out << figure(inline_plot(picture, "plot-monte-carlo"),
                           "R(t) and A(t) estimated by the experiments; the shaded bands are their 95 % intervals.");
         end_section();
     }
 
     void acceptance_plan()
     {
-        const std::optional<SequentialPlanReport> plan = sequential_plan(main_text, run.settings.separator);
+        if (!has_plan()) return;
+        // The plan's section as the main report writes it: figures of the
+        // model's risks and ratio alone, no text of the user's.
+        std::ostringstream text;
+        model.write_exp_sequential_control(text);
+        const std::optional<SequentialPlanReport> plan = sequential_plan(text.str(), model.separator);
         if (!plan) return;
         section("acceptance-plan", "Acceptance-test plan");
-        out += "<pre>" + html_escaped(plan->diagram) + "</pre>\n";
+        out << "<pre>" << html_escaped(plan->diagram) << "</pre>\n";
         if (!plan->lines.empty()) {
-            out += "<ul>";
-            for (const std::string &l : plan->lines) out += "<li>" + html_escaped(l) + "</li>";
-            out += "</ul>\n";
+            out << "<ul>";
+            for (const std::string &l : plan->lines) out << "<li>" << html_escaped(l) << "</li>";
+            out << "</ul>\n";
         }
-        out += html_table(plan->values, "plan");
+        out << html_table(plan->values, "plan");
         if (!plan->legend.empty()) {
-            out += "<ul>";
-            for (const std::string &l : plan->legend) out += "<li>" + html_escaped(l) + "</li>";
-            out += "</ul>\n";
+            out << "<ul>";
+            for (const std::string &l : plan->legend) out << "<li>" << html_escaped(l) << "</li>";
+            out << "</ul>\n";
         }
         end_section();
     }
@@ -452,49 +428,61 @@ struct Document {
     void findings()
     {
         section("findings", "Failed points and stopped searches");
-        std::string items;
-        for (const ReportTable &t : tables) {
-            for (const auto &row : t.rows)
-                for (std::size_t i = 0; i < row.size(); ++i) {
-                    const std::optional<NotReachedFigure> figure = not_reached_figure(row[i]);
-                    if (!figure) continue;
-                    const std::string column = i < t.columns.size() ? t.columns[i] : "";
-                    std::string node = row.empty() ? "" : row[0];
-                    if (!row.empty() && row.size() > 1) node = "[" + row[0] + "] " + row.back();
-                    items += "<li>" + html_escaped(t.title) + ", " + html_escaped(node) + ": " + html_escaped(column) +
-                             " " + number(figure->lower_bound) + " is a lower bound (search stopped: " +
-                             html_escaped(figure->reason) + ")</li>\n";
-                }
+        if (stopped.empty() && run.notes.empty()) {
+            out << "<p>The run reported no failed points and no stopped searches.</p>\n";
+        } else {
+            out << "<ul class=\"notes\">\n";
+            const relNodeTableShape shape = node_table_shape(relNodeTable::calculation, automatic());
+            for (const Stopped &s : stopped)
+                out << "<li>" << html_escaped(shape.title) << ", "
+                    << html_escaped("[" + std::to_string(s.node->index) + "] " + s.node->label) << ": "
+                    << html_escaped(s.column < shape.columns.size() ? shape.columns[s.column] : "") << " "
+                    << number(s.figure.lower_bound) << " is a lower bound (search stopped: "
+                    << html_escaped(s.figure.reason) << ")</li>\n";
+            for (const std::string &note : run.notes) out << "<li>" << html_escaped(note) << "</li>\n";
+            out << "</ul>\n";
         }
-        for (const std::string &note : run.notes) items += "<li>" + html_escaped(note) + "</li>\n";
-        if (items.empty())
-            out += "<p>The run reported no failed points and no stopped searches.</p>\n";
-        else
-            out += "<ul class=\"notes\">\n" + items + "</ul>\n";
         end_section();
     }
 };
 
 }  // namespace
 
-std::string html_report_e(const relModelingLight &model, const relHtmlReportRun &run)
+relHtmlMonteCarlo html_monte_carlo(const relMonteCarloOutcome &outcome, std::uint64_t seed)
 {
-    Document d{model, run, read_file_e(main_report_name(model.model_file), "report file"), {}, {}, {}, {}, {}, {}};
-    d.root_report = read_element_report(element_report_name(model.model_file, model.root.index), run.settings.separator);
-    d.tables = main_report_tables(d.main_text, run.settings.separator);
-    if (run.settings.importance) {
-        const std::string name = importance_report_name(model.model_file);
-        std::ifstream probe(name);
-        if (probe) d.importance = read_importance_report_e(name);
-    }
-    if (run.settings.monte_carlo) d.monte_carlo_text = read_file_e(monte_carlo_report_name(model.model_file), "report file");
-    index_nodes(model.root, d.nodes);
-    const std::string checksum = sha256_hex(read_file_e(model.model_file, "model file"));
+    relHtmlMonteCarlo m;
+    m.tables = monte_carlo_report_tables(seed, outcome.structure, outcome.grid, outcome.tally);
+    m.reliability =
+        monte_carlo_curves(outcome.grid, outcome.tally, MonteCarloCurve::reliability, html_report_curve_points);
+    m.availability =
+        monte_carlo_curves(outcome.grid, outcome.tally, MonteCarloCurve::availability, html_report_curve_points);
+    return m;
+}
 
-    d.out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Reliability report: " +
-            html_escaped(model.model_file) + "</title>\n<style>" + html_report_style() + "</style>\n</head>\n<body>\n";
-    d.title(checksum);
+std::vector<const relBaseLight *> html_plotted_nodes(const relBaseLight &root)
+{
+    std::map<int, const relBaseLight *> nodes;
+    std::function<void(const relBaseLight &)> add = [&](const relBaseLight &node) {
+        if (&node != &root) {
+            nodes[node.index] = &node;
+            // Only the lowest numbers are plotted.
+            if (nodes.size() > static_cast<std::size_t>(html_report_plotted_nodes)) nodes.erase(std::prev(nodes.end()));
+        }
+        for (const relBaseLight *child : node.children) add(*child);
+    };
+    add(root);
+    std::vector<const relBaseLight *> plotted{&root};
+    for (const auto &[index, node] : nodes) plotted.push_back(node);
+    return plotted;
+}
+
+void write_html_report_e(relModelingLight &model, const relHtmlReportRun &run, std::ostream &out)
+{
+    Document d{model, run, out, {}};
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Reliability report: "
+        << html_escaped(model.model_file) << "</title>\n<style>" << html_report_style() << "</style>\n</head>\n<body>\n";
+    d.title();
     d.summary();
     d.tree();
     d.curves();
@@ -503,14 +491,23 @@ std::string html_report_e(const relModelingLight &model, const relHtmlReportRun 
     if (run.settings.monte_carlo) d.monte_carlo();
     d.acceptance_plan();
     d.findings();
-    d.out += "</body>\n</html>\n";
-    return d.out;
+    out << "</body>\n</html>\n";
 }
 
-void write_html_report_e(const relModelingLight &model, const relHtmlReportRun &run)
+std::string html_report_e(relModelingLight &model, const relHtmlReportRun &run)
 {
-    write_output_file_e(html_report_name(model.model_file), html_report_e(model, run),
-                        output_mode_for(model.model_file), relOutputCreation::replace, report_file_kind);
+    std::ostringstream out;
+    write_html_report_e(model, run, out);
+    return out.str();
+}
+
+void write_html_report_e(relModelingLight &model, const relHtmlReportRun &run)
+{
+    const std::string name = html_report_name(model.model_file);
+    relOutputStream file;
+    open_report_stream_e(file, name, output_mode_for(model.model_file));
+    write_html_report_e(model, run, file);
+    close_output_file_e(file, name, report_file_kind);
 }
 
 }  // namespace rel

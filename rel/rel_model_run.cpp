@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <tuple>
 #include <utility>
 
+#include "rel_curve_points.h"
 #include "rel_exception.h"
 #include "rel_html_report.h"
 #include "rel_importance_report.h"
@@ -44,20 +46,52 @@ void check_operation_leaves_elements(const relModelingLight &model, int op, bool
                                                   "; the model's operations: " + (known.empty() ? "none" : known));
 }
 
-// Hands every row to two listeners.
-class BothListeners : public relRowListener {
+// Hands every row to each of several listeners (those given may be null).
+class EveryListener : public relRowListener {
 public:
-    BothListeners(relRowListener &first, relRowListener &second) : first(first), second(second) {}
+    explicit EveryListener(std::initializer_list<relRowListener *> given)
+    {
+        for (relRowListener *l : given)
+            if (l) listeners.push_back(l);
+    }
     void take(const relBaseLight &node, const relValue &v) override
     {
-        first.take(node, v);
-        second.take(node, v);
+        for (relRowListener *l : listeners) l->take(node, v);
+    }
+    void expect_points(double points) override
+    {
+        for (relRowListener *l : listeners) l->expect_points(points);
+    }
+    // Itself, the one listener, or none.
+    relRowListener *as_listener()
+    {
+        if (listeners.empty()) return nullptr;
+        return listeners.size() == 1 ? listeners.front() : this;
     }
 
 private:
-    relRowListener &first;
-    relRowListener &second;
+    std::vector<relRowListener *> listeners;
 };
+
+void all_nodes(const relBaseLight &node, std::vector<const relBaseLight *> &nodes)
+{
+    nodes.push_back(&node);
+    for (const relBaseLight *child : node.children) all_nodes(*child, nodes);
+}
+
+// The curves the plots of the run need: every node's for --plot, the HTML report's for --html.
+std::optional<relCurvePoints> curves_for(const relModelingLight &model, const relRunSettings &s)
+{
+    std::optional<relCurvePoints> curves;
+    if (s.plot) {
+        std::vector<const relBaseLight *> nodes;
+        all_nodes(model.root, nodes);
+        curves.emplace(nodes, html_report_curve_points);
+    } else if (s.html) {
+        curves.emplace(html_plotted_nodes(model.root), html_report_curve_points);
+    }
+    return curves;
+}
 
 // The row listener of one calculation, restored to none after it.
 class ScopedRowListener {
@@ -67,6 +101,18 @@ public:
     ScopedRowListener(const ScopedRowListener &) = delete;
     ScopedRowListener &operator=(const ScopedRowListener &) = delete;
 };
+
+// The importance times left out, as the run tells them.
+std::vector<std::string> skipped_time_notes(const std::vector<relSkippedTime> &skipped)
+{
+    std::vector<std::string> notes;
+    for (const relSkippedTime &k : skipped) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", k.time);
+        notes.push_back("Importance t:" + std::string(time) + " left out: " + k.reason);
+    }
+    return notes;
+}
 
 void take_settings(relModelingLight &model, const relRunSettings &s)
 {
@@ -174,41 +220,62 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
 
     take_inspection_plan(model, s);
 
-    // --report=xl: the grid rows are kept while the tree is calculated.
+    // --report=xl: the grid rows are kept while the tree is calculated; the
+    // plots' curves as well, so that no report is read back.
     std::optional<relXmlReportRows> xml_rows;
     if (s.report_xml) xml_rows.emplace(model.root, report_directory(model.model_file));
+    std::optional<relCurvePoints> curves = curves_for(model, s);
     {
-        std::optional<BothListeners> both;
-        relRowListener *listener = rows;
-        if (xml_rows && rows) listener = &both.emplace(*xml_rows, *rows);
-        else if (xml_rows) listener = &*xml_rows;
-        const ScopedRowListener scoped(listener);
-        calculate_grid_e(model, s, end, delta, rows);
+        EveryListener every{rows, xml_rows ? &*xml_rows : nullptr, curves ? &*curves : nullptr};
+        const ScopedRowListener scoped(every.as_listener());
+        calculate_grid_e(model, s, end, delta, every.as_listener());
     }
     close_report_files_e(model);
     for (const std::string &note : cut_search_notes(model.root)) output_text("Warning: " + note + "\n", relStream::err);
     if (xml_rows) write_xml_report_e(model, xml_report_run(s), *xml_rows);
-    std::vector<std::string> findings;  // what the HTML report tells besides the reports
+    relHtmlReportRun html;  // what the HTML report shows besides the model
+    html.settings = s;
+    html.program = program;
+    html.curves = curves ? &*curves : nullptr;
     if (s.importance) {
-        const auto skipped = write_importance_report_e(importance_report_name(model.model_file), model.root,
-                                                       importance_times(model, s), output_mode_for(model.model_file));
-        for (const relSkippedTime &k : skipped) {
-            char time[32];
-            std::snprintf(time, sizeof time, "%g", k.time);
-            findings.push_back("Importance t:" + std::string(time) + " left out: " + k.reason);
-            output_text(findings.back() + "\n");
+        const auto skipped =
+            write_importance_report_e(importance_report_name(model.model_file), model.root, importance_times(model, s),
+                                      output_mode_for(model.model_file), s.html ? &html.importance : nullptr);
+        for (const std::string &finding : skipped_time_notes(skipped)) {
+            html.notes.push_back(finding);
+            output_text(finding + "\n");
         }
         output_flush();
     }
-    if (s.monte_carlo) run_monte_carlo_e(model, monte_carlo_settings(s));
-    if (s.plot) write_element_plots(model.root, model.model_file, s.separator);
-    if (s.html) {
-        relHtmlReportRun run;
-        run.settings = s;
-        run.program = program;
-        run.notes = std::move(findings);
-        write_html_report_e(model, run);
+    if (s.monte_carlo) {
+        const relMonteCarloSettings settings = monte_carlo_settings(s);
+        const relMonteCarloOutcome outcome = run_monte_carlo_e(model, settings);
+        if (s.html) html.monte_carlo = html_monte_carlo(outcome, settings.seed);
     }
+    if (s.plot) write_element_plots(model.root, model.model_file, *curves);
+    if (s.html) write_html_report_e(model, html);
+}
+
+void html_report_in_memory_e(relModelingLight &model, const relRunSettings &s, const std::string &program,
+                             std::ostream &out)
+{
+    relCurvePoints curves(html_plotted_nodes(model.root), html_report_curve_points);
+    calculate_in_memory_e(model, s, curves);
+    relHtmlReportRun html;
+    html.settings = s;
+    html.program = program;
+    html.curves = &curves;
+    if (s.importance) {
+        std::vector<relSkippedTime> skipped;
+        html.importance = importance_rows_e(model.root, importance_times(model, s), skipped);
+        html.notes = skipped_time_notes(skipped);
+    }
+    if (s.monte_carlo) {
+        relMonteCarloSettings settings = monte_carlo_settings(s);
+        settings.progress = false;
+        html.monte_carlo = html_monte_carlo(simulate_monte_carlo_e(model, settings), settings.seed);
+    }
+    write_html_report_e(model, html, out);
 }
 
 void calculate_in_memory_e(relModelingLight &model, const relRunSettings &s, relRowListener &rows)

@@ -5,6 +5,7 @@
 // to the model file or, for a caller that keeps the results in memory, no
 // file at all. Both give every row to an optional row listener
 // (rel_element_rows.h), which sees the very values the element files print.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,13 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &settings,
 /// simulate_monte_carlo_e). Every row goes to rows. The model keeps the
 /// calculated tree and grid.
 void calculate_in_memory_e(relModelingLight &model, const relRunSettings &settings, relRowListener &rows);
+
+/// The HTML report of a loaded model calculated in memory (calculate_in_memory_e,
+/// then the importance measures and the Monte Carlo experiments the settings
+/// ask for), written to out: every figure is this calculation's own, and no
+/// file is read or written. For a caller that did not make the run whose
+/// reports lie beside the model file (the editor).
+void html_report_in_memory_e(relModelingLight &model, const relRunSettings &settings, const std::string &program,
+                             std::ostream &out);
 
 }  // namespace rel

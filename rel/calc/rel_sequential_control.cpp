@@ -42,7 +42,11 @@ void relModelingLight::calc_exp_sequential_control(double k, double alpha, doubl
 
 void relModelingLight::show_exp_sequential_control(relOutputStream &out, double)
 {
-    if (!out.is_open()) return;
+    if (out.is_open()) write_exp_sequential_control(out);
+}
+
+void relModelingLight::write_exp_sequential_control(std::ostream &out)
+{
     double a = 0, l0 = 0, r0 = 0, l0_neg = 0, r0_neg = 0, rmin = 0;
     calc_exp_sequential_control(seq_ratio, seq_alpha, seq_beta, a, l0, r0, l0_neg, r0_neg, rmin);
     const std::string &sep = separator;

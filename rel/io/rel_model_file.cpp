@@ -8,6 +8,7 @@
 #include "rel_input_file.h"
 #include "rel_modeling_light.h"
 #include "rel_output_file.h"
+#include "rel_sha256.h"
 #include "rel_xml_file.h"
 
 namespace rel {
@@ -40,6 +41,7 @@ void relModelingLight::load_model_e()
 void relModelingLight::load_model_text_e(const std::string &text)
 {
     relBaseLight::clear_global_count_elements();
+    loaded_sha256 = sha256_hex(text);
     parse_result = document.load_buffer(text.data(), text.size());
     if (!parse_result) throw relException(relError::model_not_loaded, parse_result.description());
     check_element_depth_e(document, max_element_depth);

@@ -73,8 +73,13 @@ public:
     void calc_exp_sequential_control(double k, double alpha, double beta, double &a, double &l0, double &r0,
                                      double &l0_neg, double &r0_neg, double &rmin);
     void show_exp_sequential_control(relOutputStream &out, double unused);
+    /// The plan's section of the main report, into any stream (the HTML report reads it from there).
+    void write_exp_sequential_control(std::ostream &out);
 
     std::string model_file;
+    /// SHA-256 (hex) of the bytes the model was last read from (load_model_e,
+    /// load_model_text_e): the model a run calculates, whatever its file holds later.
+    std::string loaded_sha256;
     pugi::xml_document document;
     pugi::xml_parse_result parse_result;
     relOutputStream report;

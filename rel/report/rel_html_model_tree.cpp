@@ -2,6 +2,7 @@
 #include "rel_html_model_tree.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "rel_html_text.h"
 #include "rel_number_format.h"
@@ -34,10 +35,13 @@ std::string law(const relBaseLight &node)
     return text;
 }
 
-std::string counts(const relBaseLight &node)
+// A vote group's kind names its k of n children.
+std::string kind(const relBaseLight &node)
 {
-    if (node.count < 2) return "1";
-    return std::to_string(node.count) + (node.count_and ? " (and)" : " (or)");
+    std::string text = html_escaped(rel_type_to_string(node.type));
+    if (node.type == rel_type_vote)
+        text += " (" + std::to_string(node.vote_k) + " of " + std::to_string(node.children.size()) + ")";
+    return text;
 }
 
 std::string spare_parts(const relBaseLight &node)
@@ -56,35 +60,60 @@ std::string maintenance(const relBaseLight &node)
     return text;
 }
 
-void rows(const relBaseLight &node, int depth, std::string &out)
+}  // namespace
+
+std::string html_count_text(const relBaseLight &node)
 {
+    std::string text;
+    if (node.count < 2)
+        text = "1";
+    else if (node.count_voted())
+        text = std::to_string(node.count_k) + " of " + std::to_string(node.count) + " (vote)";
+    else
+        text = std::to_string(node.count) + (node.count_and ? " (and)" : " (or)");
+    if (node.beta > 0) text += ", common cause β " + number(node.beta);
+    return text;
+}
+
+namespace {
+
+void rows(const relBaseLight &node, int depth, std::ostream &out)
+{
+    std::string row;
     const std::string number_text = std::to_string(node.index);
-    out += "<tr id=\"node-" + number_text + "\">";
-    out += cell(number_text, "num");
+    row += "<tr id=\"node-" + number_text + "\">";
+    row += cell(number_text, "num");
     char indent[32];
     std::snprintf(indent, sizeof indent, "%.1fem", 0.3 + 1.2 * depth);
-    out += "<td class=\"node\" style=\"padding-left:" + std::string(indent) + "\">" + html_escaped(node.label) +
+    row += "<td class=\"node\" style=\"padding-left:" + std::string(indent) + "\">" + html_escaped(node.label) +
            "</td>";
-    out += cell(html_escaped(rel_type_to_string(node.type)));
-    out += cell(law(node));
-    out += cell(counts(node), "num");
-    out += cell(spare_parts(node), "num");
-    out += cell(maintenance(node));
-    out += cell(html_escaped(node.operations.show()));
-    out += "</tr>\n";
+    row += cell(kind(node));
+    row += cell(law(node));
+    row += cell(html_escaped(html_count_text(node)), "num");
+    row += cell(spare_parts(node), "num");
+    row += cell(maintenance(node));
+    row += cell(html_escaped(node.operations.show()));
+    row += "</tr>\n";
+    out << row;
     for (const relBaseLight *child : node.children) rows(*child, depth + 1, out);
 }
 
 }  // namespace
 
-std::string html_model_tree(const relBaseLight &root)
+void write_html_model_tree(std::ostream &out, const relBaseLight &root)
 {
-    std::string out = "<table class=\"tree\">\n<thead><tr><th>No.</th><th>Node</th><th>Kind</th><th>Law and "
+    out << "<table class=\"tree\">\n<thead><tr><th>No.</th><th>Node</th><th>Kind</th><th>Law and "
                       "parameters (h)</th><th>Count</th><th>Spare parts</th><th>Maintenance</th><th>Operations</th>"
                       "</tr></thead>\n<tbody>\n";
     rows(root, 0, out);
-    out += "</tbody>\n</table>\n";
-    return out;
+    out << "</tbody>\n</table>\n";
+}
+
+std::string html_model_tree(const relBaseLight &root)
+{
+    std::ostringstream out;
+    write_html_model_tree(out, root);
+    return out.str();
 }
 
 }  // namespace rel

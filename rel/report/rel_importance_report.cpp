@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <limits>
 #include <set>
 
@@ -19,42 +21,86 @@ const char *const importance_report_header = "t\tID\tPID\tLabel\tQ\tBirnbaum\tCr
 
 namespace {
 
-void append_cell(std::string &row, const std::optional<double> &v)
+// A measure's cell as written, and the number it reads back as (NaN for an empty cell).
+void set_cell(relImportanceRow &r, int i, const std::optional<double> &v)
 {
-    row += '\t';
-    if (v) append_general6(row, *v);
+    r.cells[i].clear();
+    if (v) append_general6(r.cells[i], *v);
+    r.values[i] = v ? std::strtod(r.cells[i].c_str(), nullptr) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // A label holding a tab or a line end would break the table's rows.
-void append_label(std::string &row, const std::string &label)
+std::string row_label(const std::string &label)
 {
-    for (char c : label) row += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    std::string out = label;
+    for (char &c : out)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return out;
 }
 
-void append_rows(std::string &out, double t, const std::vector<relImportance> &measures)
+// The rows of one time, as the report writes them and reads them back.
+void add_rows(std::vector<relImportanceRow> &rows, double t, const std::vector<relImportance> &measures)
 {
+    std::string time_text;
+    append_general6(time_text, t);
+    const double time = std::strtod(time_text.c_str(), nullptr);
     for (const relImportance &m : measures) {
-        append_general6(out, t);
+        relImportanceRow r;
+        r.time = time;
+        r.id = m.node->index;
+        r.parent_id = m.node->parent ? m.node->parent->index : -1;
+        r.label = row_label(m.node->label);
+        set_cell(r, 0, m.q);
+        set_cell(r, 1, m.birnbaum);
+        set_cell(r, 2, m.criticality());
+        set_cell(r, 3, m.diagnostic());
+        set_cell(r, 4, m.raw());
+        set_cell(r, 5, m.rrw());
+        rows.push_back(std::move(r));
+    }
+}
+
+void append_row(std::string &out, const relImportanceRow &r)
+{
+    append_general6(out, r.time);
+    out += '\t';
+    out += std::to_string(r.id);
+    out += '\t';
+    if (r.parent_id >= 0) out += std::to_string(r.parent_id);
+    out += '\t';
+    out += r.label;
+    for (const std::string &cell : r.cells) {
         out += '\t';
-        out += std::to_string(m.node->index);
-        out += '\t';
-        if (m.node->parent) out += std::to_string(m.node->parent->index);
-        out += '\t';
-        append_label(out, m.node->label);
-        append_cell(out, m.q);
-        append_cell(out, m.birnbaum);
-        append_cell(out, m.criticality());
-        append_cell(out, m.diagnostic());
-        append_cell(out, m.raw());
-        append_cell(out, m.rrw());
-        out += '\n';
+        out += cell;
+    }
+    out += '\n';
+}
+
+// The rows of one time appended to rows; a time that cannot be evaluated goes to skipped.
+void rows_at(std::vector<relImportanceRow> &rows, relBaseLight &root, double t, std::vector<relSkippedTime> &skipped)
+{
+    try {
+        add_rows(rows, t, importance_e(root, t));
+    } catch (const relException &e) {
+        std::string reason = e.what();
+        if (!e.getmessage().empty()) reason += ": " + e.getmessage();
+        skipped.push_back({t, reason});
     }
 }
 
 }  // namespace
 
+std::vector<relImportanceRow> importance_rows_e(relBaseLight &root, const std::vector<double> &times,
+                                                std::vector<relSkippedTime> &skipped)
+{
+    std::vector<relImportanceRow> rows;
+    for (double t : times) rows_at(rows, root, t, skipped);
+    return rows;
+}
+
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
-                                                      const std::vector<double> &times, mode_t mode)
+                                                      const std::vector<double> &times, mode_t mode,
+                                                      std::vector<relImportanceRow> *kept)
 {
     relOutputStream file;
     open_report_stream_e(file, file_name, mode);
@@ -64,14 +110,12 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
     // The rows go out as they are made, a megabyte at a time: the report of
     // many nodes and times is far larger than the measures of one time.
     constexpr std::size_t chunk = 1 << 20;
+    std::vector<relImportanceRow> rows;
     for (double t : times) {
-        try {
-            append_rows(text, t, importance_e(root, t));
-        } catch (const relException &e) {
-            std::string reason = e.what();
-            if (!e.getmessage().empty()) reason += ": " + e.getmessage();
-            skipped.push_back({t, reason});
-        }
+        rows.clear();
+        rows_at(rows, root, t, skipped);
+        for (const relImportanceRow &r : rows) append_row(text, r);
+        if (kept) std::move(rows.begin(), rows.end(), std::back_inserter(*kept));
         if (text.size() >= chunk) {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
             text.clear();

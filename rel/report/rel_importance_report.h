@@ -33,9 +33,17 @@ extern const char *const importance_report_header;
 /// Writes the report of the tree at the times, in the given order, nodes in
 /// pre-order, in a new file of that name with the mode (see output_mode_for).
 /// Throws relException 52 when the file cannot be created or written; a time
-/// at which the tree cannot be evaluated is left out and returned.
+/// at which the tree cannot be evaluated is left out and returned. kept (may
+/// be null) receives every row written, as read_importance_report_e would
+/// read it back.
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
-                                                      const std::vector<double> &times, mode_t mode = 0666);
+                                                      const std::vector<double> &times, mode_t mode = 0666,
+                                                      std::vector<relImportanceRow> *kept = nullptr);
+
+/// The rows write_importance_report_e writes, without a file; a time at which
+/// the tree cannot be evaluated is left out and added to skipped.
+std::vector<relImportanceRow> importance_rows_e(relBaseLight &root, const std::vector<double> &times,
+                                                std::vector<relSkippedTime> &skipped);
 
 /// Reads a report written by write_importance_report_e; throws relException
 /// 35 (its detail naming the file and what is wrong) when the file cannot be

@@ -31,17 +31,31 @@ struct TreeText {
     double label_bytes = 0;  // of all labels
     double elements = 0;
     double vote_bytes = 0;  // the largest vote group's siblings' chances of the importance measures
+    double depth_bytes = 0;  // the main report's model table indents each label by its depth, and marks it
+    double maint_label_bytes = 0;  // of the maintenance systems' labels, once per node that names one
+    double longest_label = 0;
+    double deepest = 0;
 };
 
-void add_tree(const relBaseLight &node, TreeText &t)
+void add_tree(const relBaseLight &node, TreeText &t, double depth)
 {
     t.nodes += 1;
     t.label_bytes += static_cast<double>(node.label.size());
+    t.longest_label = std::max(t.longest_label, static_cast<double>(node.label.size()));
+    t.depth_bytes += depth + 1;
+    t.deepest = std::max(t.deepest, depth + 1);
+    if (node.maint) t.maint_label_bytes += static_cast<double>(std::max<std::size_t>(node.maint->label.size(), 20));
     if (node.is_element()) t.elements += 1;
     if (node.is_group() && node.type == rel_type_vote)
         t.vote_bytes = std::max(t.vote_bytes, others_failed_bytes(node.children.size(), node.vote_k));
-    for (const relBaseLight *child : node.children) add_tree(*child, t);
+    for (const relBaseLight *child : node.children) add_tree(*child, t, depth + 1);
 }
+
+// The most bytes a text of the user's takes in the HTML report: a '"' becomes
+// "&quot;", a byte that is no UTF-8 a three-byte U+FFFD.
+constexpr double html_escape_factor = 6;
+// Points of a kept curve (rel_curve_points.h, the HTML report's bound).
+constexpr double curve_points_kept = 1500;
 
 double print_points(const relModelingLight &model) { return static_cast<double>(model.prints.size()); }
 
@@ -66,7 +80,7 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
                                    const relRunOutputs &outputs)
 {
     TreeText tree;
-    add_tree(model.root, tree);
+    add_tree(model.root, tree, 0);
     const double prints = print_points(model);
     relOutputEstimate e;
 
@@ -78,7 +92,7 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
     // each per node, the catalogues and the extra points.
     // About 700 bytes of headers and notes, a row of 50 to 150 bytes and the
     // label in each table per node, a line per catalogue entry.
-    e.main_report = 1024 + tree.nodes * 256 + 3 * tree.label_bytes +
+    e.main_report = 1024 + tree.nodes * 256 + 3 * tree.label_bytes + tree.depth_bytes + tree.maint_label_bytes +
                     static_cast<double>(model.maintenances.size() + model.operations.size() + model.prints.size()) * 96 +
                     catalogue_label_bytes(model);
 
@@ -106,23 +120,38 @@ relOutputEstimate estimate_outputs(const relModelingLight &model, double points,
         // The grid, and the tallies of every thread and their sum.
         e.memory += points * (8 + 24 * (outputs.monte_carlo_threads + 1));
     }
+    const double kept_points = std::min(points, curve_points_kept);
+    // A curve kept during the calculation: its points and their bookkeeping.
+    const double curve_memory = kept_points * 16 + 256;
     if (outputs.plots) {
         // One SVG per node: axes, labels and a polyline of "x,y " pairs of
-        // two-decimal numbers.
-        e.plots = tree.nodes * 4096 + 2 * tree.label_bytes + tree.nodes * points * 16;
-        // A node at a time: its element file read whole, parsed into cells,
-        // the curve and the SVG text: 727 bytes a point measured at a million
-        // points, counted as 800.
-        e.memory += points * 800;
+        // two-decimal numbers, at most the kept points.
+        e.plots = tree.nodes * 4096 + 2 * tree.label_bytes + tree.nodes * kept_points * 16;
+        // Every node's curve kept from its rows, and one SVG text at a time.
+        e.memory += tree.nodes * curve_memory + kept_points * 64 + 6 * tree.longest_label;
     }
     if (outputs.html) {
-        // The style and the plots (at most 1500 points of 11 curves, twice)
-        // and a row of every table per node: the tree, the main report's
-        // three, the importance report's at each time; the labels in each.
-        e.html = 64 * 1024 + 2 * 11 * 1500 * 16 +
-                 tree.nodes * (4 * 600 + outputs.importance_times * 300.0) + 6 * tree.label_bytes;
-        // An element file read whole and parsed into cells at a time.
-        e.memory += points * 800;
+        const double times = static_cast<double>(outputs.importance_times);
+        const double escaped_labels = html_escape_factor * tree.label_bytes;
+        // The style, the file's name in the title, the summary and the table
+        // captions, and the plots: 11 curves twice and the Monte Carlo curves
+        // with their bands, at most the kept points each.
+        e.html = 64 * 1024 + 16 * html_escape_factor * static_cast<double>(model.model_file.size()) +
+                 (2 * 11 + 8) * kept_points * 24;
+        // Per node a row of the tree and of the main report's three tables,
+        // one of the importance table per time and up to three stopped
+        // searches; its label, escaped, in each, and in the plots' legends,
+        // the summary, the bar chart and the Monte Carlo table.
+        e.html += tree.nodes * (4 * 800 + 3 * 300 + times * 400) + (4 + 3 + times + 6) * escaped_labels +
+                  html_escape_factor * (tree.depth_bytes + tree.maint_label_bytes);
+        // The catalogues' tables.
+        e.html += static_cast<double>(model.maintenances.size() + model.operations.size() + model.prints.size()) * 400 +
+                  html_escape_factor * catalogue_label_bytes(model);
+        // In memory: the plotted curves, the importance rows of every time
+        // with their labels, the stopped searches, and the widest row's text.
+        e.memory += 11 * curve_memory + times * (tree.nodes * 512 + tree.label_bytes) + tree.nodes * 3 * 96 +
+                    2 * html_escape_factor * (2 * tree.longest_label + tree.deepest + 1024) + 1024 * 1024;
+        if (outputs.monte_carlo) e.memory += 8 * kept_points * 16 + tree.elements * 256 + tree.label_bytes;
     }
     return e;
 }

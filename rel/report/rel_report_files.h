@@ -25,10 +25,11 @@ std::string element_plot_name(const std::string &model_file, int index);
 std::string separator_from_option(const std::string &after_s);
 
 class relBaseLight;
-/// Writes the plot of P(t) of every node of the subtree from its element file
-/// (written with this column separator); relException when a file cannot be
-/// read or written.
-void write_element_plots(const relBaseLight &root, const std::string &model_file, const std::string &separator);
+class relCurvePoints;
+/// Writes the plot of P(t) of every node of the subtree from the curves the
+/// run kept of its rows (rel_curve_points.h); relException when a file cannot
+/// be written.
+void write_element_plots(const relBaseLight &root, const std::string &model_file, const relCurvePoints &curves);
 
 class relModelingLight;
 

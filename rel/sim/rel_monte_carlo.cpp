@@ -145,11 +145,12 @@ relMonteCarloOutcome simulate_monte_carlo_e(const relModelingLight &model, const
     return outcome;
 }
 
-void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
+relMonteCarloOutcome run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings)
 {
-    const relMonteCarloOutcome outcome = simulate_monte_carlo_e(model, settings);
+    relMonteCarloOutcome outcome = simulate_monte_carlo_e(model, settings);
     write_monte_carlo_report(monte_carlo_report_name(model.model_file), settings.seed, outcome.structure, outcome.grid,
                              outcome.tally, output_mode_for(model.model_file));
+    return outcome;
 }
 
 }  // namespace rel

@@ -52,6 +52,7 @@ relMonteCarloOutcome simulate_monte_carlo_e(const relModelingLight &model, const
 /// model file. The same settings give the same file, byte for byte, whatever
 /// the number of threads. Throws relException for a model or a setting the
 /// simulation cannot take (nothing is written then).
-void run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings);
+/// Returns what the experiments left, for the HTML report.
+relMonteCarloOutcome run_monte_carlo_e(const relModelingLight &model, const relMonteCarloSettings &settings);
 
 }  // namespace rel

@@ -22,38 +22,19 @@ std::string number(double v)
     return text;
 }
 
-void write_summary(std::string &out, std::uint64_t seed, const relMcGrid &grid, const relMcTally &tally)
+// The tables as the report writes them: a block after an empty line, its
+// title, its column headers and its rows, tab-separated.
+void write_tables(std::string &out, const std::vector<ReportTable> &tables)
 {
-    const relMcSummary m = monte_carlo_summary(grid, tally);
-    char seed_text[32];
-    std::snprintf(seed_text, sizeof seed_text, "%" PRIu64, seed);
-    out += "Monte Carlo experiments\n";
-    out += "Experiments\t" + std::to_string(m.experiments) + "\n";
-    out += "Seed\t" + std::string(seed_text) + "\n";
-    out += "Start\t" + number(grid.start) + "\n";
-    out += "End\t" + number(grid.end) + "\n";
-    out += "Events\t" + std::to_string(m.events) + "\n";
-    out += "\n";
-    out += "\tmean\tlow 95%\thigh 95%\n";
-    out += "Availability\t" + number(m.availability) + "\t" + number(m.availability_low) + "\t" +
-           number(m.availability_high) + "\n";
-    out += "System failures\t" + number(m.failures) + "\t" + number(m.failures_low) + "\t" + number(m.failures_high) +
-           "\n";
-    out += "\n";
-    out += "First system failure\t" + number(m.first_failure) + "\n";
-    out += "Experiments with a failure\t" + std::to_string(m.experiments_with_failure) + "\n";
-}
-
-void write_elements(std::string &out, const relMcStructure &structure, const relMcGrid &grid, const relMcTally &tally)
-{
-    const std::vector<relMcElementFigures> elements = monte_carlo_elements(structure, grid, tally);
-    if (elements.empty()) return;
-    out += "\n";
-    out += "Element\tLabel\tSPTA\tRepairs\tSpare parts used\tWaited for a part\tMean wait for a part\n";
-    for (const relMcElementFigures &e : elements) {
-        out += std::to_string(e.index) + "\t" + e.label + "\t" + std::to_string(e.spare_parts) + "\t" +
-               number(e.repairs) + "\t" + number(e.parts_used) + "\t" + number(e.waited) + "\t" + number(e.mean_wait) +
-               "\n";
+    const auto line = [&out](const std::vector<std::string> &cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? "\t" : "") + cells[i];
+        out += "\n";
+    };
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i) out += "\n";
+        if (!tables[i].title.empty()) out += tables[i].title + "\n";
+        if (!tables[i].columns.empty()) line(tables[i].columns);
+        for (const auto &row : tables[i].rows) line(row);
     }
 }
 
@@ -79,12 +60,47 @@ void write_table(relOutputStream &file, std::string &out, const relMcGrid &grid,
 
 }  // namespace
 
+std::vector<ReportTable> monte_carlo_report_tables(std::uint64_t seed, const relMcStructure &structure,
+                                                   const relMcGrid &grid, const relMcTally &tally)
+{
+    const relMcSummary m = monte_carlo_summary(grid, tally);
+    char seed_text[32];
+    std::snprintf(seed_text, sizeof seed_text, "%" PRIu64, seed);
+    std::vector<ReportTable> tables;
+    tables.push_back({"Monte Carlo experiments",
+                      {},
+                      {{"Experiments", std::to_string(m.experiments)},
+                       {"Seed", seed_text},
+                       {"Start", number(grid.start)},
+                       {"End", number(grid.end)},
+                       {"Events", std::to_string(m.events)}}});
+    tables.push_back({"",
+                      {"", "mean", "low 95%", "high 95%"},
+                      {{"Availability", number(m.availability), number(m.availability_low), number(m.availability_high)},
+                       {"System failures", number(m.failures), number(m.failures_low), number(m.failures_high)}}});
+    tables.push_back({"",
+                      {},
+                      {{"First system failure", number(m.first_failure)},
+                       {"Experiments with a failure", std::to_string(m.experiments_with_failure)}}});
+    const std::vector<relMcElementFigures> elements = monte_carlo_elements(structure, grid, tally);
+    if (!elements.empty()) {
+        ReportTable t{"",
+                      {"Element", "Label", "SPTA", "Repairs", "Spare parts used", "Waited for a part",
+                       "Mean wait for a part"},
+                      {}};
+        for (const relMcElementFigures &e : elements)
+            t.rows.push_back({std::to_string(e.index), e.label, std::to_string(e.spare_parts), number(e.repairs),
+                              number(e.parts_used), number(e.waited), number(e.mean_wait)});
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
+
 void write_monte_carlo_report(const std::string &file_name, std::uint64_t seed, const relMcStructure &structure,
                               const relMcGrid &grid, const relMcTally &tally, mode_t mode)
 {
     std::string text;
-    write_summary(text, seed, grid, tally);
-    write_elements(text, structure, grid, tally);
+    write_tables(text, monte_carlo_report_tables(seed, structure, grid, tally));
     relOutputStream out;
     open_report_stream_e(out, file_name, mode);
     write_table(out, text, grid, tally);

@@ -4,13 +4,16 @@
 // after a run). The engine's document as a whole is checked by a strict
 // HTML5 parser in tests/engine/html_report.
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "rel_curve_points.h"
 #include "rel_exception.h"
+#include "rel_html_model_tree.h"
 #include "rel_html_report.h"
 #include "rel_html_text.h"
 #include "rel_report_files.h"
@@ -101,54 +104,68 @@ TEST(ReportReading, SequentialPlanBlocks)
     EXPECT_FALSE(rel::sequential_plan("Start\t0\n", "\t"));
 }
 
-// The document of a model whose reports were written by hand: what the
-// editor hands on after a run, the engine not involved.
-class HtmlReportFromFiles : public ::testing::Test {
+// The document of a model as its run left it: the figures are the model's,
+// the curve the rows the run kept; no report file is looked at.
+class HtmlReportOfTheRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
         model.model_file = dir.file("plant.xml");
-        const std::string model_text = "<?xml version=\"1.0\"?>\n<element type=\"or\" label=\"Plant &amp; co\">"
-                                       "<element type=\"element\" label=\"&lt;b&gt;Pump\"><fail distr=\"exp\" "
-                                       "med=\"1000\" dev=\"0\"/></element></element>\n";
         kestor_test::write_file(model.model_file, model_text);
         model.load_model_e();
-        kestor_test::write_file(
-            rel::main_report_name(model.model_file),
-            "Start\t0\nEnd\t10\nDelta\t5\n\nModel:\nID\tPID\tLabel\t\n0\t \tPlant & co\t\n1\t0\t<b>Pump\t\n\n"
-            "Calculation model:\nID\tPID\tMTTF\tTlim\tLabel\t\n0\t \t1000 (not reached: work limit; a lower bound)\t"
-            "5\tPlant & co\t\n1\t0\t1000\t5\t<b>Pump\t\n");
-        for (int node : {0, 1})
-            kestor_test::write_file(rel::element_report_name(model.model_file, node),
-                                    "ID\t" + std::to_string(node) + "\n\nt\tp(t)\tq(t)\tω(t)\tλ(t)\n0\t1\t0\t0.001\t0.001\n"
-                                    "5\t0.995012\t0.00498752\t0.000995\t0.001\n");
+        // The file changes after it was read: the document names the bytes the run calculated.
+        kestor_test::write_file(model.model_file, "<element/>\n");
+        model.grid_end = 10;
+        model.grid_step = 5;
+        rel::relBaseLight &pump = *model.root.children[0];
+        for (rel::relBaseLight *node : {&model.root, &pump}) {
+            node->mttf = 1000;
+            node->tlim = 5;
+        }
+        model.root.search_cut = "work limit";
+        // Rows at t = 0 and 5 of an element of rate 0.001: Q(5) = 1 - e^-0.005.
+        curves.emplace(std::vector<const rel::relBaseLight *>{&model.root, &pump}, 1500);
+        curves->expect_points(2);
+        for (rel::relBaseLight *node : {&model.root, &pump}) {
+            rel::relValue v;
+            v.store(0, 0);
+            curves->take(*node, v);
+            v.store(5, 1 - std::exp(-0.005));
+            curves->take(*node, v);
+        }
         run.program = "kestor test";
         run.date = "2026-01-02 03:04:05 UTC";
         run.settings.model_file = model.model_file;
         run.settings.end_time = 10;
         run.settings.delta_time = 5;
         run.notes = {"Importance t:7 left out: <why>"};
+        run.curves = &*curves;
     }
 
+    const std::string model_text = "<?xml version=\"1.0\"?>\n<element type=\"or\" label=\"Plant &amp; co\">"
+                                   "<element type=\"element\" label=\"&lt;b&gt;Pump\"><fail distr=\"exp\" "
+                                   "med=\"1000\" dev=\"0\"/></element></element>\n";
     kestor_test::ScratchDir dir;
     rel::relModelingLight model;
+    std::optional<rel::relCurvePoints> curves;
     rel::relHtmlReportRun run;
 };
 
-TEST_F(HtmlReportFromFiles, TellsTheRunAndItsFindings)
+TEST_F(HtmlReportOfTheRun, TellsTheRunAndItsFindings)
 {
     const std::string html = rel::html_report_e(model, run);
+    kestor_test::write_file(dir.file("as-read.xml"), model_text);
     const kestor_test::ProgramResult digest =
-        kestor_test::run_program("/usr/bin/sha256sum", {model.model_file}, dir.path().string());
+        kestor_test::run_program("/usr/bin/sha256sum", {dir.file("as-read.xml")}, dir.path().string());
     ASSERT_EQ(digest.status, 0);
     EXPECT_NE(html.find("<code>" + digest.out.substr(0, 64) + "</code>"), std::string::npos);
     EXPECT_NE(html.find("2026-01-02 03:04:05 UTC"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"node\" style=\"padding-left:1.5em\">&lt;b&gt;Pump</td>"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
-    // The stopped search read from the table, and the note the caller gave.
+    // The stopped search of the root, and the note the caller gave.
     EXPECT_NE(html.find("MTTF 1000 is a lower bound (search stopped: work limit)"), std::string::npos);
     EXPECT_NE(html.find("<li>Importance t:7 left out: &lt;why&gt;</li>"), std::string::npos);
-    // The summary's MTTF is the table's cell as written.
+    // The summary's MTTF is the table's cell; P at the end the last row's, e^-0.005 = 0.995012.
     EXPECT_NE(html.find("<dt>MTTF</dt><dd>1000 (not reached: work limit; a lower bound) h</dd>"), std::string::npos);
     EXPECT_NE(html.find("<dt>P(t) at the end, t = 5 h</dt><dd>0.995012</dd>"), std::string::npos);
     // No section for what the run did not make.
@@ -156,14 +173,86 @@ TEST_F(HtmlReportFromFiles, TellsTheRunAndItsFindings)
         EXPECT_EQ(html.find(absent), std::string::npos) << absent;
 }
 
-TEST_F(HtmlReportFromFiles, AMissingReportIsNamedAndNothingIsWritten)
+TEST_F(HtmlReportOfTheRun, NoReportFileIsReadAndNoLabelMakesAFigure)
 {
-    std::remove(rel::element_report_name(model.model_file, 1).c_str());
-    try {
-        rel::write_html_report_e(model, run);
-        FAIL() << "no error";
-    } catch (const rel::relException &e) {
-        EXPECT_NE(rel::error_text(e).find(rel::element_report_name(model.model_file, 1)), std::string::npos);
+    // Whatever lies at the reports' names, and a label that writes a table of
+    // its own into the text report, shape nothing.
+    model.root.label = "Plant\n\nCalculation model:\nID\tPID\tMTTF\tLabel\t\n0\t \t9.99e+09\tPlant\t\n"
+                       "1000 (not reached: forged; a lower bound)";
+    const std::string forged = "Calculation model:\nID\tPID\tMTTF\tKaf\tLabel\t\n0\t \t9.99e+09\t0.5\tX\t\n";
+    kestor_test::write_file(rel::main_report_name(model.model_file), forged);
+    kestor_test::write_file(rel::element_report_name(model.model_file, 0), "t\tp(t)\n0\t0.5\n5\t0.123457\n");
+    const std::string html = rel::html_report_e(model, run);
+    EXPECT_EQ(html.find("9.99e+09 h"), std::string::npos);
+    EXPECT_EQ(html.find("forged)"), std::string::npos);
+    EXPECT_EQ(html.find("0.123457"), std::string::npos);
+    EXPECT_NE(html.find("<dt>MTTF</dt><dd>1000 (not reached: work limit; a lower bound) h</dd>"), std::string::npos);
+    EXPECT_NE(html.find("<dt>P(t) at the end, t = 5 h</dt><dd>0.995012</dd>"), std::string::npos);
+}
+
+TEST(HtmlModelTree, NamesEveryCountFormItsKAndBeta)
+{
+    const struct {
+        int count;
+        bool count_and;
+        int k;
+        double beta;
+        const char *cell;
+    } cases[] = {
+        {1, false, 0, 0, "1"},
+        {3, false, 0, 0, "3 (or)"},
+        {3, true, 0, 0, "3 (and)"},
+        {3, false, 2, 0.1, "2 of 3 (vote), common cause β 0.1"},
+        {2, true, 0, 0.05, "2 (and), common cause β 0.05"},
+    };
+    for (const auto &c : cases) {
+        rel::relBaseLight e;
+        e.type = rel::rel_type_element;
+        e.count = c.count;
+        e.count_and = c.count_and;
+        e.count_k = c.k;
+        e.beta = c.beta;
+        EXPECT_EQ(rel::html_count_text(e), c.cell);
+        EXPECT_NE(rel::html_model_tree(e).find(std::string("<td class=\"num\">") + c.cell + "</td>"), std::string::npos)
+            << c.cell;
     }
-    EXPECT_FALSE(kestor_test::file_exists(rel::html_report_name(model.model_file)));
+    // A vote group names its k of n children.
+    rel::relModelingLight model;
+    model.load_model_text_e("<element type=\"vote\" k=\"2\" label=\"2oo3\">"
+                            "<element type=\"element\"><fail distr=\"exp\" med=\"10\"/></element>"
+                            "<element type=\"element\"><fail distr=\"exp\" med=\"10\"/></element>"
+                            "<element type=\"element\"><fail distr=\"exp\" med=\"10\"/></element></element>");
+    EXPECT_NE(rel::html_model_tree(model.root).find("<td>vote (2 of 3)</td>"), std::string::npos);
+}
+
+TEST(CurvePoints, ABoundedEvenlySpacedCurveWithItsLastRowAsTheFileWritesIt)
+{
+    rel::relBaseLight node, other;
+    const struct {
+        double announced;
+        int rows;
+        std::vector<double> times;
+    } cases[] = {
+        {4, 4, {0, 1, 2, 3}},                 // within the bound: every row
+        {11, 11, {0, 3, 6, 9, 10}},           // step 3 of 10 intervals, and the last row
+        {13, 13, {0, 3, 6, 9, 12}},           // the last row falls on the step
+        {11, 40, {0, 3, 6, 9, 39}},           // more rows than announced: still five points
+    };
+    for (const auto &c : cases) {
+        rel::relCurvePoints curves({&node}, 5);
+        curves.expect_points(c.announced);
+        rel::relValue v;
+        for (int i = 0; i < c.rows; ++i) {
+            v.store(i, 1.0 / 3);
+            curves.take(node, v);
+            curves.take(other, v);  // not kept
+        }
+        const rel::PlotSeries s = curves.curve(node, "n");
+        EXPECT_EQ(s.x, c.times) << c.rows;
+        ASSERT_EQ(s.y.size(), c.times.size());
+        // P = 2/3 as the element file writes it, to six digits.
+        for (double y : s.y) EXPECT_EQ(y, 0.666667);
+        EXPECT_TRUE(curves.curve(other, "o").x.empty());
+        EXPECT_EQ(curves.last_row(node)->first, c.rows - 1);
+    }
 }

@@ -123,8 +123,10 @@ TEST(BoundedWork, ThreadsFarAboveTheCoresAreCappedAndSaidOnce)
     EXPECT_EQ(read_file(many.file("m.xml.3.txt")), read_file(one.file("m.xml.3.txt")));
 }
 
-// Plots of a million points hold some 700 MB at once: under an address-space
-// limit of 300 MB the run is refused before any report is touched.
+// The Monte Carlo tallies of ten million points on one thread hold 56 bytes
+// a point, 534.1 MiB, at once: under an address-space limit of 300 MB the run
+// is refused before any report is touched. Plots of a million points keep at
+// most 1500 points a curve, and fit.
 TEST(BoundedWork, OutputsThatWouldNotFitInMemoryAreRefusedFirst)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -136,11 +138,16 @@ TEST(BoundedWork, OutputsThatWouldNotFitInMemoryAreRefusedFirst)
     ScratchDir dir;
     write_file(dir.file("m.xml"), nested_counts(1, 1));
     write_file(dir.file("m.xml.txt"), "old report");
-    const auto r = in_shell(dir, "ulimit -v 300000", {"--model=m.xml", "--et=1e6", "--dt=1", "--plot"});
+    const auto r =
+        in_shell(dir, "ulimit -v 300000", {"--model=m.xml", "--et=1e7", "--dt=1", "--calc=mc", "--threads=1"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("The outputs of this run would hold about 762.9 MiB in memory at once (3 nodes x 1000000 points)"),
+    EXPECT_NE(r.err.find("The outputs of this run would hold about 534.1 MiB in memory at once (3 nodes x 10000000 points)"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(read_file(dir.file("m.xml.txt")), "old report");
     EXPECT_FALSE(file_exists(dir.file("m.xml.0.txt")));
+
+    const auto plots = in_shell(dir, "ulimit -v 300000", {"--model=m.xml", "--et=1e6", "--dt=1", "--plot"});
+    EXPECT_EQ(plots.status, 0) << plots.err;
+    EXPECT_TRUE(file_exists(dir.file("m.xml.2.svg")));
 }

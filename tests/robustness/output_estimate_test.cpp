@@ -95,3 +95,51 @@ TEST(OutputEstimate, EveryOutputOfARealRunIsWithinItsEstimate)
         EXPECT_DOUBLE_EQ(e.xml_waiting, 16 * points * static_cast<double>(rel::count_nodes(model)));
     }
 }
+
+// The HTML report holds every label several times over, and escaping makes a
+// '"' six bytes: the estimate is an upper bound of the document all the same.
+TEST(OutputEstimate, TheHtmlReportOfLabelsOfQuotesIsWithinItsEstimate)
+{
+    ScratchDir dir;
+    std::string quotes;
+    for (int i = 0; i < 16 * 1024; ++i) quotes += "&quot;";
+    kestor_test::write_file(dir.file("m.xml"),
+                            "<?xml version=\"1.0\"?>\n<element type=\"or\" label=\"" + quotes +
+                                "\"><element type=\"element\" label=\"" + quotes +
+                                "\"><fail distr=\"exp\" med=\"1000\"/></element><element type=\"element\" label=\"" +
+                                quotes + "\"><fail distr=\"exp\" med=\"100\"/></element></element>\n");
+    const auto r = run_program(KESTOR_ENGINE, {"--model=m.xml", "--et=10", "--dt=1", "--html", "--importance=1,2,3,4,5"},
+                               dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    rel::relModelingLight model;
+    model.model_file = dir.file("m.xml");
+    model.load_model_e();
+    rel::relRunOutputs outputs;
+    outputs.html = true;
+    outputs.importance_times = 5;
+    const rel::relOutputEstimate e = rel::estimate_outputs(model, rel::grid_points(0, 10, 1), 10, outputs);
+    expect_close_above(e.html, size_of(dir, "m.xml.report.html"), "HTML report");
+}
+
+// What the HTML report keeps in memory (here the importance rows of many
+// times) is judged before anything is touched: a run that could not hold it
+// is refused, and the reports of the run before stay.
+TEST(OutputEstimate, AnHtmlReportTooLargeForMemoryIsRefusedBeforeAnythingIsRemoved)
+{
+    ScratchDir dir;
+    std::string elements;
+    for (int i = 0; i < 1000; ++i) elements += "<element type=\"element\"><fail distr=\"exp\" med=\"1000\"/></element>";
+    kestor_test::write_file(dir.file("m.xml"), "<?xml version=\"1.0\"?>\n<element type=\"or\">" + elements + "</element>\n");
+    std::string times = "--importance=1";
+    for (int t = 2; t <= 4000; ++t) times += "," + std::to_string(t);
+    for (const char *old : {"m.xml.txt", "m.xml.0.txt", "m.xml.report.html", "m.xml.importance.txt"})
+        kestor_test::write_file(dir.file(old), "the run before\n");
+    // About 2 GB of importance rows against an address space of 1 GiB.
+    const auto r = run_program("/bin/sh", {"-c", "ulimit -v 1048576; exec \"$0\" \"$@\"", KESTOR_ENGINE, "--model=m.xml",
+                                           "--et=5000", "--dt=1", "--html", times},
+                               dir.path().string());
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("in memory at once"), std::string::npos) << r.err;
+    for (const char *old : {"m.xml.txt", "m.xml.0.txt", "m.xml.report.html", "m.xml.importance.txt"})
+        EXPECT_EQ(kestor_test::read_file(dir.file(old)), "the run before\n") << old;
+}
