@@ -113,23 +113,24 @@ TEST(NestingLimit, NodeFilesCountTheLevelsAboveTheNodeTheyAreReadInto)
     }
 }
 
-TEST(OddValues, NumbersBeyondTheirTypesAndOddLabelsReadAndRoundTrip)
+TEST(OddValues, NumbersAtAndBeyondTheirTypesAndOddLabelsReadAndRoundTrip)
 {
     ScratchDir dir;
     write_file(dir.file("odd.xml"),
-               "<maint><item id=\"99999999999\" interval=\"nan\" detect=\"1e400\" coming=\"-inf\" supply=\"1e39\"/></maint>"
+               "<maint><item id=\"2147483647\" interval=\"nan\" detect=\"1e400\" coming=\"-inf\" supply=\"1e39\"/></maint>"
                "<print><item pt=\"inf\"/><item kogt=\"nan\" label=\"\"/></print>"
-               "<operation><item index=\"-99999999999\" label=\"\xff\xfe\x80\"/></operation>"
-               "<element type=\"or\" label=\"\" count_or=\"2147483648\">"
-               "<element type=\"element\" label=\"\xc3\x28\x01\" exp_or_spta=\"99999999999\" min_spta=\"-1\">"
+               "<operation><item index=\"-2147483648\" label=\"\xff\xfe\x80\"/></operation>"
+               "<element type=\"or\" label=\"\" count_or=\"2147483647\">"
+               "<element type=\"element\" label=\"\xc3\x28\x01\" exp_or_spta=\"2147483647\" min_spta=\"-1\">"
                "<fail distr=\"exp\" med=\"1e39\" dev=\"nan\"/><maint id=\"2147483647\" repair_time=\"-1e39\"/></element>"
-               "<element type=\"element\" count_and=\"-2147483649\"><fail distr=\"gamma\" med=\"3.4e38\" dev=\"abc\"/></element>"
+               "<element type=\"element\" count_and=\"-2147483648\"><fail distr=\"gamma\" med=\"3.4e38\" dev=\"abc\"/></element>"
                "</element>");
     relModelingLight model;
     model.model_file = dir.file("odd.xml");
     ASSERT_NO_THROW(model.load_model_e());
 
-    // Integers beyond int stop at its ends; reals beyond single precision become infinite.
+    // Integers at the ends of int are read as written (beyond them they are refused by name:
+    // the model reader's tests); reals beyond single precision become infinite.
     const rel::relMaintenance &m = *model.maintenances.front();
     EXPECT_EQ(m.id, INT_MAX);
     EXPECT_TRUE(std::isnan(m.interval));
