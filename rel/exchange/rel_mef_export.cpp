@@ -80,11 +80,22 @@ std::string mef_refusal(const relBaseLight &node)
 // An element of spare-part units is one event whatever its count.
 bool written_once(const relBaseLight &node) { return node.is_element() && uses_spare_parts(node); }
 
+// Parts a common-cause element writes beyond its units and its count gate
+// (the shared cause and the gate over the units), per copy of its parent.
+double common_cause_parts(const relBaseLight &node)
+{
+    if (node.count <= 0 || written_once(node)) return 0;
+    if (node.is_element()) return node.count > 1 && node.beta > 0 ? 2 : 0;
+    double body = 0;
+    for (const relBaseLight *child : node.children) body += common_cause_parts(*child);
+    return node.count * body;
+}
+
 /// Refuses a tree whose nested counts would make the document too large,
 /// before any of it is built.
 void check_unfolded_size(const relBaseLight &root)
 {
-    const double parts = unfolded_parts(root, written_once);
+    const double parts = unfolded_parts(root, written_once) + common_cause_parts(root);
     if (parts <= mef_max_parts) return;
     char figures[96];
     std::snprintf(figures, sizeof figures, "%.0f events and gates, more than %.0f", parts, mef_max_parts);

@@ -78,6 +78,25 @@ TEST(BoundedWork, TheMefExportOfNestedCountsIsBounded)
     EXPECT_EQ(events, 1000u);
 }
 
+// A common-cause element of n units writes its count gate, the shared cause,
+// the gate over its units and the n units: n + 3 parts. A root over a group
+// of 100 copies of such an element of 996 units writes 2 + 100 (1 + 996 + 3)
+// = 100,002 parts, refused before any is built (without the shared causes and
+// their gates it would be 99,802, within the bound).
+TEST(BoundedWork, TheMefExportCountsTheCommonCauseParts)
+{
+    ScratchDir dir;
+    write_file(dir.file("over.xml"),
+               "<element type=\"or\" label=\"Root\"><element type=\"or\" label=\"Trains\" count_or=\"100\">"
+               "<element type=\"element\" label=\"Valves\" count_vote=\"996\" count_k=\"2\" beta=\"0.1\">"
+               "<fail distr=\"exp\" med=\"1000\"/></element></element></element>");
+    const auto refused = kestor(dir, {"--model=over.xml", "--export-mef=over.mef"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("would write 100002 events and gates, more than 100000"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(file_exists(dir.file("over.mef")));
+}
+
 // Histories that would run for minutes or never end: one experiment on one
 // thread each, refused before the first with the element named; no report.
 TEST(BoundedWork, SimulationsThatBarelyAdvanceEndWithAnError)
