@@ -113,6 +113,11 @@ struct FileSizeLimit {
 
 TEST(ConfinedOutputs, WithoutProcEveryReportIsWrittenAsWithIt)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime reads /proc itself (the leak check ends the
+    // process when it cannot); the engine's own writing is what is tested.
+    GTEST_SKIP() << "the sanitizer runtime needs /proc";
+#endif
     if (!namespaces_work()) GTEST_SKIP() << "no mount namespace can be made here";
     ScratchDir dir;
     write_file(dir.file("m.xml"), small_model);

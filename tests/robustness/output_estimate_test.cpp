@@ -126,6 +126,11 @@ TEST(OutputEstimate, TheHtmlReportOfLabelsOfQuotesIsWithinItsEstimate)
 // is refused, and the reports of the run before stay.
 TEST(OutputEstimate, AnHtmlReportTooLargeForMemoryIsRefusedBeforeAnythingIsRemoved)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves terabytes of shadow memory at start: no
+    // engine of that build starts under an address-space limit.
+    GTEST_SKIP() << "an address-space limit stops the sanitizer's runtime first";
+#endif
     ScratchDir dir;
     std::string elements;
     for (int i = 0; i < 1000; ++i) elements += "<element type=\"element\"><fail distr=\"exp\" med=\"1000\"/></element>";
