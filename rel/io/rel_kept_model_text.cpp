@@ -153,14 +153,19 @@ private:
 std::string model_text_keeping_e(relModelingLight &model, const std::string &original)
 {
     const std::string written = model.model_text_e();
+    // A text read as the model file's reader reads it; false when it refuses it.
+    const auto read = [&model](relModelingLight &into, const std::string &text) {
+        into.model_file = model.model_file;
+        try {
+            into.load_model_text_e(text);
+        } catch (const relException &) {
+            return false;
+        }
+        return true;
+    };
     // The original as the reader gives it, to see what changed since.
     relModelingLight was;
-    was.model_file = model.model_file;
-    try {
-        was.load_model_text_e(original);
-    } catch (const relException &) {
-        return written;
-    }
+    if (!read(was, original)) return written;
 
     // Parsed as bytes, so that node offsets are offsets in the text.
     pugi::xml_document doc;
@@ -175,12 +180,7 @@ std::string model_text_keeping_e(relModelingLight &model, const std::string &ori
     }
     // Kept only when it reads back as the model in memory.
     relModelingLight again;
-    again.model_file = model.model_file;
-    try {
-        again.load_model_text_e(text);
-    } catch (const relException &) {
-        return written;
-    }
+    if (!read(again, text)) return written;
     return again.model_text_e() == written ? text : written;
 }
 
