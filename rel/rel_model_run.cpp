@@ -10,11 +10,13 @@
 
 #include "rel_curve_points.h"
 #include "rel_exception.h"
+#include "rel_final_probability.h"
 #include "rel_html_report.h"
 #include "rel_importance_report.h"
 #include "rel_monte_carlo.h"
 #include "rel_output_estimate.h"
 #include "rel_output_sink.h"
+#include "rel_shared_structure.h"
 #include "rel_parameter_check.h"
 #include "rel_report_files.h"
 #include "rel_report_room.h"
@@ -136,6 +138,8 @@ RunGrid prepare_e(relModelingLight &model, const relRunSettings &s)
 {
     simplify_model_e(model, s);
     check_model_parameters(model);
+    relSharedStructure::attach_e(model.root);
+    mark_sure_failures(model.root);
     RunGrid g{model.end_time, model.delta_time};
     if (is_automatic(s)) model.find_auto_grid_e(precision(s), g.end, g.delta);
     if (s.monte_carlo) check_monte_carlo_model_e(model, g.end);

@@ -112,11 +112,20 @@ double combine_vote(int k, const Children &children, ChildQ child_q)
     return k <= 0 ? 1 : failed.tail();
 }
 
+/// Q of a "not" group before count folding: its child works (1 - Q of its
+/// one child; no child counts as a child that never fails).
+template <typename Children, typename ChildQ>
+double combine_not(const Children &children, ChildQ child_q)
+{
+    return children.empty() ? 1 : 1 - child_q(*children.begin());
+}
+
 /// Q of a group of the given type before count folding.
 template <typename Children, typename ChildQ>
 double combine_children(rel_type type, int vote_k, const Children &children, ChildQ child_q)
 {
     if (type == rel_type_vote) return combine_vote(vote_k, children, child_q);
+    if (type == rel_type_not) return combine_not(children, child_q);
     return combine_group(type == rel_type_and, children, child_q);
 }
 

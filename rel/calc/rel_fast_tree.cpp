@@ -96,6 +96,10 @@ relFastTree::~relFastTree() = default;
 void relFastTree::flatten(relBaseLight *node, int parent)
 {
     if (!node->is_element() && !node->is_group()) ok = false;
+    // References, "not" groups and fixed laws are evaluated by the node
+    // operations (with the shared structure's diagram where it is needed).
+    if (node->type == rel_type_not || node->exact || (node->is_element() && node->distr.type == rel_distr_fixed))
+        ok = false;
     const int me = static_cast<int>(nodes.size());
     Node n;
     n.e = node;

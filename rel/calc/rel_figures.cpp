@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "rel_base_light.h"
 #include "rel_exception.h"
@@ -54,6 +55,17 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
     mttf = 0;
     value.reset();
     print_to_start(index);
+    if (!surely_fails) {
+        // Q stays below 1 for good: the mean life and the time limit are infinite.
+        tlim = mttf = tolim = std::numeric_limits<double>::infinity();
+        search_cut = nullptr;
+        mttf_closed_form = false;
+        print_to_end(index, t0);
+        calc_min_spta = spare_parts_need(*this, tlim);
+        if (OnCalcTo) OnCalcTo(this);
+        for (relBaseLight *child : children) child->calc_Tost_To(t0, dt);
+        return;
+    }
     double t = t0;
     const long long limit = search_step_limit(*this, false);
     const char *reason = nullptr;
@@ -86,6 +98,11 @@ void relBaseLight::calc_Tost_To(double t0, double dt)
 void relBaseLight::calc_Tostone(double t0, double dt)
 {
     tolim = 0;
+    if (!surely_fails) {
+        tolim = std::numeric_limits<double>::infinity();
+        for (relBaseLight *child : children) child->calc_Tostone(t0, dt);
+        return;
+    }
     double t = t0;
     const long long limit = search_step_limit(*this, true);
     for (long long steps = 0;; ++steps) {

@@ -6,6 +6,7 @@
 
 #include "rel_exception.h"
 #include "rel_failure_probability.h"
+#include "rel_shared_structure.h"
 
 namespace rel {
 
@@ -35,6 +36,8 @@ double voted_count_terms(const relBaseLight &node)
 // point, however cheap its children are.
 double point_cost(const relBaseLight &node, bool bare)
 {
+    if (node.is_reference()) return node.source ? point_cost(*node.source, bare) : 1;
+    if (node.exact) return static_cast<double>(node.exact->size() + node.exact->variable_nodes().size());
     if (!node.is_element()) {
         double cost = voted_count_terms(node);
         if (node.is_group() && node.type == rel_type_vote)
@@ -69,6 +72,7 @@ long long search_step_limit(const relBaseLight &node, bool bare)
 
 bool all_elements_failed(relBaseLight &node, double t)
 {
+    if (node.is_reference()) return node.source && all_elements_failed(*node.source, t);
     if (node.is_element()) {
         double q = 0;
         try {

@@ -44,11 +44,15 @@ void finish_tlim_search(relBaseLight &node, const char *reason, double t0)
 
 std::string tlim_mark(const relBaseLight &node)
 {
+    if (!node.surely_fails) return std::string(never_fails_mark);
     if (!node.search_cut) return "";
     return std::string(not_reached_open) + node.search_cut + std::string(not_reached_close);
 }
 
-std::string mttf_mark(const relBaseLight &node) { return node.mttf_closed_form ? "" : tlim_mark(node); }
+std::string mttf_mark(const relBaseLight &node)
+{
+    return node.mttf_closed_form && node.surely_fails ? "" : tlim_mark(node);
+}
 
 namespace {
 

@@ -29,6 +29,9 @@ double closed_form_mttf(const relBaseLight &node);
 inline constexpr std::string_view not_reached_open = " (not reached: ";
 inline constexpr std::string_view not_reached_close = "; a lower bound)";
 
+/// The mark after the infinite Tlim and MTTF of a node that never surely fails.
+inline constexpr std::string_view never_fails_mark = " (infinite: the failure probability stays below 1)";
+
 /// The mark after a figure the search did not reach, " (not reached: <why>;
 /// a lower bound)", or "" for a figure that is a result. The Tlim mark:
 std::string tlim_mark(const relBaseLight &node);

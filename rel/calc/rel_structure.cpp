@@ -2,11 +2,20 @@
 // walk that stores every node's point and hands it to the report callback.
 #include "rel_base_light.h"
 #include "rel_failure_probability.h"
+#include "rel_shared_structure.h"
 
 namespace rel {
 
 void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
 {
+    if (is_reference()) {
+        if (source) source->cdf_fail_e(out, t, without_spta);
+        return;
+    }
+    if (exact) {
+        out = exact->probability_e(exact_function, t);
+        return;
+    }
     switch (type) {
     case rel_type_element:
         if (!without_spta && uses_spare_parts(*this)) {
@@ -19,6 +28,7 @@ void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
     case rel_type_and:
     case rel_type_or:
     case rel_type_vote:
+    case rel_type_not:
         out = combine_children(type, vote_k, children, [t](relBaseLight *child) {
             double q = 0;
             child->cdf_fail_e(q, t, false);

@@ -3,10 +3,10 @@
 namespace rel {
 
 namespace {
-const char *const type_names[] = {"unknown", "element", "and", "or", "vote"};
-const char *const distr_names[] = {"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"};
-const char *const distr_first[] = {"", "time", "scale", "mean", "scale", "scale"};
-const char *const distr_second[] = {"", "", "shape", "dev", "shape", ""};
+const char *const type_names[] = {"unknown", "element", "and", "or", "vote", "ref", "not"};
+const char *const distr_names[] = {"unknown", "exp", "weibull", "normal", "gamma", "rayleigh", "fixed"};
+const char *const distr_first[] = {"", "time", "scale", "mean", "scale", "scale", "probability"};
+const char *const distr_second[] = {"", "", "shape", "dev", "shape", "", ""};
 const char *const print_names[] = {"unknown", "pt", "kogt"};
 
 template <std::size_t N>
@@ -20,7 +20,7 @@ int parse_name(const char *const (&names)[N], const std::string &s)
 
 std::string rel_type_to_string(rel_type t)
 {
-    return (t >= 1 && t <= 4) ? type_names[t] : type_names[0];
+    return (t >= 1 && t <= 6) ? type_names[t] : type_names[0];
 }
 
 rel_type string_to_rel_type(const std::string &s)
@@ -30,7 +30,7 @@ rel_type string_to_rel_type(const std::string &s)
 
 std::string rel_type_probability_to_string(rel_type_probability t)
 {
-    return (t >= 1 && t <= 5) ? distr_names[t] : distr_names[0];
+    return (t >= 1 && t <= 6) ? distr_names[t] : distr_names[0];
 }
 
 rel_type_probability string_to_rel_type_probability(const std::string &s)
@@ -40,7 +40,7 @@ rel_type_probability string_to_rel_type_probability(const std::string &s)
 
 void rel_type_probability_to_string_params(rel_type_probability t, std::string &first, std::string &second)
 {
-    const int i = (t >= 1 && t <= 5) ? t : 0;
+    const int i = (t >= 1 && t <= 6) ? t : 0;
     first = distr_first[i];
     second = distr_second[i];
 }

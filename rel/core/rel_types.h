@@ -11,6 +11,8 @@ enum rel_type : int {
     rel_type_and = 2,
     rel_type_or = 3,
     rel_type_vote = 4,  ///< fails when at least vote_k of its children have failed
+    rel_type_ref = 5,   ///< stands for the node named by its ref: the same component, not a copy
+    rel_type_not = 6,   ///< one child; failed exactly when the child works
 };
 
 enum rel_type_probability : int {
@@ -20,6 +22,7 @@ enum rel_type_probability : int {
     rel_distr_normal = 3,
     rel_distr_gamma = 4,
     rel_distr_rayleigh = 5,
+    rel_distr_fixed = 6,  ///< q(t) = p at every t (demand failures, house events); p is held in med
 };
 
 enum rel_type_print : int {
@@ -28,7 +31,7 @@ enum rel_type_print : int {
     rel_print_kogt = 2,
 };
 
-/// Text form of an element kind; "unknown" for anything but 1..4.
+/// Text form of an element kind; "unknown" for anything but 1..6.
 std::string rel_type_to_string(rel_type t);
 /// Exact, case-sensitive parse; any other text gives 0.
 rel_type string_to_rel_type(const std::string &s);

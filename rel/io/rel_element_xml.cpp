@@ -54,6 +54,35 @@ void read_voting(relBaseLight &e, const pugi::xml_node &node)
     if (pugi::xml_attribute a = node.attribute("beta")) e.beta = xml_attr_real(a);
 }
 
+// A reference names the node it stands for and nothing of its own: the
+// parameters, the state and the failure are those of that node.
+void read_reference(relBaseLight &e, const pugi::xml_node &node)
+{
+    pugi::xml_attribute target = node.attribute("ref");
+    if (!target || !*target.value())
+        refuse_voting(e, "a node of type=\"ref\" needs ref, the name of the node it stands for");
+    e.ref = target.value();
+    for (const char *own : {"count_or", "count_and", "count_vote", "beta", "exp_or_spta", "min_spta"})
+        if (node.attribute(own))
+            refuse_voting(e, std::string("a reference takes ") + own + " from the node it stands for (ref=\"" + e.ref +
+                                 "\"); it has none of its own");
+    if (node.child("element") || node.child("fail") || node.child("maint") || node.child("operation"))
+        refuse_voting(e, "a reference has no children, failure law, maintenance or operations of its own (ref=\"" +
+                             e.ref + "\")");
+    if (node.attribute("name")) refuse_voting(e, "a reference has no name of its own (ref=\"" + e.ref + "\")");
+}
+
+// The fixed law: q(t) = p at every time, p written as the attribute p.
+void read_fixed_law(relBaseLight &e, const pugi::xml_node &fail)
+{
+    pugi::xml_attribute p = fail.attribute("p");
+    if (!p) refuse_voting(e, "a fixed law needs p, its failure probability (0 <= p <= 1)");
+    // Read to the full double: a probability of 1e-300 is a figure, not a 0.
+    if (!xml_text_to_decimal(p.value(), e.distr.med))
+        refuse_voting(e, std::string("p of a fixed law must be a decimal number (found \"") + p.value() + "\")");
+    e.distr.dev = 0;
+}
+
 }  // namespace
 
 void relBaseLight::read_maint_xml(relMaintenanceList *maintenances, const pugi::xml_node &node)
@@ -88,6 +117,11 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
                                std::string(node.attribute("type").value()) + "\" in element \"" + e->label + "\")");
     }
     read_voting(*e, node);
+    e->name = node.attribute("name").value();
+    if (e->type == rel_type_ref) {
+        read_reference(*e, node);
+        return;
+    }
     if (e->type == rel_type_element) {
         if (pugi::xml_node ops = node.child("operation")) e->operations.xml_to(ops);
         pugi::xml_node fail = node.child("fail");
@@ -96,8 +130,12 @@ void relBaseLight::xml_to_e(relMaintenanceList *maintenances, const pugi::xml_no
             throw relException(relError::unknown_distribution, "Node <fail> not found. (element \"" + e->label + "\")");
         }
         e->distr.type = string_to_rel_type_probability(fail.attribute("distr").value());
-        e->distr.med = xml_attr_real(fail.attribute("med"));
-        e->distr.dev = xml_attr_real(fail.attribute("dev"));
+        if (e->distr.type == rel_distr_fixed) {
+            read_fixed_law(*e, fail);
+        } else {
+            e->distr.med = xml_attr_real(fail.attribute("med"));
+            e->distr.dev = xml_attr_real(fail.attribute("dev"));
+        }
         if (e->distr.type == rel_distr_unknown) {
             print_xml_diagnostic(node);
             throw relException(relError::unknown_distribution,
@@ -149,6 +187,11 @@ void relBaseLight::to_xml_e(pugi::xml_node &parent_node)
         node.append_attribute("min_spta").set_value(min_spta);
     }
     node.append_attribute("label").set_value(label.c_str());
+    if (is_reference()) {
+        node.append_attribute("ref").set_value(ref.c_str());
+        return;
+    }
+    if (!name.empty()) node.append_attribute("name").set_value(name.c_str());
     if (count_voted()) {
         node.append_attribute("count_vote").set_value(count);
         node.append_attribute("count_k").set_value(count_k);
@@ -160,8 +203,12 @@ void relBaseLight::to_xml_e(pugi::xml_node &parent_node)
     if (is_element()) {
         pugi::xml_node fail = node.append_child("fail");
         fail.append_attribute("distr").set_value(rel_type_probability_to_string(distr.type).c_str());
-        xml_set_real(fail.append_attribute("med"), distr.med);
-        xml_set_real(fail.append_attribute("dev"), distr.dev);
+        if (distr.type == rel_distr_fixed) {
+            fail.append_attribute("p").set_value(shortest_number_text(distr.med).c_str());
+        } else {
+            xml_set_real(fail.append_attribute("med"), distr.med);
+            xml_set_real(fail.append_attribute("dev"), distr.dev);
+        }
     }
     if (maint) {
         pugi::xml_node m = node.append_child("maint");

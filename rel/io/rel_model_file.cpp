@@ -8,6 +8,7 @@
 #include "rel_input_file.h"
 #include "rel_modeling_light.h"
 #include "rel_output_file.h"
+#include "rel_references.h"
 #include "rel_sha256.h"
 #include "rel_xml_file.h"
 
@@ -56,6 +57,7 @@ void relModelingLight::load_model_text_e(const std::string &text)
     root.clear();
     root.print_list = &prints;
     root.xml_to_e(&maintenances, element, nullptr);
+    resolve_references_e(root);
 }
 
 void relModelingLight::build_document_e()

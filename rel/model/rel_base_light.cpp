@@ -67,6 +67,14 @@ void relBaseLight::copy_attributes(relBaseLight &src)
     print_list = src.print_list;
     parent = src.parent;
     operations = src.operations;
+    name = src.name;
+    ref = src.ref;
+    surely_fails = src.surely_fails;
+    // The node a reference stands for, and the exact structure, belong to the
+    // source's tree: they are resolved again in the copy's tree.
+    source = nullptr;
+    exact = nullptr;
+    exact_function = -1;
 }
 
 relBaseLight::relBaseLight(relBaseLight &src) : index(get_global_count_elements_incr())

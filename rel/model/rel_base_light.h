@@ -7,6 +7,7 @@
 // The members live in the file named at each group below; the rules the
 // failure probability shares with the flattened evaluation are in
 // rel_failure_probability.h, the stop rules of the searches in rel_search.h.
+#include <memory>
 #include <string>
 
 #include <pugixml.hpp>
@@ -23,6 +24,7 @@
 namespace rel {
 
 class relBaseLight;
+class relSharedStructure;
 
 /// Process-wide element counter: every constructed node takes the next value.
 extern int rel_elements_count;
@@ -67,7 +69,11 @@ public:
     void remove_all_restore_element();
 
     bool is_element() const { return type == rel_type_element; }
-    bool is_group() const { return type == rel_type_and || type == rel_type_or || type == rel_type_vote; }
+    bool is_group() const
+    {
+        return type == rel_type_and || type == rel_type_or || type == rel_type_vote || type == rel_type_not;
+    }
+    bool is_reference() const { return type == rel_type_ref; }
     bool count_voted() const { return count_k > 0; }
     bool is_restorable() const { return repair_time > 0; }
 
@@ -139,6 +145,20 @@ public:
     double calc_min_spta = 0;
     relCalcToCallback OnCalcTo = nullptr;
     relCalcFailCallback OnCalcFail = nullptr;
+    /// The name other nodes refer to this node by; empty when it has none.
+    std::string name;
+    /// A reference (type ref): the name of the node it stands for, and that
+    /// node once the references are resolved (rel_references.h).
+    std::string ref;
+    relBaseLight *source = nullptr;
+    /// False when the failure probability of the node stays below 1 for good
+    /// (a fixed law below 1, a "not" group): its MTTF and Tlim are infinite.
+    bool surely_fails = true;
+    /// Set on a node whose subtree holds a shared component more than once:
+    /// its failure probability is the exact one of the shared structure's
+    /// function exact_function (rel_shared_structure.h), not the product rules.
+    std::shared_ptr<const relSharedStructure> exact;
+    int exact_function = -1;
 
 private:
     void copy_attributes(relBaseLight &src);

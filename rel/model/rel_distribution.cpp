@@ -276,6 +276,7 @@ void relDistrElement::cdf_e(double &out, double x) const
     case rel_distr_normal: rel_cdf_normal_e(out, x, med, dev); break;
     case rel_distr_gamma: rel_cdf_gamma_e(out, x, med, dev); break;
     case rel_distr_rayleigh: rel_cdf_rayleigh_e(out, x, med); break;
+    case rel_distr_fixed: out = med; break;
     default: break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_references.h"
 
 namespace rel {
 
@@ -69,6 +70,9 @@ void check_law(const relBaseLight &e)
         finite(e, "mean", d.med);
         positive(e, "deviation", d.dev);
         break;
+    case rel_distr_fixed:
+        if (!(d.med >= 0 && d.med <= 1)) refuse(e, "p of a fixed law must be between 0 and 1", d.med);
+        break;
     default:
         break;  // an unknown law fails nowhere: its probability stays 0
     }
@@ -124,6 +128,8 @@ void check_voting(const relBaseLight &e)
         if (e.vote_k < 1 || e.vote_k > n)
             refuse(e, "k of a vote group must be between 1 and its " + std::to_string(n) + " children", e.vote_k);
     }
+    if (e.type == rel_type_not && e.children.size() != 1)
+        refuse(e, "a \"not\" group needs exactly one child", static_cast<double>(e.children.size()));
     if (e.count_voted() && e.count_k > e.count)
         refuse(e, "count_k must be between 1 and count_vote " + std::to_string(e.count), e.count_k);
     if (!(e.beta >= 0 && e.beta <= 1)) refuse(e, "beta must be between 0 and 1", e.beta);
@@ -135,7 +141,11 @@ void check_voting(const relBaseLight &e)
                e.beta);
 }
 
-void check_tree_parameters(const relBaseLight &root) { check_node(root); }
+void check_tree_parameters(const relBaseLight &root)
+{
+    check_node(root);
+    check_references_e(root);
+}
 
 void check_model_parameters(const relModelingLight &model)
 {

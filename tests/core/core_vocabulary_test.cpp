@@ -30,17 +30,17 @@ TEST(TextForms, ElementKindsPrintAndRoundTrip)
     EXPECT_EQ(rel_type_to_string(static_cast<rel_type>(0)), "unknown");
     EXPECT_EQ(rel_type_to_string(static_cast<rel_type>(7)), "unknown");
     EXPECT_EQ(rel_type_to_string(static_cast<rel_type>(-1)), "unknown");
-    for (const char *text : {"element", "and", "or"}) EXPECT_EQ(rel_type_to_string(string_to_rel_type(text)), text);
+    for (const char *text : {"element", "and", "or", "vote", "ref", "not"}) EXPECT_EQ(rel_type_to_string(string_to_rel_type(text)), text);
 }
 
 TEST(TextForms, DistributionKinds)
 {
-    const char *names[] = {"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"};
-    for (int i = 0; i <= 5; ++i) {
+    const char *names[] = {"unknown", "exp", "weibull", "normal", "gamma", "rayleigh", "fixed"};
+    for (int i = 0; i <= 6; ++i) {
         EXPECT_EQ(rel_type_probability_to_string(static_cast<rel_type_probability>(i)), names[i]);
         EXPECT_EQ(string_to_rel_type_probability(names[i]), i);
     }
-    EXPECT_EQ(rel_type_probability_to_string(static_cast<rel_type_probability>(6)), "unknown");
+    EXPECT_EQ(rel_type_probability_to_string(static_cast<rel_type_probability>(7)), "unknown");
     EXPECT_EQ(string_to_rel_type_probability("Weibull"), 0);
     EXPECT_EQ(string_to_rel_type_probability("normal "), 0);
 }
@@ -53,7 +53,7 @@ TEST(TextForms, DistributionParameterCaptions)
         const char *second;
     } cases[] = {
         {0, "", ""},           {1, "time", ""},         {2, "scale", "shape"}, {3, "mean", "dev"},
-        {4, "scale", "shape"}, {5, "scale", ""},        {6, "", ""},           {-2, "", ""},
+        {4, "scale", "shape"}, {5, "scale", ""},        {6, "probability", ""}, {7, "", ""}, {-2, "", ""},
     };
     for (const auto &c : cases) {
         std::string first = "old", second = "old";
