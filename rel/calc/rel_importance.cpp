@@ -13,34 +13,36 @@
 // the nearest ancestor whose A and B are known.
 #include "rel_importance.h"
 
+#include <cmath>
 #include <limits>
 
 #include "rel_failure_probability.h"
+#include "rel_pinned_importance.h"
 #include "rel_output_sink.h"
 
 namespace rel {
 
 std::optional<double> relImportance::criticality() const
 {
-    if (system_q == 0) return std::nullopt;
+    if (system_q == 0 || !measured()) return std::nullopt;
     return birnbaum * q / system_q;
 }
 
 std::optional<double> relImportance::diagnostic() const
 {
-    if (system_q == 0) return std::nullopt;
+    if (system_q == 0 || !measured()) return std::nullopt;
     return q * q1 / system_q;
 }
 
 std::optional<double> relImportance::raw() const
 {
-    if (system_q == 0) return std::nullopt;
+    if (system_q == 0 || !measured()) return std::nullopt;
     return q1 / system_q;
 }
 
 std::optional<double> relImportance::rrw() const
 {
-    if (system_q == 0) return std::nullopt;
+    if (system_q == 0 || !measured()) return std::nullopt;
     if (q0 == 0) return std::numeric_limits<double>::infinity();
     return system_q / q0;
 }
@@ -238,6 +240,7 @@ void set_sibling_products(std::vector<Entry> &tree, const Entry &g)
 
 std::vector<relImportance> importance_e(relBaseLight &root, double t)
 {
+    if (needs_pinned_importance(root)) return pinned_importance_e(root, t);
     std::vector<Entry> tree;
     flatten(&root, -1, tree);
 

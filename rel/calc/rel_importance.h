@@ -17,7 +17,18 @@ struct relImportance {
     double system_q = 0;  ///< Q, the root's failure probability
     double q1 = 0;        ///< Q with q = 1
     double q0 = 0;        ///< Q with q = 0
-    double birnbaum = 0;  ///< Q1 - Q0
+    double birnbaum = 0;  ///< Q1 - Q0; NaN (with Q1 and Q0) where no measure is defined
+
+    /// False for a node that is no single component: a group of shared
+    /// components inside the exact structure (its failure cannot be pinned
+    /// without conditioning the parts it shares with the rest).
+    bool measured() const { return birnbaum == birnbaum; }
+    /// Birnbaum, or none where it is not defined.
+    std::optional<double> birnbaum_measure() const
+    {
+        if (!measured()) return std::nullopt;
+        return birnbaum;
+    }
 
     /// Birnbaum · q / Q; none when Q is 0.
     std::optional<double> criticality() const;

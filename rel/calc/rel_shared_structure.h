@@ -33,6 +33,9 @@ public:
     /// point cost one pass. One thread at a time.
     double probability_e(int f, double t) const;
 
+    /// Forgets the results kept for the last time (a node's probability was pinned).
+    void forget_point() const { kept = false; }
+
     /// Q of function f with every variable's Q given by q_of(variable node).
     template <typename QOf>
     double probability_with(int f, QOf q_of) const

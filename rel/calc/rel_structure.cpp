@@ -8,6 +8,10 @@ namespace rel {
 
 void relBaseLight::cdf_fail_e(double &out, double t, bool without_spta)
 {
+    if (pinned_q) {
+        out = *pinned_q;
+        return;
+    }
     if (is_reference()) {
         if (source) source->cdf_fail_e(out, t, without_spta);
         return;

@@ -8,6 +8,7 @@
 // failure probability shares with the flattened evaluation are in
 // rel_failure_probability.h, the stop rules of the searches in rel_search.h.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -159,6 +160,9 @@ public:
     /// function exact_function (rel_shared_structure.h), not the product rules.
     std::shared_ptr<const relSharedStructure> exact;
     int exact_function = -1;
+    /// Set while a measure asks what the system does with this node's failure
+    /// probability held at a value (0 or 1): cdf_fail_e gives it at every t.
+    std::optional<double> pinned_q;
 
 private:
     void copy_attributes(relBaseLight &src);

@@ -51,7 +51,7 @@ void add_rows(std::vector<relImportanceRow> &rows, double t, const std::vector<r
         r.parent_id = m.node->parent ? m.node->parent->index : -1;
         r.label = row_label(m.node->label);
         set_cell(r, 0, m.q);
-        set_cell(r, 1, m.birnbaum);
+        set_cell(r, 1, m.birnbaum_measure());
         set_cell(r, 2, m.criticality());
         set_cell(r, 3, m.diagnostic());
         set_cell(r, 4, m.raw());

@@ -11,6 +11,7 @@
 
 #include "rel_exception.h"
 #include "rel_final_probability.h"
+#include "rel_importance.h"
 #include "rel_model_run.h"
 #include "rel_modeling_light.h"
 #include "rel_output_sink.h"
@@ -200,6 +201,35 @@ TEST(SharedComponents, ANodeThatNeverSurelyFailsHasInfiniteFigures)
     EXPECT_TRUE(sure.surely_fails);
     EXPECT_NEAR(sure.mttf, 1000, 1);
     EXPECT_EQ(rel::final_failure_probability(backed), 0.5);
+}
+
+TEST(SharedComponents, ImportanceOfSharedAndNegatedComponentsFollowsTheDefinitions)
+{
+    const double a = 0.1, b = 0.2, s = 0.01;
+    rel::relModelingLight m;
+    // Q = s + (1 - s) a b: Birnbaum of the supply 1 - a b, of pump A (1 - s) b.
+    m.load_model_text_e(model(group("and", "Both",
+                                    group("or", "Train A", leaf("Pump A", fixed(a)) + leaf("Supply", fixed(s), "supply")) +
+                                        group("or", "Train B", leaf("Pump B", fixed(b)) + ref_to("supply")))));
+    rel::relSharedStructure::attach_e(m.root);
+    const std::vector<rel::relImportance> shared = rel::importance_e(m.root, 0);
+    ASSERT_EQ(shared.size(), 7u);
+    EXPECT_NEAR(shared[0].system_q, s + (1 - s) * a * b, 1e-16);
+    EXPECT_NEAR(shared[2].birnbaum, (1 - s) * b, 1e-15);  // pump A
+    EXPECT_NEAR(shared[3].birnbaum, 1 - a * b, 1e-15);    // the supply
+    EXPECT_EQ(shared[6].birnbaum, shared[3].birnbaum);     // its reference: the same component
+    EXPECT_NEAR(*shared[3].raw(), 1 / shared[0].system_q, 1e-12);
+    // A train is a group of shared parts: no single component, no measure.
+    EXPECT_FALSE(shared[1].measured());
+    EXPECT_FALSE(shared[1].criticality().has_value());
+
+    // Q = 1 - a (1 - b) of "A works or B failed": A's failure helps, its Birnbaum is -(1 - b).
+    rel::relModelingLight n;
+    n.load_model_text_e(model(group("or", "Top", group("not", "A works", leaf("A", fixed(a))) + leaf("B", fixed(b)))));
+    const std::vector<rel::relImportance> negated = rel::importance_e(n.root, 0);
+    EXPECT_NEAR(negated[2].birnbaum, -(1 - b), 1e-15);
+    EXPECT_NEAR(negated[3].birnbaum, a, 1e-15);
+    EXPECT_LT(*negated[2].criticality(), 0);
 }
 
 TEST(SharedComponents, ADiagramBeyondItsLimitIsRefusedWithItsSize)
