@@ -111,3 +111,15 @@ TEST(ExampleModels, SafetyFunctionWithCommonCausesIsTheClosedForm)
     } expected[] = {{0, 0.979324593}, {1, 1 - 0.00366027060}, {2, 1 - 0.00872174299}, {3, 1 - 0.00842942132}};
     for (const auto &e : expected) EXPECT_NEAR(element_figure(run, e.node, "P(year)"), e.p, 1e-6) << "node " << e.node;
 }
+
+TEST(ExampleModels, SharedSupplyIsOneComponentOfBothTrains)
+{
+    ExampleRun run;
+    run_example(run, "shared_supply.xml", {"--et=1000", "--dt=1"});
+    const double p = 1.0 / 5000, s = 1.0 / 50000, t = 1000;
+    EXPECT_NEAR(element_figure(run, 0, "MTTF"), 2 / (s + p) - 1 / (s + 2 * p) + rectangle_rule_excess, 0.05);
+    EXPECT_NEAR(element_figure(run, 0, "P(1000)"), std::exp(-s * t) * (2 * std::exp(-p * t) - std::exp(-2 * p * t)),
+                5e-6);
+    // The reference shows the supply's own figures.
+    EXPECT_EQ(element_figure(run, 6, "P(1000)"), element_figure(run, 3, "P(1000)"));
+}
