@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "rel_exception.h"
 #include "rel_references.h"
 
 namespace rel {
@@ -84,6 +85,13 @@ private:
 
 namespace {
 
+std::size_t tree_size(const relBaseLight &node)
+{
+    std::size_t n = 1;
+    for (const relBaseLight *child : node.children) n += tree_size(*child);
+    return n;
+}
+
 void detach(relBaseLight &node)
 {
     node.exact = nullptr;
@@ -100,7 +108,14 @@ void relSharedStructure::attach_e(relBaseLight &root, std::size_t node_limit)
     resolve_references_e(root);
     auto s = std::make_shared<relSharedStructure>(node_limit);
     relStructureBuilder builder(*s, root);
-    builder.function_of(root);
+    try {
+        builder.function_of(root);
+    } catch (const relException &e) {
+        // Say what was being built: the model's size beside the diagram's.
+        throw relException(e.error(), "the model's " + std::to_string(tree_size(root)) + " nodes and " +
+                                          std::to_string(s->variables.size()) +
+                                          " independent parts so far: " + e.getmessage());
+    }
     for (relBaseLight *n : builder.marked) n->exact = s;
 }
 

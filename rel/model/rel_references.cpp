@@ -1,5 +1,6 @@
 #include "rel_references.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -45,9 +46,11 @@ bool holds_shared(const relBaseLight *node, const std::set<const relBaseLight *>
 }
 
 // A loop through references: a reference whose node holds, looking through
-// references, that same reference. Depth-first with an explicit stack (the
-// chains through references may be longer than the tree is deep).
-void refuse_loops(const relBaseLight &root, const std::map<const relBaseLight *, const relBaseLight *> &target)
+// references, that same reference; and a tree nested too deep through its
+// references. Depth-first with an explicit stack (the chains through
+// references may be longer than the tree is deep).
+void refuse_loops_and_depth(const relBaseLight &root,
+                            const std::map<const relBaseLight *, const relBaseLight *> &target)
 {
     enum class Mark { open, done };
     std::map<const relBaseLight *, Mark> marks;
@@ -60,12 +63,19 @@ void refuse_loops(const relBaseLight &root, const std::map<const relBaseLight *,
         if (auto it = target.find(n); it != target.end()) out.push_back(it->second);
         return out;
     };
+    std::map<const relBaseLight *, int> depth;  // of a node done: the longest way down from it
     std::vector<Frame> stack{{&root, 0}};
     marks[&root] = Mark::open;
     while (!stack.empty()) {
         Frame &f = stack.back();
         const std::vector<const relBaseLight *> next = successors(f.node);
         if (f.next == next.size()) {
+            int below = 0;
+            for (const relBaseLight *n : next) below = std::max(below, depth[n]);
+            if (below + 1 > max_shared_depth)
+                refuse(*f.node, "its parts nest, through references, more than " + std::to_string(max_shared_depth) +
+                                    " levels deep; the calculation goes one step deeper per level");
+            depth[f.node] = below + 1;
             marks[f.node] = Mark::done;
             stack.pop_back();
             continue;
@@ -103,7 +113,7 @@ std::map<const relBaseLight *, const relBaseLight *> checked_targets(const relBa
         shared.insert(it->second);
     }
     if (references.empty()) return target;
-    refuse_loops(root, target);
+    refuse_loops_and_depth(root, target);
     std::map<const relBaseLight *, bool> memo;
     std::vector<const relBaseLight *> todo{&root};
     while (!todo.empty()) {

@@ -6,10 +6,16 @@
 
 namespace rel {
 
+/// The deepest the tree may nest looking through references, as deep as the
+/// readers let a file nest its nodes: every step of the calculation and the
+/// reports goes one call deeper per level.
+constexpr int max_shared_depth = 1000;
+
 /// Checks the names and references of the tree and throws relException 51
 /// naming the node at the first fault: a name given to two nodes, a reference
 /// to no node, a reference that holds itself (to itself, to a group above it,
-/// or around a longer loop of references), and a group that stands for more
+/// or around a longer loop of references), a tree that nests deeper than
+/// max_shared_depth through references, and a group that stands for more
 /// than one unit (counts, votes) while it holds a reference or a node that
 /// is referred to: its copies could not tell which parts they share.
 void check_references_e(const relBaseLight &root);

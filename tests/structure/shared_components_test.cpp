@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "rel_exception.h"
 #include "rel_final_probability.h"
@@ -146,7 +147,15 @@ TEST(SharedComponents, RefusesReferencesThatCannotStand)
         {"a fixed law above 1", model(leaf("A", fixed(1.5))), "between 0 and 1"},
         {"a fixed law without p", model(leaf("A", "<fail distr=\"fixed\" />")), "needs p"},
     };
-    for (const Case &k : cases) {
+    // A chain of groups, each holding a reference to the next: shallow in the
+    // file, 1001 levels deep through its references.
+    std::string chain;
+    for (int i = 0; i < 1001; ++i)
+        chain += "<element type=\"or\" name=\"g" + std::to_string(i) + "\" label=\"G\" count_or=\"1\">" +
+                 (i < 1000 ? ref_to("g" + std::to_string(i + 1)) : leaf("A", fixed(0.1))) + "</element>";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a chain of references nested too deep", model(group("or", "Top", chain)), "levels deep"});
+    for (const Case &k : all) {
         SCOPED_TRACE(k.what);
         rel::relModelingLight m;
         try {
