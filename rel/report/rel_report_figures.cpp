@@ -1,5 +1,7 @@
 #include "rel_report_figures.h"
 
+#include <cmath>
+
 #include "rel_exception.h"
 
 namespace rel {
@@ -22,6 +24,9 @@ double survival_or_zero(relBaseLight &node, double t)
 
 double availability_factor(relBaseLight &node)
 {
+    // A node that never surely fails is down for a finite time in an infinite
+    // mean life: the factor's limit, 1, not infinity over infinity.
+    if (std::isinf(node.mttf) && node.mttf > 0) return 1;
     return node.mttf / (node.mttf + node.get_repair_To() + node.maint->detect + node.maint->coming);
 }
 

@@ -17,6 +17,7 @@
 #include "rel_modeling_light.h"
 #include "rel_output_sink.h"
 #include "rel_parameter_check.h"
+#include "rel_report_figures.h"
 #include "rel_row_arrays.h"
 #include "rel_search_cut.h"
 #include "rel_shared_structure.h"
@@ -193,9 +194,14 @@ TEST(SharedComponents, ANodeThatNeverSurelyFailsHasInfiniteFigures)
     rel::relModelingLight m;
     // An exponential pump backed by a demand failure that may never come:
     // the "and" fails surely only if the fixed part does (p = 0.5 < 1).
-    m.load_model_text_e(model(group("or", "Top",
-                                    group("and", "Backed", leaf("Pump", expo(1000)) + leaf("Backup", fixed(0.5))) +
-                                        group("and", "Sure", leaf("P2", expo(1000)) + leaf("H", fixed(1))))));
+    m.load_model_text_e("<?xml version=\"1.0\"?>\n<maint><item id=\"1\" label=\"Crew\" interval=\"720\" detect=\"2\" "
+                        "coming=\"4\" supply=\"48\" /></maint>\n" +
+                        group("or", "Top",
+                              group("and", "Backed",
+                                    leaf("Pump", expo(1000)) +
+                                        "<element type=\"element\" label=\"Backup\" count_or=\"1\">" + fixed(0.5) +
+                                        "<maint id=\"1\" repair_time=\"6\" /></element>") +
+                                  group("and", "Sure", leaf("P2", expo(1000)) + leaf("H", fixed(1)))));
     rel::relRunSettings s;
     s.end_time = 10;
     s.delta_time = 1;
@@ -210,6 +216,8 @@ TEST(SharedComponents, ANodeThatNeverSurelyFailsHasInfiniteFigures)
     EXPECT_TRUE(sure.surely_fails);
     EXPECT_NEAR(sure.mttf, 1000, 1);
     EXPECT_EQ(rel::final_failure_probability(backed), 0.5);
+    // A finite repair in an infinite mean life: the availability factor's limit, 1.
+    EXPECT_EQ(rel::availability_factor(*backed.children[1]), 1);
 }
 
 TEST(SharedComponents, ImportanceOfSharedAndNegatedComponentsFollowsTheDefinitions)
