@@ -66,7 +66,7 @@ NodeView find_node(const ModelHandle &m, const py::object &key)
     if (!k.by_number)
         n = first_node(root, [&](const rel::relBaseLight &c) { return !c.name.empty() && c.name == k.label; });
     if (!n) n = first_node(root, [&](const rel::relBaseLight &c) { return k.matches(c.index, c.label); });
-    if (!n) throw py::key_error("the model has no " + (k.by_number ? k.named : "node named or " + k.named));
+    if (!n) throw py::key_error("the model has no " + k.named + (k.by_number ? "" : " nor one of that name"));
     return {m, n->index};
 }
 
