@@ -44,6 +44,9 @@ def test_names_references_and_lookup(trains):
     assert trains.node("Supply").label == "Pump A"
     with pytest.raises(KeyError):
         trains.node("nothing")
+    # A figure of a group holding a reference to a node outside it is checked against the whole tree.
+    trains.node("Train B").repair_time = 5
+    assert trains.node("Train B").repair_time == 5
 
 
 @pytest.mark.parametrize(
