@@ -11,7 +11,9 @@
 #include "py_text.h"
 #include "rel_exception.h"
 #include "rel_kept_model_text.h"
+#include "rel_node_naming.h"
 #include "rel_node_parameters.h"
+#include "rel_references.h"
 #include "rel_types.h"
 #include "rel_xml_file.h"
 
@@ -44,19 +46,27 @@ void collect(const rel::relBaseLight &n, const ModelHandle &m, py::list &out)
     for (const rel::relBaseLight *c : n.children) collect(*c, m, out);
 }
 
-// The node of a number or a label (the first in pre-order with it).
+// The first node in pre-order that the test takes.
+template <typename Test>
+const rel::relBaseLight *first_node(const rel::relBaseLight &n, const Test &test)
+{
+    if (test(n)) return &n;
+    for (const rel::relBaseLight *c : n.children)
+        if (const rel::relBaseLight *f = first_node(*c, test)) return f;
+    return nullptr;
+}
+
+// The node of a number, a name (names are unique) or else a label (the first
+// in pre-order with it).
 NodeView find_node(const ModelHandle &m, const py::object &key)
 {
     const NodeKey k = node_key(key);
-    std::function<const rel::relBaseLight *(const rel::relBaseLight &)> search =
-        [&](const rel::relBaseLight &n) -> const rel::relBaseLight * {
-        if (k.matches(n.index, n.label)) return &n;
-        for (const rel::relBaseLight *c : n.children)
-            if (const rel::relBaseLight *f = search(*c)) return f;
-        return nullptr;
-    };
-    const rel::relBaseLight *n = search(m->model->root);
-    if (!n) throw py::key_error("the model has no " + k.named);
+    const rel::relBaseLight &root = m->model->root;
+    const rel::relBaseLight *n = nullptr;
+    if (!k.by_number)
+        n = first_node(root, [&](const rel::relBaseLight &c) { return !c.name.empty() && c.name == k.label; });
+    if (!n) n = first_node(root, [&](const rel::relBaseLight &c) { return k.matches(c.index, c.label); });
+    if (!n) throw py::key_error("the model has no " + k.named + (k.by_number ? "" : " nor one of that name"));
     return {m, n->index};
 }
 
@@ -118,6 +128,22 @@ void set_parameter(const NodeView &v, const std::string &name, const py::object 
     LibraryCall().run([&] { rel::set_node_parameter_e(n, name, value); });
 }
 
+py::object text_or_none(const std::string &text) { return text.empty() ? py::object(py::none()) : shown_text(text); }
+
+void set_name(const NodeView &v, const py::object &value)
+{
+    const std::string name = value.is_none() ? std::string() : text_argument(value, "name");
+    rel::relBaseLight &n = v.model->node(v.id);
+    LibraryCall().run([&] { rel::set_node_name_e(n, name); });
+}
+
+void set_ref(const NodeView &v, const py::object &value)
+{
+    const std::string target = text_argument(value, "ref");
+    rel::relBaseLight &n = v.model->node(v.id);
+    LibraryCall().run([&] { rel::set_node_ref_e(n, target); });
+}
+
 py::dict parameters(const NodeView &v)
 {
     const rel::relBaseLight &n = v.model->node(v.id);
@@ -157,7 +183,26 @@ void register_model(py::module_ &m)
         .def_property_readonly("label_bytes", [](const NodeView &v) { return py::bytes(v.model->node(v.id).label); },
                                "The node's label as the model file holds it.")
         .def_property_readonly("kind", [](const NodeView &v) { return rel::rel_type_to_string(v.model->node(v.id).type); },
-                               "\"element\", \"and\", \"or\" or \"vote\".")
+                               "\"element\", \"and\", \"or\", \"vote\", \"not\" (fails exactly while its one child works)\n"
+                               "or \"ref\" (stands for the node named by ref: the same component).")
+        .def_property(
+            "name", [](const NodeView &v) { return text_or_none(v.model->node(v.id).name); }, &set_name,
+            "The name references use for this node (unique in the model); None when it has none.\n"
+            "Setting it (None removes it) raises kestor.Error and changes nothing for a reference, a\n"
+            "name another node has, or a name taken away from a node that references stand for.")
+        .def_property(
+            "ref", [](const NodeView &v) { return text_or_none(v.model->node(v.id).ref); }, &set_ref,
+            "A reference's target: the name of the node it stands for; None for other nodes.\n"
+            "Setting it raises kestor.Error and changes nothing when the node is no reference, no\n"
+            "node has that name, or the reference would hold itself (a loop).")
+        .def_property_readonly(
+            "source",
+            [](const NodeView &v) -> py::object {
+                const rel::relBaseLight &n = v.model->node(v.id);
+                if (!n.is_reference() || !n.source) return py::none();
+                return py::cast(NodeView{v.model, n.source->index});
+            },
+            "The Node a reference stands for; None for other nodes.")
         .def_property_readonly(
             "law",
             [](const NodeView &v) -> py::object {
@@ -165,7 +210,8 @@ void register_model(py::module_ &m)
                 if (!n.is_element()) return py::none();
                 return py::str(rel::rel_type_probability_to_string(n.distr.type));
             },
-            "An element's failure law (\"exp\", \"weibull\", \"normal\", \"gamma\", \"rayleigh\"); None for a group.")
+            "An element's failure law (\"exp\", \"weibull\", \"normal\", \"gamma\", \"rayleigh\", \"fixed\");\n"
+            "None for a group or a reference.")
         .def_property_readonly("count_and", [](const NodeView &v) { return v.model->node(v.id).count_and; },
                                "True when the node's units combine by \"and\" (count_and in the file).")
         .def_property_readonly(
@@ -197,6 +243,7 @@ void register_model(py::module_ &m)
             return shown_text("<kestor.Node " + std::to_string(v.id) + " " + rel::rel_type_to_string(n.type) + " '" +
                               n.label + "'>");
         });
+    parameter_property(node, "p", "The fixed law's failure probability, 0 to 1, at every time (kept as a full double).");
     parameter_property(node, "scale", "The scale (exp, weibull, gamma, rayleigh laws), hours.");
     parameter_property(node, "shape", "The shape (weibull and gamma laws).");
     parameter_property(node, "mean", "The mean (normal law), hours.");
@@ -246,8 +293,9 @@ void register_model(py::module_ &m)
             },
             "Every node in pre-order (the root first), as the main report lists them.")
         .def("node", &find_node, py::arg("key"),
-             "The node of a number (int) or a label (str, or bytes as the file holds it: the first\n"
-             "node with it in pre-order); KeyError when there is none, TypeError for another key.")
+             "The node of a number (int), or of a name (str or bytes): the node of that name, or\n"
+             "else the first node in pre-order with it as its label (bytes as the file holds it).\n"
+             "KeyError when there is none, TypeError for another key.")
         .def("__repr__", [](const ModelState &s) {
             std::function<int(const rel::relBaseLight &)> count = [&](const rel::relBaseLight &n) {
                 int k = 1;

@@ -8,6 +8,7 @@
 
 #include "rel_exception.h"
 #include "rel_modeling_light.h"
+#include "rel_parameter_check.h"
 #include "rel_types.h"
 #include "rel_xml_file.h"
 #include "rel_xml_number.h"
@@ -53,6 +54,8 @@ public:
         if (was.type != now.type || was.children.size() != now.children.size()) throw NotInPlace{};
         const relTagAttributes tag = scan_start_tag(text, static_cast<std::size_t>(xml.offset_debug()), file);
         if (was.label != now.label) set(tag, "label", attribute_text(now.label));
+        if (was.name != now.name) set_or_remove(tag, "name", now.name);
+        if (was.ref != now.ref) set(tag, "ref", attribute_text(now.ref));
         counts(was, now, tag);
         if (was.type == rel_type_vote && was.vote_k != now.vote_k) set(tag, "k", std::to_string(now.vote_k));
         if (was.beta != now.beta) set(tag, "beta", real_to_xml_text(now.beta));
@@ -90,6 +93,18 @@ private:
         }
     }
 
+    // A text attribute set, or taken out of the tag when it becomes empty.
+    void set_or_remove(const relTagAttributes &tag, const std::string &name, const std::string &value)
+    {
+        const auto found = tag.spans.find(name);
+        if (!value.empty() || found == tag.spans.end()) {
+            if (!value.empty()) set(tag, name, attribute_text(value));
+            return;
+        }
+        const relTagAttributes::Span &s = found->second;
+        edits.push_back({s.blank_begin, s.end - s.blank_begin, ""});
+    }
+
     void counts(const relBaseLight &was, const relBaseLight &now, const relTagAttributes &tag)
     {
         if (was.count_and != now.count_and || was.count_voted() != now.count_voted()) throw NotInPlace{};
@@ -104,6 +119,12 @@ private:
         if (a.type == b.type && a.med == b.med && a.dev == b.dev) return;
         const pugi::xml_node fail = xml.child("fail");
         const relTagAttributes tag = scan_start_tag(text, static_cast<std::size_t>(fail.offset_debug()), file);
+        // The fixed law holds its p in full; a law changed to or from it is written whole.
+        if ((a.type == rel_distr_fixed) != (b.type == rel_distr_fixed)) throw NotInPlace{};
+        if (b.type == rel_distr_fixed) {
+            set(tag, "p", shortest_number_text(b.med));
+            return;
+        }
         if (a.type != b.type) set(tag, "distr", rel_type_probability_to_string(b.type));
         if (a.med != b.med) set(tag, "med", real_to_xml_text(b.med));
         if (a.dev != b.dev) set(tag, "dev", real_to_xml_text(b.dev));

@@ -12,8 +12,8 @@ class relModelingLight;
 
 /// The text of model as a file, made from `original`, the text the model was
 /// read from: every value of a node that differs from what the original gives
-/// (the law and its figures, counts, k, beta, spare parts, label, maintenance
-/// system and repair time) is written into that node's tags, every other byte
+/// (the law and its figures, counts, k, beta, spare parts, label, name,
+/// reference, maintenance system and repair time) is written into that node's tags, every other byte
 /// stays; an unchanged model gives `original` itself. The result is read back
 /// and must give the model as it is; when it does not (the tree's shape, a
 /// node's kind, a count's form or a catalogue changed), the model is written

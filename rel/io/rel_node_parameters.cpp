@@ -15,15 +15,35 @@ namespace {
 struct Field {
     double *real = nullptr;
     int *count = nullptr;
+    bool full = false;  ///< a real kept as a full double (the fixed law's p), not to single precision
 };
 
 bool has_shape(const relBaseLight &e) { return e.distr.type == rel_distr_weibull || e.distr.type == rel_distr_gamma; }
+
+// A name the node has no parameter of.
+[[noreturn]] void refuse_name(const relBaseLight &node, const std::string &name)
+{
+    if (node.is_reference())
+        throw relException(relError::invalid_parameter, "Element [" + std::to_string(node.index) + "] " + node.label +
+                                                            " has no parameter \"" + name +
+                                                            "\": a reference takes its figures from the node it "
+                                                            "stands for (ref=\"" + node.ref + "\")");
+    std::string names;
+    for (const std::string &n : node_parameter_names(node)) names += (names.empty() ? "" : ", ") + n;
+    throw relException(relError::invalid_parameter, "Element [" + std::to_string(node.index) + "] " + node.label +
+                                                        " has no parameter \"" + name + "\" (its parameters: " +
+                                                        names + ")");
+}
 
 Field field_of(relBaseLight &node, const std::string &name)
 {
     const bool element = node.is_element();
     const bool normal = element && node.distr.type == rel_distr_normal;
-    if (element && !normal && name == "scale") return {&node.distr.med, nullptr};
+    const bool fixed = element && node.distr.type == rel_distr_fixed;
+    // A reference takes every figure from the node it stands for.
+    if (node.is_reference()) refuse_name(node, name);
+    if (fixed && name == "p") return {&node.distr.med, nullptr, true};
+    if (element && !normal && !fixed && name == "scale") return {&node.distr.med, nullptr};
     if (element && has_shape(node) && name == "shape") return {&node.distr.dev, nullptr};
     if (normal && name == "mean") return {&node.distr.med, nullptr};
     if (normal && name == "dev") return {&node.distr.dev, nullptr};
@@ -34,11 +54,7 @@ Field field_of(relBaseLight &node, const std::string &name)
     if (name == "repair_time") return {&node.repair_time, nullptr};
     if (element && name == "exp_or_spta") return {nullptr, &node.exp_or_spta};
     if (element && name == "min_spta") return {nullptr, &node.min_spta};
-    std::string names;
-    for (const std::string &n : node_parameter_names(node)) names += (names.empty() ? "" : ", ") + n;
-    throw relException(relError::invalid_parameter, "Element [" + std::to_string(node.index) + "] " + node.label +
-                                                        " has no parameter \"" + name + "\" (its parameters: " +
-                                                        names + ")");
+    refuse_name(node, name);
 }
 
 }  // namespace
@@ -46,8 +62,11 @@ Field field_of(relBaseLight &node, const std::string &name)
 std::vector<std::string> node_parameter_names(const relBaseLight &node)
 {
     std::vector<std::string> names;
+    if (node.is_reference()) return names;
     if (node.is_element()) {
-        if (node.distr.type == rel_distr_normal) {
+        if (node.distr.type == rel_distr_fixed) {
+            names = {"p"};
+        } else if (node.distr.type == rel_distr_normal) {
             names = {"mean", "dev"};
         } else {
             names = {"scale"};
@@ -83,7 +102,7 @@ void set_node_parameter_e(relBaseLight &node, const std::string &name, double va
         const int old = *f.count;
         *f.count = static_cast<int>(value);
         try {
-            check_tree_parameters(node);
+            check_subtree_parameters(node);
         } catch (...) {
             *f.count = old;
             throw;
@@ -93,8 +112,8 @@ void set_node_parameter_e(relBaseLight &node, const std::string &name, double va
     // The value as the model file's reader would read it back from the file;
     // one that a file cannot hold is refused as the user gave it, not as the
     // 0 or inf it would become.
-    const double as_read = xml_text_to_real(real_to_xml_text(value).c_str());
-    if (std::isfinite(value) && ((value != 0 && as_read == 0) || !std::isfinite(as_read)))
+    const double as_read = f.full ? value : xml_text_to_real(real_to_xml_text(value).c_str());
+    if (!f.full && std::isfinite(value) && ((value != 0 && as_read == 0) || !std::isfinite(as_read)))
         throw relException(relError::invalid_parameter,
                            "Element [" + std::to_string(node.index) + "] " + node.label + ": " + name + " " +
                                shortest_number_text(value) +
@@ -102,7 +121,7 @@ void set_node_parameter_e(relBaseLight &node, const std::string &name, double va
     const double old = *f.real;
     *f.real = as_read;
     try {
-        check_tree_parameters(node);
+        check_subtree_parameters(node);
     } catch (...) {
         *f.real = old;
         throw;

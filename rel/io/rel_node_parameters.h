@@ -12,9 +12,10 @@ namespace rel {
 
 /// The names of the node's parameters: an element's law parameters ("scale",
 /// and "shape" for the Weibull and gamma laws; "mean" and "dev" for the
-/// normal law), then "count", "k" for a vote group, "count_k" for voted
+/// normal law; "p" for the fixed law, its probability 0 to 1), then "count", "k" for a vote group, "count_k" for voted
 /// units, "repair_time" and, for an element, "beta", "exp_or_spta" and
-/// "min_spta".
+/// "min_spta". A reference has none: its figures are those of the node it
+/// stands for.
 std::vector<std::string> node_parameter_names(const relBaseLight &node);
 
 /// The value of the parameter; relException invalid_parameter for a name the
@@ -22,8 +23,9 @@ std::vector<std::string> node_parameter_names(const relBaseLight &node);
 double node_parameter_e(const relBaseLight &node, const std::string &name);
 
 /// Sets the parameter to value as the reader takes it (a real to single
-/// precision, a count to an integer), then checks the node as a calculation
-/// would (rel_parameter_check.h). Throws relException invalid_parameter for
+/// precision, the fixed law's p as the full double, a count to an integer),
+/// then checks the node as a calculation would and the references of the
+/// whole tree (check_subtree_parameters, rel_parameter_check.h). Throws relException invalid_parameter for
 /// an unknown name, a count that is not a whole number in the range of the
 /// file's integers, a finite real that the file would read back as 0 or inf
 /// (named as given), or a value the check refuses; the node is then unchanged.

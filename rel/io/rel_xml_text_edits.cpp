@@ -24,6 +24,7 @@ relTagAttributes scan_start_tag(const std::string &text, std::size_t name_at, co
     while (p < text.size() && !is_blank(text[p]) && text[p] != '>' && text[p] != '/') ++p;
     tag.after_name = tag.attributes_end = p;
     for (;;) {
+        const std::size_t blank_begin = p;
         while (p < text.size() && is_blank(text[p])) ++p;
         if (p >= text.size()) fail(file, "a start tag has no end");
         if (text[p] == '>' || text[p] == '/') {
@@ -43,7 +44,7 @@ relTagAttributes scan_start_tag(const std::string &text, std::size_t name_at, co
         const std::size_t value_begin = p;
         p = text.find(quote, p);
         if (p == std::string::npos) fail(file, "an attribute value has no end");
-        tag.spans[name] = {value_begin, p, p + 1};
+        tag.spans[name] = {value_begin, p, p + 1, blank_begin};
         tag.attributes_end = ++p;
     }
 }

@@ -14,6 +14,7 @@ struct relTagAttributes {
     struct Span {
         std::size_t value_begin, value_end;  ///< the value, between its quotes
         std::size_t end;                     ///< just past the closing quote
+        std::size_t blank_begin;             ///< the blanks before the attribute's name begin here
     };
     std::map<std::string, Span> spans;
     std::size_t after_name = 0;       ///< just past the tag's name

@@ -147,6 +147,14 @@ void check_tree_parameters(const relBaseLight &root)
     check_references_e(root);
 }
 
+void check_subtree_parameters(const relBaseLight &node)
+{
+    check_node(node);
+    const relBaseLight *root = &node;
+    while (root->parent) root = root->parent;
+    check_references_e(*root);
+}
+
 void check_model_parameters(const relModelingLight &model)
 {
     check_tree_parameters(model.root);

@@ -15,6 +15,10 @@ class relModelingLight;
 /// the element's law and figures actually use is checked.
 void check_model_parameters(const relModelingLight &model);
 void check_tree_parameters(const relBaseLight &root);
+/// The figures of the subtree of node as check_tree_parameters checks them,
+/// and the names and references of the whole tree it belongs to (a reference
+/// in the subtree may stand for a node outside it, and the other way round).
+void check_subtree_parameters(const relBaseLight &node);
 
 /// Throws relException 51 naming the node when its voting or common-cause
 /// figures cannot be used: a "vote" group's k outside 1..children, a voted

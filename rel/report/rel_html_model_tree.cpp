@@ -23,9 +23,13 @@ std::string cell(const std::string &text, const char *css_class = nullptr)
     return std::string("<td") + (css_class ? std::string(" class=\"") + css_class + "\"" : "") + ">" + text + "</td>";
 }
 
-// "exp", "weibull: scale 30000, shape 2" as the captions of the law's parameters name them.
+// "exp", "weibull: scale 30000, shape 2" as the captions of the law's parameters
+// name them; for a reference the node it stands for, "→ Supply [3]".
 std::string law(const relBaseLight &node)
 {
+    if (node.is_reference())
+        return "→ " + (node.source ? html_escaped(node.source->label) + " [" + std::to_string(node.source->index) + "]"
+                                         : html_escaped(node.ref));
     if (!node.is_element()) return "";
     std::string first, second;
     rel_type_probability_to_string_params(node.distr.type, first, second);
@@ -35,12 +39,15 @@ std::string law(const relBaseLight &node)
     return text;
 }
 
-// A vote group's kind names its k of n children.
+// A vote group's kind names its k of n children, a "not" group what it does,
+// and a node that references stand for its name.
 std::string kind(const relBaseLight &node)
 {
     std::string text = html_escaped(rel_type_to_string(node.type));
     if (node.type == rel_type_vote)
         text += " (" + std::to_string(node.vote_k) + " of " + std::to_string(node.children.size()) + ")";
+    if (node.type == rel_type_not) text += " (failed while its child works)";
+    if (!node.name.empty()) text += ", name “" + html_escaped(node.name) + "”";
     return text;
 }
 

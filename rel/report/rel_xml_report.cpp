@@ -222,6 +222,15 @@ void add_parent(Out &row, const relBaseLight &node)
     if (node.parent) row.attr("pid", node.parent->index);
 }
 
+// A named node's name; a reference's target name and the number of the node it stands for.
+void add_sharing(Out &row, const relBaseLight &node)
+{
+    if (!node.name.empty()) row.attr("name", node.name);
+    if (!node.is_reference()) return;
+    row.attr("ref", node.ref);
+    if (node.source) row.attr("source", node.source->index);
+}
+
 // The "Model:" table.
 void write_model_rows(Out &out, relBaseLight &node)
 {
@@ -238,6 +247,7 @@ void write_model_rows(Out &out, relBaseLight &node)
         row.attr("law", rel_type_probability_to_string(node.distr.type)).attr("med", node.distr.med).attr("dev", node.distr.dev);
     if (node.maint) row.attr("mid", node.maint->id);
     if (node.repair_time != 0) row.attr("mttr", node.repair_time);
+    add_sharing(row, node);
     row.attr("label", node.label);
     row.end();
     for (relBaseLight *child : node.children) write_model_rows(out, *child);
@@ -334,6 +344,7 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     Out &n = out.start(2, "node").attr("id", node.index);
     add_parent(n, node);
     n.attr("type", rel_type_to_string(node.type)).attr("label", node.label);
+    add_sharing(n, node);
     if (node.count > 1) n.attr("count", node.count).attr("count-and", node.count_and ? "true" : "false");
     if (node.count > 1 && node.count_voted()) n.attr("count-k", node.count_k);
     if (node.type == rel_type_vote) n.attr("k", node.vote_k);

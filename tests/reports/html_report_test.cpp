@@ -225,6 +225,29 @@ TEST(HtmlModelTree, NamesEveryCountFormItsKAndBeta)
     EXPECT_NE(rel::html_model_tree(model.root).find("<td>vote (2 of 3)</td>"), std::string::npos);
 }
 
+TEST(HtmlModelTree, ShowsReferencesNotGroupsAndFixedLaws)
+{
+    rel::relModelingLight model;
+    model.load_model_text_e("<element type=\"or\" label=\"Top\">"
+                            "<element type=\"element\" label=\"Feed &lt;A&gt;\" name=\"a&amp;b\">"
+                            "<fail distr=\"fixed\" p=\"0.001\"/></element>"
+                            "<element type=\"not\" label=\"Not fed\">"
+                            "<element type=\"ref\" ref=\"a&amp;b\" label=\"Feed again\"/></element></element>");
+    const std::string tree = rel::html_model_tree(model.root);
+    const struct {
+        const char *row, *cells;
+    } cases[] = {
+        {"node-1", "<td>element, name “a&amp;b”</td><td>fixed: probability 0.001</td>"},
+        {"node-2", "<td>not (failed while its child works)</td><td></td>"},
+        {"node-3", "<td>ref</td><td>→ Feed &lt;A&gt; [1]</td>"},
+    };
+    for (const auto &c : cases) {
+        const std::size_t row = tree.find(std::string("<tr id=\"") + c.row + "\">");
+        ASSERT_NE(row, std::string::npos) << c.row;
+        EXPECT_NE(tree.substr(row, tree.find("</tr>", row) - row).find(c.cells), std::string::npos) << c.row << "\n" << tree;
+    }
+}
+
 TEST(CurvePoints, ABoundedEvenlySpacedCurveWithItsLastRowAsTheFileWritesIt)
 {
     rel::relBaseLight node, other;

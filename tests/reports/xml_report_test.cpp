@@ -2,8 +2,10 @@
 // are, and every figure of the XML, printed as the text reports print it,
 // equals the text reports' cell.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,4 +279,46 @@ TEST(XmlReport, NodeRowsAreTheSameOnAnyNumberOfThreads)
             }
         }
     }
+}
+
+TEST(XmlReport, SharedComponentsNameTheirSourceAndNeverFailingNodesHaveInfiniteFigures)
+{
+    // Two trains hanging on one supply: by hand Q = q_s + (1 - q_s) q_p^2 = 0.01 + 0.99 * 0.01 = 0.0199.
+    // A fixed law never surely fails: its MTTF and Tlim are infinite.
+    ScratchDir dir;
+    const std::string model = "trains.xml";
+    {
+        std::ofstream(dir.file(model))
+            << "<element type=\"and\" label=\"Plant\">"
+               "<element type=\"or\" label=\"Train A\">"
+               "<element type=\"element\" label=\"Pump A\"><fail distr=\"fixed\" p=\"0.1\"/></element>"
+               "<element type=\"element\" label=\"Supply\" name=\"supply\"><fail distr=\"fixed\" p=\"0.01\"/></element>"
+               "</element>"
+               "<element type=\"or\" label=\"Train B\">"
+               "<element type=\"element\" label=\"Pump B\"><fail distr=\"fixed\" p=\"0.1\"/></element>"
+               "<element type=\"ref\" ref=\"supply\" label=\"Supply &amp; co\"/>"
+               "</element></element>";
+    }
+    const auto r = run_program(KESTOR_ENGINE, {"-m", model, "--et=10", "--dt=5", "--report=xl"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(dir.file(model + ".report.xml").c_str()));
+    const pugi::xml_node report = doc.child("kestor-report");
+    for (const char *table : {"model-table", "nodes"}) {
+        const pugi::xml_node rows = report.child(table);
+        const char *entry = std::string(table) == "nodes" ? "node" : "row";
+        const pugi::xml_node supply = rows.find_child_by_attribute(entry, "id", "3");
+        const pugi::xml_node ref = rows.find_child_by_attribute(entry, "id", "6");
+        EXPECT_STREQ(supply.attribute("name").value(), "supply") << table;
+        EXPECT_FALSE(supply.attribute("ref")) << table;
+        EXPECT_STREQ(ref.attribute("ref").value(), "supply") << table;
+        EXPECT_STREQ(ref.attribute("source").value(), "3") << table;
+        EXPECT_STREQ(ref.attribute("label").value(), "Supply & co") << table;
+        EXPECT_FALSE(rows.find_child_by_attribute(entry, "id", "2").attribute("name")) << table;
+    }
+    const pugi::xml_node root = report.child("nodes").child("node");
+    EXPECT_STREQ(root.child("summary").attribute("mttf").value(), "inf");
+    EXPECT_STREQ(root.child("summary").attribute("tlim").value(), "inf");
+    EXPECT_TRUE(std::isinf(number(report.child("calculation-table").child("row"), "mttf")));
+    for (pugi::xml_node row : root.child("rows").children("row")) EXPECT_NEAR(number(row, "q"), 0.0199, 1e-15);
 }
