@@ -29,12 +29,8 @@ private:
     {
         if (n.exact) {
             std::vector<double> &p = diagrams[n.exact.get()];
-            if (p.empty()) {
-                std::vector<double> q;
-                for (const relBaseLight *v : n.exact->variable_nodes()) q.push_back(of(*v));
-                n.exact->diagram().probabilities(q, p);
-            }
-            return p[n.exact->function(n.exact_function)];
+            if (p.empty()) n.exact->probabilities_with([this](const relBaseLight &v) { return of(v); }, p);
+            return p[static_cast<std::size_t>(n.exact_function)];
         }
         double q = 1;
         if (n.is_element()) {

@@ -37,7 +37,7 @@ double voted_count_terms(const relBaseLight &node)
 double point_cost(const relBaseLight &node, bool bare)
 {
     if (node.is_reference()) return node.source ? point_cost(*node.source, bare) : 1;
-    if (node.exact) return static_cast<double>(node.exact->size() + node.exact->variable_nodes().size());
+    if (node.exact) return static_cast<double>(node.exact->live_size() + node.exact->variable_count());
     if (!node.is_element()) {
         double cost = voted_count_terms(node);
         if (node.is_group() && node.type == rel_type_vote)

@@ -13,16 +13,19 @@ namespace rel {
 // through a reference is the same function.
 class relStructureBuilder {
 public:
-    relStructureBuilder(relSharedStructure &s, relBaseLight &root) : s(s) { find_sources(root); }
+    relStructureBuilder(relSharedStructure &s, relBaseLight &root) : s(s)
+    {
+        find_sources(root);
+        find_modules(root);
+    }
 
     relBdd::Ref function_of(relBaseLight &node)
     {
         relBaseLight &n = const_cast<relBaseLight &>(standing_for(node));
         if (auto it = done.find(&n); it != done.end()) return it->second;
         relBdd::Ref f = relBdd::zero;
-        if (!n.is_group() || !holds_shared(n)) {
-            f = s.bdd.variable(static_cast<int>(s.variables.size()));
-            s.variables.push_back(&n);
+        if (!expanded(n)) {
+            f = new_variable(n, -1);
         } else {
             std::vector<relBdd::Ref> parts;
             parts.reserve(n.children.size());
@@ -31,6 +34,8 @@ public:
             n.exact_function = static_cast<int>(s.functions.size());
             s.functions.push_back(f);
             marked.push_back(&n);
+            // A module is one variable of the diagrams above it.
+            if (modules.count(&n) > 0) f = new_variable(n, n.exact_function);
         }
         done.emplace(&n, f);
         return f;
@@ -39,6 +44,14 @@ public:
     std::vector<relBaseLight *> marked;
 
 private:
+    relBdd::Ref new_variable(relBaseLight &n, int module)
+    {
+        const relBdd::Ref f = s.bdd.variable(static_cast<int>(s.variables.size()));
+        s.variables.push_back(&n);
+        s.module_of.push_back(module);
+        return f;
+    }
+
     void find_sources(const relBaseLight &node)
     {
         if (node.source) sources.insert(node.source);
@@ -47,13 +60,75 @@ private:
 
     // A group is built from its parts when it holds a reference or a node
     // referred to; otherwise it is independent of the rest, a variable.
-    bool holds_shared(const relBaseLight &n)
+    bool expanded(const relBaseLight &n)
     {
+        if (!n.is_group()) return false;
         if (auto it = shared.find(&n); it != shared.end()) return it->second;
-        bool holds = n.is_reference() || sources.count(&n) > 0;
-        for (const relBaseLight *child : n.children) holds = holds_shared(*child) || holds;
+        bool holds = sources.count(&n) > 0;
+        for (const relBaseLight *child : n.children) {
+            const relBaseLight &c = standing_for(*child);
+            holds = child->is_reference() || sources.count(&c) > 0 || expanded(c) || holds;
+        }
         shared.emplace(&n, holds);
         return holds;
+    }
+
+    // The modules among the expanded groups, by the dates of a depth-first
+    // walk of the structure: a group is a module when every visit of every
+    // node below it falls between its own first entry and exit, so nothing
+    // outside it reaches its parts. The root is no module of anything.
+    struct Dates {
+        long long enter = 0, exit = 0, last = 0;  // first entry, exit of the first visit, last visit
+        long long low = 0, high = 0;              // the earliest and latest visit of any node below
+    };
+
+    void find_modules(relBaseLight &root)
+    {
+        std::map<const relBaseLight *, Dates> dates;
+        long long clock = 0;
+        visit(root, dates, clock);
+        std::set<const relBaseLight *> spanned;
+        span(root, dates, spanned);
+        for (const auto &[node, d] : dates)
+            if (node != &root && expanded(*node) && d.low > d.enter && d.high < d.exit) modules.insert(node);
+    }
+
+    void visit(const relBaseLight &node, std::map<const relBaseLight *, Dates> &dates, long long &clock)
+    {
+        const relBaseLight &n = standing_for(node);
+        Dates &d = dates[&n];
+        ++clock;
+        if (d.enter != 0) {
+            d.last = clock;
+            return;
+        }
+        d.enter = d.last = clock;
+        if (expanded(n))
+            for (const relBaseLight *child : n.children) visit(*child, dates, clock);
+        dates[&n].exit = ++clock;
+    }
+
+    // Fills low and high of every expanded group from its children.
+    void span(const relBaseLight &node, std::map<const relBaseLight *, Dates> &dates,
+              std::set<const relBaseLight *> &spanned)
+    {
+        const relBaseLight &n = standing_for(node);
+        if (!expanded(n) || !spanned.insert(&n).second) return;
+        Dates &d = dates[&n];
+        d.low = d.exit;
+        d.high = 0;
+        for (const relBaseLight *child : n.children) {
+            const relBaseLight &c = standing_for(*child);
+            span(c, dates, spanned);
+            const Dates &e = dates[&c];
+            d.low = std::min(d.low, e.enter);
+            d.high = std::max(d.high, std::max(e.last, e.exit));
+            if (expanded(c)) {
+                d.low = std::min(d.low, e.low);
+                d.high = std::max(d.high, e.high);
+            }
+        }
+        dates[&n] = d;
     }
 
     relBdd::Ref combined(const relBaseLight &n, const std::vector<relBdd::Ref> &parts)
@@ -81,6 +156,7 @@ private:
     std::map<const relBaseLight *, relBdd::Ref> done;
     std::set<const relBaseLight *> sources;
     std::map<const relBaseLight *, bool> shared;
+    std::set<const relBaseLight *> modules;
 };
 
 namespace {
@@ -116,7 +192,33 @@ void relSharedStructure::attach_e(relBaseLight &root, std::size_t node_limit)
                                           std::to_string(s->variables.size()) +
                                           " independent parts so far: " + e.getmessage());
     }
+    // Only the nodes the functions reach are evaluated, in index order.
+    std::vector<char> reached(s->bdd.size(), 0);
+    std::vector<relBdd::Ref> todo(s->functions.begin(), s->functions.end());
+    while (!todo.empty()) {
+        const relBdd::Ref r = todo.back();
+        todo.pop_back();
+        if (r < 2 || reached[r]) continue;
+        reached[r] = 1;
+        todo.push_back(s->bdd.low(r));
+        todo.push_back(s->bdd.high(r));
+    }
+    for (relBdd::Ref r = 2; r < reached.size(); ++r)
+        if (reached[r]) s->live.push_back(r);
     for (relBaseLight *n : builder.marked) n->exact = s;
+}
+
+void relSharedStructure::evaluate(std::vector<double> &q, std::vector<double> &p) const
+{
+    p.resize(bdd.size());
+    p[relBdd::zero] = 0;
+    p[relBdd::one] = 1;
+    for (const relBdd::Ref r : live) {
+        const auto v = static_cast<std::size_t>(bdd.var(r));
+        // A module's nodes come before every node that uses its variable.
+        if (module_of[v] >= 0) q[v] = p[functions[static_cast<std::size_t>(module_of[v])]];
+        p[r] = q[v] * p[bdd.high(r)] + (1 - q[v]) * p[bdd.low(r)];
+    }
 }
 
 double relSharedStructure::probability_e(int f, double t) const
@@ -125,11 +227,12 @@ double relSharedStructure::probability_e(int f, double t) const
         kept = false;
         kept_q.resize(variables.size());
         for (std::size_t i = 0; i < variables.size(); ++i) {
+            if (module_of[i] >= 0) continue;
             double q = 0;
             variables[i]->cdf_fail_e(q, t, false);
             kept_q[i] = q;
         }
-        bdd.probabilities(kept_q, kept_p);
+        evaluate(kept_q, kept_p);
         kept_time = t;
         kept = true;
     }
