@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "mc_test_support.h"
-#include "rel_exception.h"
 
 using kestor_test::McReport;
 using kestor_test::McRun;
@@ -173,14 +172,10 @@ TEST(MonteCarloShared, MaintenanceOfAFixedLawIsRefusedByName)
                                   group("or", "S", unit("Operator", fixed_law(0.01), "<maint id=\"1\" repair_time=\"1\"/>")));
     McRun run;
     run.experiments = 10;
-    try {
-        simulate(xml, run);
-        ADD_FAILURE() << "no error";
-    } catch (const rel::relException &e) {
-        EXPECT_EQ(e.getcode(), 1);
-        EXPECT_NE(e.getmessage().find("Monte Carlo: element [1] Operator: a fixed law"), std::string::npos)
-            << e.getmessage();
-    }
+    const kestor_test::McRefusal refused = kestor_test::refusal(xml, run);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.message.find("Monte Carlo: element [1] Operator: a fixed law"), std::string::npos)
+        << refused.message;
     run.no_maint = true;
     const McReport r = simulate(xml, run);
     EXPECT_EQ(r.table.size(), 100u);
