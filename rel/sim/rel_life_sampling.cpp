@@ -74,6 +74,9 @@ relLifeLaw life_law_of(const relDistrElement &distr, const std::string &what)
     case rel_distr_rayleigh:
         require(distr.med > 0, what, "scale <= 0");
         break;
+    case rel_distr_fixed:
+        require(distr.med >= 0 && distr.med <= 1, what, "p of a fixed law is not between 0 and 1");
+        break;
     default:
         require(false, what, "unknown distribution");
     }
@@ -96,6 +99,9 @@ double draw_life(const relLifeLaw &law, relRandomStream &random)
     case rel_distr_rayleigh:
         // F(x) = 1 - exp(-x^2 / (2 scale^2)).
         return law.first * std::sqrt(-2 * std::log(random.uniform()));
+    case rel_distr_fixed:
+        // Failed from time 0 with probability p (one uniform on (0, 1]), else never.
+        return random.uniform() <= law.first ? 0.0 : INFINITY;
     default:
         return 0;
     }
@@ -119,6 +125,8 @@ double mean_life(const relLifeLaw &law)
         return law.first * law.erlang_stages;
     case rel_distr_rayleigh:
         return law.first * std::sqrt(std::numbers::pi / 2);
+    case rel_distr_fixed:
+        return law.first < 1 ? INFINITY : 0.0;
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Lifetimes and durations drawn for the Monte Carlo experiments: the failure
-// laws of the elements exactly as the calculation defines them (the gamma law
+// laws of the elements exactly as the calculation defines them (the fixed law
+// of a failure on demand, the gamma law
 // in Erlang form with its shape rounded down, at least 1), and the exponential
 // durations of crew arrivals and repairs. Hours throughout.
 #include <cmath>
@@ -24,7 +25,8 @@ struct relLifeLaw {
 relLifeLaw life_law_of(const relDistrElement &distr, const std::string &what);
 
 /// A lifetime drawn from the law: never negative (a normal life below 0 is a
-/// unit that has failed at once, as the calculation's Q(0) > 0 says).
+/// unit that has failed at once, as the calculation's Q(0) > 0 says). A fixed
+/// law gives 0 (failed from the start) with its probability p, else infinity.
 double draw_life(const relLifeLaw &law, relRandomStream &random);
 
 /// The mean of the lifetimes draw_life gives (a normal life cut at 0 has

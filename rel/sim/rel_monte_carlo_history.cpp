@@ -28,7 +28,10 @@ relMcHistory::relMcHistory(const relMcStructure &structure, const relMcGrid &gri
       next_waiting(structure.units.size()), wait_since(structure.units.size()), fails_at(structure.units.size())
 {
     gates.reserve(structure.gates.size());
-    for (const relMcGate &g : structure.gates) gates.push_back({0, g.threshold, g.parent});
+    for (std::size_t g = 0; g < structure.gates.size(); ++g) {
+        const relMcGate &s = structure.gates[g];
+        gates.push_back({0, s.threshold, s.parent, s.negated, structure.has_shared_parents(static_cast<int>(g))});
+    }
     queue.reserve(structure.units.size() + structure.stocks.size() + 16);
 }
 
@@ -113,20 +116,27 @@ void relMcHistory::system_changed(bool failed, double t)
 }
 
 // A gate's input changed by delta (+1 failed, -1 repaired); the change goes
-// up as long as it changes a gate's own state.
-void relMcHistory::change_gate(int gate, int delta, double t)
+// up as long as it changes a gate's own state, and from a shared gate also to
+// the gates of the references to it.
+void relMcHistory::change_gate(int gate, int delta)
 {
     for (;;) {
         GateState &g = gates[static_cast<std::size_t>(gate)];
-        const bool was_failed = g.failed >= g.threshold;
+        const bool was_failed = (g.failed >= g.threshold) != g.negated;
         g.failed += delta;
-        const bool now_failed = g.failed >= g.threshold;
-        if (was_failed == now_failed) return;
-        if (gate == 0) {
-            system_changed(now_failed, t);
-            return;
+        const bool now_failed = (g.failed >= g.threshold) != g.negated;
+        if (was_failed == now_failed || gate == 0) {
+            if (pending.empty()) return;
+            std::tie(gate, delta) = pending.back();
+            pending.pop_back();
+            continue;
         }
         delta = now_failed ? 1 : -1;
+        if (g.shared) {
+            const std::size_t from = static_cast<std::size_t>(structure.shared_first[static_cast<std::size_t>(gate)]);
+            const std::size_t to = static_cast<std::size_t>(structure.shared_first[static_cast<std::size_t>(gate) + 1]);
+            for (std::size_t k = from; k < to; ++k) pending.emplace_back(structure.shared_parents[k], delta);
+        }
         gate = g.parent;
     }
 }
@@ -157,7 +167,7 @@ void relMcHistory::unit_failed(int who, double t)
 {
     fails_at[static_cast<std::size_t>(who)] = -1;
     const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
-    change_gate(u.gate, 1, t);
+    change_gate(u.gate, 1);
     const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
     if (!e.maintained) return;
     // Found at the next inspection (a multiple of the period from time 0).
@@ -189,16 +199,24 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
         stock_level[k] = structure.stocks[k].initial;
         waiting_head[k] = waiting_tail[k] = -1;
     }
-    if (structure.failed_at_start()) system_changed(true, 0);
-
-    // Every unit starts new at time 0.
+    // Every unit starts new at time 0; a unit of fixed law is failed from the
+    // start or never fails, decided here, before the system's state at 0.
     long long events = static_cast<long long>(structure.units.size());
     for (std::size_t u = 0; u < structure.units.size(); ++u) {
         const relMcElement &e = structure.elements[static_cast<std::size_t>(structure.units[u].element)];
         const double life = draw_life(e.law, random);
         fails_at[u] = life;
+        if (e.law.kind == rel_distr_fixed) {
+            if (life == 0) {
+                fails_at[u] = -1;
+                change_gate(structure.units[u].gate, 1);
+            }
+            continue;
+        }
         if (life < grid.end) queue.push_back({life, static_cast<std::uint64_t>(unit_fails) << 32 | u});
     }
+    bool was_failed = system_failed();
+    if (was_failed) system_changed(true, 0);
     // The common causes' first shocks, after every unit's first life.
     for (std::size_t c = 0; c < structure.shocks.size(); ++c) {
         const double first = draw_exponential(structure.shocks[c].mean, random);
@@ -299,7 +317,7 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             const relMcUnit &u = structure.units[static_cast<std::size_t>(who)];
             const relMcElement &e = structure.elements[static_cast<std::size_t>(u.element)];
             if (in_window(t)) ++tally->elements[static_cast<std::size_t>(u.element)].repairs;
-            change_gate(u.gate, -1, t);
+            change_gate(u.gate, -1);
             plan_life(who, t + draw_life(e.law, random));
             break;
         }
@@ -308,9 +326,15 @@ void relMcHistory::run(long long experiment, relMcTally &t_out)
             top_pending = false;
             pop_top();
         }
+        // Through "not" groups and shared components an event may fail and
+        // repair the system at once: only the state it leaves counts.
+        if (system_failed() != was_failed) {
+            was_failed = !was_failed;
+            system_changed(was_failed, t);
+        }
     }
 
-    if (gates[0].failed >= gates[0].threshold) add_down(down_since, grid.end);
+    if (was_failed) add_down(down_since, grid.end);
     const double window = grid.end - grid.start;
     const double u = down_time / window;
     tally->experiments += 1;

@@ -6,6 +6,7 @@
 // working memory of one thread and is reused for all its experiments.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "rel_monte_carlo_grid.h"
@@ -46,6 +47,8 @@ private:
         int failed;  // failed inputs
         int threshold;
         int parent;
+        bool negated;  // fails while fewer than threshold inputs have failed
+        bool shared;   // also an input of the gates of references
     };
 
     // The event queue: a 4-ary heap, earliest first. While an event is being
@@ -56,11 +59,14 @@ private:
     void pop_top();
 
     [[noreturn]] void too_many_events(long long experiment, Kind kind, int who, double t) const;
-    void change_gate(int gate, int delta, double t);
+    /// A gate's input failed (+1) or was repaired (-1): the gates above learn
+    /// it. The system's own change is taken once the event is handled.
+    void change_gate(int gate, int delta);
     /// The unit fails at t: its gate learns it, and a maintained unit is sent for.
     void unit_failed(int unit, double t);
     /// A working unit's next failure of its own at t (which may lie beyond the window).
     void plan_life(int unit, double t);
+    bool system_failed() const { return gates[0].failed >= gates[0].threshold; }
     void system_changed(bool failed, double t);
     void add_down(double from, double to);
     bool in_window(double t) const { return t >= grid.start; }
@@ -72,6 +78,7 @@ private:
     Progress progress;
     long long every;
     std::vector<GateState> gates;
+    std::vector<std::pair<int, int>> pending;  // shared gates' further parents still to learn a change
     std::vector<Event> queue;
     bool top_pending = false;  // the event on top is being handled and has not been replaced
     std::vector<int> stock_level;

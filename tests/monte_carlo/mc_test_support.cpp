@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "rel_exception.h"
 #include "rel_monte_carlo.h"
 #include "rel_monte_carlo_report.h"
 #include "test_support.h"
@@ -93,6 +94,16 @@ McReport simulate(const std::string &model_xml, const McRun &run)
     settings.thread_started = run.thread_started;
     rel::run_monte_carlo_e(model, settings);
     return parse_mc_report(read_file(rel::monte_carlo_report_name(model.model_file)));
+}
+
+McRefusal refusal(const std::string &model_xml, const McRun &run)
+{
+    try {
+        simulate(model_xml, run);
+    } catch (const rel::relException &e) {
+        return {e.getcode(), e.getmessage()};
+    }
+    return {};
 }
 
 }  // namespace kestor_test

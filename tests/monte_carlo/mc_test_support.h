@@ -36,6 +36,14 @@ struct McRun {
 /// and returns the report.
 McReport simulate(const std::string &model_xml, const McRun &run);
 
+/// What simulating the model threw: the relException's code and message
+/// (code 0 and no message when it ran).
+struct McRefusal {
+    int code = 0;
+    std::string message;
+};
+McRefusal refusal(const std::string &model_xml, const McRun &run);
+
 /// The same model loaded (and stripped of maintenance when asked), for the calculation's values.
 void load_model(rel::relModelingLight &model, const std::string &dir, const std::string &model_xml, bool no_maint);
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "mc_test_support.h"
-#include "rel_exception.h"
 #include "test_support.h"
 
 using kestor_test::McReport;
@@ -109,13 +108,9 @@ TEST(MonteCarloVoting, CommonCauseOfANonExponentialLawIsRefusedByName)
         "Monte Carlo: element [1] Worn valve: a common cause (beta) is simulated only for an exponential law";
     McRun run;
     run.experiments = 10;
-    try {
-        simulate(xml, run);
-        ADD_FAILURE() << "no error";
-    } catch (const rel::relException &e) {
-        EXPECT_EQ(e.getcode(), 1);
-        EXPECT_NE(e.getmessage().find(message), std::string::npos) << e.getmessage();
-    }
+    const kestor_test::McRefusal refused = kestor_test::refusal(xml, run);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.message.find(message), std::string::npos) << refused.message;
     kestor_test::ScratchDir dir;
     kestor_test::write_file(dir.file("m.xml"), xml);
     const auto r = kestor_test::run_program(KESTOR_ENGINE, {"--model=m.xml", "--calc=mc", "--et=100", "--dt=10"},
