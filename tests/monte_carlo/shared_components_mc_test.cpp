@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "mc_test_support.h"
+#include "rel_shared_structure.h"
+#include "test_support.h"
 
 using kestor_test::McReport;
 using kestor_test::McRun;
@@ -179,4 +181,29 @@ TEST(MonteCarloShared, MaintenanceOfAFixedLawIsRefusedByName)
     run.no_maint = true;
     const McReport r = simulate(xml, run);
     EXPECT_EQ(r.table.size(), 100u);
+}
+
+// The calculation and the experiments of one model with its shared supply
+// under maintenance: the calculated P(t) of the root, exact over the shared
+// supply, is the experiments' R(t) (no failure of the system up to t; the
+// supply's repair comes after the failure it causes), within the band.
+TEST(MonteCarloShared, CalculatedCurveOfAMaintainedSharedSupplyAgreesWithTheExperiments)
+{
+    const std::string xml = model("<item id=\"1\" label=\"m\" interval=\"0\" detect=\"0\" coming=\"0\" supply=\"0\"/>",
+                                  two_trains(false, "<maint id=\"1\" repair_time=\"50\"/>"));
+    McRun run;
+    run.end = 3000;
+    run.step = 150;
+    run.experiments = 20000;
+    const McReport r = simulate(xml, run);
+    ASSERT_EQ(r.table.size(), 20u);
+    kestor_test::ScratchDir dir;
+    rel::relModelingLight calculated;
+    kestor_test::load_model(calculated, dir.path().string(), xml, false);
+    rel::relSharedStructure::attach_e(calculated.root);
+    for (const std::vector<double> &row : r.table) {
+        double q = 0;
+        calculated.root.cdf_fail_e(q, row[0], false);
+        EXPECT_NEAR(row[1], 1 - q, curve_band(run.experiments)) << "t=" << row[0];
+    }
 }
