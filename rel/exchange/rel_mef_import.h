@@ -37,6 +37,10 @@ void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &
 /// Returns the warnings about definitions left out.
 MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &model);
 
+/// The same for a model given in several MEF files (a fault tree in one, the
+/// basic events in another): their definitions are read as one document.
+MefImportWarnings import_mef_e(const std::vector<std::string> &file_names, relModelingLight &model);
+
 /// Saves the model file, throwing relException 36 when it cannot be written.
 void save_model_checked_e(relModelingLight &model, const std::string &file_name);
 
