@@ -226,9 +226,9 @@ private:
     {
         const std::string name = d.attribute("name").value();
         const std::string model = d.attribute("model").value();
-        if (model != "beta-factor")
+        if (model != "beta-factor" && model != "MGL" && model != "alpha-factor")
             refuse("CCF group " + quoted(name) + " in " + place + " of model " + quoted(model) +
-                   " (only beta-factor groups are supported)");
+                   " (only beta-factor, MGL and alpha-factor groups are supported)");
         if (name.empty() || ccf_groups.count(name)) refuse("CCF group " + quoted(name) + " is defined more than once");
         ccf_groups[name] = d;
         for (pugi::xml_node m : d.child("members").children()) {
@@ -629,6 +629,7 @@ private:
         c.q_of_size.assign(static_cast<std::size_t>(n) + 1, 0.0);
         if (model == "beta-factor") {
             if (factors.size() != 1) refuse(place + " has " + std::to_string(factors.size()) + " factors (one is expected)");
+            if (!(factors[0] >= 0 && factors[0] <= 1)) refuse("the factor of " + place + " is not between 0 and 1");
             c.q_of_size[1] = (1 - factors[0]) * q;
             c.q_of_size[static_cast<std::size_t>(n)] = factors[0] * q;
         } else if (model == "MGL") {
@@ -991,7 +992,7 @@ MefImportWarnings import_mef_e(const std::vector<std::string> &file_names, relMo
         const pugi::xml_parse_result parsed = part.load_buffer_inplace(text.data(), text.size());
         if (!parsed) throw relException(relError::model_not_loaded, file_name + ": " + parsed.description());
         const pugi::xml_node top = part.child("opsa-mef");
-        if (!top) throw relException(relError::model_not_loaded, "MEF import: " + file_name + " has no <opsa-mef> element");
+        if (!top) throw relException(relError::model_not_loaded, "MEF import: the document has no <opsa-mef> element (" + file_name + ")");
         for (pugi::xml_node d : top.children()) all.append_copy(d);
         for (pugi::xml_attribute a : top.attributes()) all.append_copy(a);
     }
