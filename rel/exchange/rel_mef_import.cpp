@@ -510,6 +510,12 @@ private:
             return;
         }
         if (kind == Kind::house) {
+            pugi::xml_document form;
+            if (own_form(definition, form, place)) {
+                written[name] = parent.append_copy(form.child("element"));
+                places.push_back(place);
+                return;
+            }
             const pugi::xml_node value = body(definition);
             const bool on = value && named(value, "constant") && boolean(value, place);
             if (value && !named(value, "constant")) refuse(place + " is not a constant true or false");
@@ -827,6 +833,11 @@ private:
                 refuse(place + " passes one event on, its attribute " + quoted(mef_attr::node) + " a node of type " +
                        quoted(own_type) + " (a gate is an 'or', 'and' or 'vote' group)");
             build_formula(formula, label_of(gate), place, group, depth + 1);
+            return;
+        }
+        if (named(formula, "not") && own_type == "not") {
+            for (pugi::xml_node arg : formula.children())
+                if (arg.type() == pugi::node_element) build_formula(arg, label_of(gate), place, group, depth + 1);
             return;
         }
         const bool is_atleast = named(formula, "atleast");

@@ -3,6 +3,7 @@
 // common causes, their top event's probability is the reference analyser's
 // exact one (seeded random trees, the trees shipped with the analyser).
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -34,6 +35,13 @@ double imported_root_q(const std::vector<std::string> &files, double t)
     return q;
 }
 
+std::string numbered(char prefix, unsigned i)
+{
+    std::string name(1, prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 /// A random fault tree of the seed: basic events of exponential and constant
 /// laws, house events, and gates ("or", "and", "atleast", "not", a nested
 /// formula now and then) whose inputs are earlier events and gates, each used
@@ -47,7 +55,7 @@ std::string random_fault_tree(unsigned seed)
     std::vector<std::size_t> unused;
     const unsigned events = 5 + pick(6);
     for (unsigned i = 0; i < events; ++i) {
-        const std::string name = "e" + std::to_string(i);
+        const std::string name = numbered('e', i);
         const unsigned kind = pick(10);
         if (kind == 0) {
             defs += "<define-house-event name=\"" + name + "\"><constant value=\"" + (pick(2) ? "true" : "false") +
@@ -81,7 +89,7 @@ std::string random_fault_tree(unsigned seed)
     };
     const unsigned gates = 4 + pick(6);
     for (unsigned i = 0; i <= gates; ++i) {
-        const std::string name = "g" + std::to_string(i);
+        const std::string name = numbered('g', i);
         std::string formula;
         if (i == gates) {
             // The top gate: every node not used yet, and one more.
@@ -241,4 +249,45 @@ TEST(MefSharedEvents, ShippedFaultTreesGiveTheReferenceProbability)
         expect_same_printed_probability(imported_root_q(files, 8760), analyser_probability(dir, files, 8760, c.options),
                                         c.files.front());
     }
+}
+
+// A model with shared components, fixed laws, a house event and a "not"
+// group, exported: the analyser gives its root our probability, and the
+// import gives back a model of the same probability. Hand calculation at
+// t = 1000 with q_p = 1 - e^(-0.1) for each pump, supply 0.01, switch 0.2:
+// trains (pump or supply) both lost, or the switch failed while the (house,
+// on) power is not lost: q_s + (1 - q_s) q_p^2 + 0.2 (1 - that).
+TEST(MefSharedEvents, SharedComponentsExportAndImportBack)
+{
+    const std::string model = R"(<?xml version="1.0"?>
+<element type="or" label="Station lost" count_or="1">
+	<element type="and" label="Both trains lost" count_or="1">
+		<element type="or" label="Train A" count_or="1">
+			<element type="element" label="Pump A" count_or="1"><fail distr="exp" med="10000" dev="0" /></element>
+			<element type="ref" ref="supply" label="Supply for A" />
+		</element>
+		<element type="or" label="Train B" count_or="1">
+			<element type="element" label="Pump B" count_or="1"><fail distr="exp" med="10000" dev="0" /></element>
+			<element type="element" name="supply" label="Supply" count_or="1"><fail distr="fixed" p="0.01" /></element>
+		</element>
+	</element>
+	<element type="and" label="Switch lost" count_or="1">
+		<element type="element" label="Switch" count_or="1"><fail distr="fixed" p="0.2" /></element>
+		<element type="not" label="Power on" count_or="1">
+			<element type="element" label="Grid lost" count_or="1"><fail distr="fixed" p="0" /></element>
+		</element>
+	</element>
+</element>
+)";
+    const double qp = -std::expm1(-0.1), trains = 0.01 + 0.99 * qp * qp, expected = trains + (1 - trains) * 0.2;
+    ScratchDir dir;
+    write_file(dir.file("m.xml"), model);
+    const auto r = run_kestor(dir, {"-m", "m.xml", "--export-mef=m.mef", "--et=1000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string mef = kestor_test::read_file(dir.file("m.mef"));
+    for (const char *part : {"<define-house-event name=\"H", "<constant value=\"false\"", "<not>", "<float value=\"0.01\""})
+        EXPECT_NE(mef.find(part), std::string::npos) << part;
+    EXPECT_NEAR(imported_root_q({dir.file("m.mef")}, 1000), expected, 1e-6);  // the pumps' mean in single precision
+    if (mef_analyser().empty()) return;
+    expect_same_printed_probability(expected, analyser_probability(dir, {dir.file("m.mef")}, 1000), "exported model");
 }
