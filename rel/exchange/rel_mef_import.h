@@ -1,14 +1,17 @@
 #pragma once
 // Import of an Open-PSA Model Exchange Format (MEF) fault tree as a model.
 //
-// Accepted: one fault tree with one top gate, "or" / "and" / "atleast" gates
-// and single-reference gates, basic events with the exponential or the Weibull
+// Accepted: fault trees whose events and gates may serve several gates (one
+// definition, later uses references to it), "or", "and", "atleast", "not",
+// "nand", "nor", "xor", "iff" and nested formulas, house events and constant
+// probabilities (fixed laws), basic events with the exponential or the Weibull
 // law (shift 0) whose figures are constants or references to constant
-// parameters, beta-factor CCF groups whose members are the only inputs of one
-// "and" or "atleast" gate (one element of a count of units with a beta), and
-// the attributes our export writes (which restore the whole model). Everything
-// else (other CCF models, a group spread across gates) is refused with a
-// message naming it and its place.
+// parameters, components, CCF groups (beta-factor, MGL, alpha-factor) of a
+// constant probability as shared common-cause events, beta-factor groups of a
+// law of time whose members are the only inputs of one "and" or "atleast"
+// gate (one element of a count of units with a beta), and the attributes our
+// export writes (which restore the whole model). Everything else is refused
+// with a message naming it and its place.
 #include <string>
 #include <vector>
 

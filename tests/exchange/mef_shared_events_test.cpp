@@ -291,3 +291,28 @@ TEST(MefSharedEvents, SharedComponentsExportAndImportBack)
     if (mef_analyser().empty()) return;
     expect_same_printed_probability(expected, analyser_probability(dir, {dir.file("m.mef")}, 1000), "exported model");
 }
+
+// The engine reads a model given in two files, one option per file.
+TEST(MefSharedEvents, EngineImportsAModelOfSeveralFiles)
+{
+    ScratchDir dir;
+    write_file(dir.file("tree.xml"), "<opsa-mef><define-fault-tree name=\"T\"><define-gate name=\"top\"><and>"
+                                     "<basic-event name=\"a\"/><basic-event name=\"b\"/></and></define-gate>"
+                                     "</define-fault-tree></opsa-mef>");
+    write_file(dir.file("events.xml"), "<opsa-mef><model-data>"
+                                       "<define-basic-event name=\"a\"><float value=\"0.5\"/></define-basic-event>"
+                                       "<define-basic-event name=\"b\"><float value=\"0.25\"/></define-basic-event>"
+                                       "</model-data></opsa-mef>");
+    const auto r = run_kestor(dir, {"--import-mef=tree.xml", "--import-mef=events.xml", "--model=m.xml"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rel::relModelingLight m;
+    m.model_file = dir.file("m.xml");
+    m.load_model_e();
+    double q = 0;
+    m.root.cdf_fail_e(q, 1, false);
+    EXPECT_EQ(q, 0.125);
+    // the tree alone lacks its events
+    const auto alone = run_kestor(dir, {"--import-mef=tree.xml", "--model=n.xml"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("undefined basic-event 'a' in gate 'top'"), std::string::npos) << alone.err;
+}
