@@ -10,6 +10,7 @@
 // and 1 - q (no subtraction: a small Q keeps its digits).
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "rel_base_light.h"
@@ -29,8 +30,8 @@ public:
     static void attach_e(relBaseLight &root, std::size_t node_limit = default_node_limit);
 
     /// Q of function f at time t. The variables' Q at t are taken from their
-    /// nodes; the results of the last time are kept, so the nodes of one grid
-    /// point cost one pass. One thread at a time.
+    /// nodes; the results of the last few times are kept, so the nodes of one
+    /// grid point cost one pass for each time they ask. One thread at a time.
     double probability_e(int f, double t) const;
 
     /// Q of function f with every variable's Q given by q_of(variable node).
@@ -55,10 +56,14 @@ private:
     relBdd bdd;
     std::vector<relBdd::Ref> functions;
     std::vector<relBaseLight *> variables;
-    mutable double kept_time = 0;
-    mutable bool kept = false;
-    mutable std::vector<double> kept_q;
-    mutable std::vector<double> kept_p;
+    /// The functions' Q at the last few times asked, newest last: the nodes
+    /// of one grid point ask for the same times one after the other (their
+    /// value, then the points of their figures), so each time costs one pass
+    /// over the diagram.
+    static constexpr std::size_t kept_times = 16;
+    mutable std::vector<std::pair<double, std::vector<double>>> kept;
+    mutable std::vector<double> scratch_q;
+    mutable std::vector<double> scratch_p;
 
     friend class relStructureBuilder;
 };
