@@ -37,7 +37,9 @@ int run_mef_import(const RunSettings &s)
         throw rel::relException(rel::relError::run_refused,
                                 "The model file " + out + " exists already; the import does not overwrite it");
     rel::relModelingLight model;
-    const rel::MefImportWarnings warnings = rel::import_mef_e(s.import_mef, model);
+    std::vector<std::string> files{s.import_mef};
+    files.insert(files.end(), s.import_mef_more.begin(), s.import_mef_more.end());
+    const rel::MefImportWarnings warnings = rel::import_mef_e(files, model);
     model.save_new_model_e(out);
     for (const std::string &warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     return exit_ok;

@@ -87,6 +87,8 @@ const char *const help_lines[] = {
     "\t\t \twithout times: the end time and the report times of the model.\n",
     "--html\t-   also write the report as one HTML document with plots and tables;\n",
     "\t\t \t--html (file <model file>.report.html)\n",
+    "--import-mef (repeated)\t- a fault tree given in several MEF files: one option per file;\n",
+    "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n",
 };
 
 // Long options without a short form.
@@ -370,7 +372,11 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             s.export_mef = optarg;
             break;
         case opt_import_mef:
-            s.import_mef = optarg;
+            // Repeated: a model given in several files.
+            if (s.import_mef.empty())
+                s.import_mef = optarg;
+            else
+                s.import_mef_more.push_back(optarg);
             break;
         case option_mc_runs:
             if (optarg) s.mc_runs = to_count("mc-runs", optarg, 1, INT_MAX);

@@ -36,6 +36,8 @@ struct relRunSettings {
     // Model exchange (no calculation): the files named by --export-mef and --import-mef.
     std::string export_mef;
     std::string import_mef;
+    /// The further files of a model given in several MEF files (the option repeated).
+    std::vector<std::string> import_mef_more;
     bool model_given = false;     ///< the model file was named
     bool end_time_given = false;  ///< the end time was given
     // Monte Carlo experiments after the calculation.

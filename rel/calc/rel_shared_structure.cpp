@@ -223,20 +223,21 @@ void relSharedStructure::evaluate(std::vector<double> &q, std::vector<double> &p
 
 double relSharedStructure::probability_e(int f, double t) const
 {
-    if (!kept || std::memcmp(&kept_time, &t, sizeof t) != 0) {
-        kept = false;
-        kept_q.resize(variables.size());
-        for (std::size_t i = 0; i < variables.size(); ++i) {
-            if (module_of[i] >= 0) continue;
-            double q = 0;
-            variables[i]->cdf_fail_e(q, t, false);
-            kept_q[i] = q;
-        }
-        evaluate(kept_q, kept_p);
-        kept_time = t;
-        kept = true;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (std::memcmp(&it->first, &t, sizeof t) == 0) return it->second[static_cast<std::size_t>(f)];
+    scratch_q.resize(variables.size());
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (module_of[i] >= 0) continue;
+        double q = 0;
+        variables[i]->cdf_fail_e(q, t, false);
+        scratch_q[i] = q;
     }
-    return kept_p[functions[static_cast<std::size_t>(f)]];
+    evaluate(scratch_q, scratch_p);
+    std::vector<double> values(functions.size());
+    for (std::size_t i = 0; i < functions.size(); ++i) values[i] = scratch_p[functions[i]];
+    if (kept.size() == kept_times) kept.erase(kept.begin());
+    kept.emplace_back(t, std::move(values));
+    return kept.back().second[static_cast<std::size_t>(f)];
 }
 
 }  // namespace rel

@@ -15,6 +15,7 @@
 // its digits.
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "rel_base_light.h"
@@ -34,12 +35,12 @@ public:
     static void attach_e(relBaseLight &root, std::size_t node_limit = default_node_limit);
 
     /// Q of function f at time t. The variables' Q at t are taken from their
-    /// nodes; the results of the last time are kept, so the nodes of one grid
-    /// point cost one pass. One thread at a time.
+    /// nodes; the results of the last few times are kept, so the nodes of one
+    /// grid point cost one pass for each time they ask. One thread at a time.
     double probability_e(int f, double t) const;
 
-    /// Forgets the results kept for the last time (a node's probability was pinned).
-    void forget_point() const { kept = false; }
+    /// Forgets the results kept (a node's probability was pinned).
+    void forget_point() const { kept.clear(); }
 
     /// Q of every function, each variable's Q given by q_of(its node): out[f].
     template <typename QOf>
@@ -71,10 +72,14 @@ private:
     std::vector<relBaseLight *> variables; ///< the node of each variable
     std::vector<int> module_of;            ///< per variable: the function of the module it stands for, or -1
     std::vector<relBdd::Ref> live;         ///< nodes reachable from the functions, in index order
-    mutable double kept_time = 0;
-    mutable bool kept = false;
-    mutable std::vector<double> kept_q;
-    mutable std::vector<double> kept_p;
+    /// The functions' Q at the last few times asked, newest last: the nodes
+    /// of one grid point ask for the same times one after the other (their
+    /// value, then the points of their figures), so each time costs one pass
+    /// over the diagram.
+    static constexpr std::size_t kept_times = 16;
+    mutable std::vector<std::pair<double, std::vector<double>>> kept;
+    mutable std::vector<double> scratch_q;
+    mutable std::vector<double> scratch_p;
 
     friend class relStructureBuilder;
 };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "rel_exact_number.h"
 #include "rel_exception.h"
 #include "rel_output_file.h"
+#include "rel_references.h"
 #include "rel_safe_save.h"
 #include "rel_unfolding.h"
 #include "rel_xml_file.h"
@@ -47,12 +50,17 @@ std::string mef_refusal(const relBaseLight &node)
     case rel_type_or:
     case rel_type_vote:
         return node.children.empty() ? "empty group" : "";
+    case rel_type_not:
+        return node.children.size() == 1 ? "" : "a \"not\" group without exactly one child";
+    case rel_type_ref:
+        return "";
     case rel_type_element:
         break;
     default:
         return "unknown node type";
     }
     const relDistrElement &d = node.distr;
+    if (d.type == rel_distr_fixed) return d.med >= 0 && d.med <= 1 ? "" : "fixed probability outside [0, 1]";
     if (!std::isfinite(d.med) || d.med <= 0) return "first law parameter is not a positive number";
     if (uses_spare_parts(node)) {
         if (!d.is_exponential_like()) return "spare parts of a non-exponential law";
@@ -207,6 +215,10 @@ void add_law(pugi::xml_node parent, const relBaseLight &node, double hazard_shar
         return hazard_share == 1 ? scale : scale * std::pow(hazard_share, -1 / shape);
     };
     switch (d.type) {
+    case rel_distr_fixed:
+        // A share of the hazard of a constant probability p: 1 - (1 - p)^share.
+        add_float(parent, hazard_share == 1 ? d.med : -std::expm1(hazard_share * std::log1p(-d.med)));
+        break;
     case rel_distr_exp: {
         pugi::xml_node e = parent.append_child("exponential");
         add_float(e, hazard_share == 1 ? 1 / d.med : hazard_share / d.med);
@@ -242,9 +254,38 @@ class MefWriter {
 public:
     explicit MefWriter(pugi::xml_node tree) : tree(tree) {}
 
+    /// Notes the model-file form of every node of the subtree, for the nodes
+    /// that references reach before their place in the tree.
+    void index_forms(const relBaseLight &node, pugi::xml_node form)
+    {
+        forms[&node] = form;
+        pugi::xml_node child_form = form.child("element");
+        for (const relBaseLight *child : node.children) {
+            index_forms(*child, child_form);
+            child_form = child_form.next_sibling("element");
+        }
+    }
+
     /// Writes the event of node (and its subtree); returns its reference.
-    /// form is the node's model-file "element" node.
+    /// form is the node's model-file "element" node. A shared node is written
+    /// once, where it or a reference to it comes first; the MEF then uses its
+    /// event in every gate that holds it.
     std::pair<std::string, bool> write(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix)
+    {
+        const relBaseLight &target = standing_for(node);
+        if (const auto it = shared.find(&target); it != shared.end()) return it->second;
+        const auto written = write_node(target, &target == &node ? form : forms.at(&target), suffix);
+        // Copies (a suffix) never hold a shared node: the model refuses counts above one there.
+        if (!target.name.empty() && suffix.empty()) shared[&target] = written;
+        return written;
+    }
+
+private:
+    std::map<const relBaseLight *, pugi::xml_node> forms;
+    std::map<const relBaseLight *, std::pair<std::string, bool>> shared;
+    std::set<std::string> house_events;
+
+    std::pair<std::string, bool> write_node(const relBaseLight &node, const pugi::xml_node &form, const std::string &suffix)
     {
         const bool folded_in_law = node.is_element() && uses_spare_parts(node);
         if (node.count < 2 || folded_in_law) return write_single(node, form, suffix);
@@ -266,7 +307,6 @@ public:
         return {name, true};
     }
 
-private:
     static void add_attribute(pugi::xml_node attrs, const char *name, const std::string &value)
     {
         pugi::xml_node a = attrs.append_child("attribute");
@@ -274,9 +314,10 @@ private:
         a.append_attribute("value").set_value(value.c_str());
     }
 
-    static void add_reference(pugi::xml_node formula, const std::string &name, bool is_gate)
+    void add_reference(pugi::xml_node formula, const std::string &name, bool is_gate) const
     {
-        formula.append_child(is_gate ? "gate" : "basic-event").append_attribute("name").set_value(name.c_str());
+        const char *kind = is_gate ? "gate" : house_events.count(name) ? "house-event" : "basic-event";
+        formula.append_child(kind).append_attribute("name").set_value(name.c_str());
     }
 
     /// Label and our attributes, in the order the MEF schema wants them.
@@ -330,6 +371,16 @@ private:
     std::pair<std::string, bool> write_single(const relBaseLight &node, const pugi::xml_node &form,
                                               const std::string &suffix)
     {
+        if (node.is_element() && node.distr.type == rel_distr_fixed && (node.distr.med == 0 || node.distr.med == 1)) {
+            // A probability of 1 or 0: a house event, on or off.
+            const std::string name = "H" + std::to_string(node.index) + suffix;
+            pugi::xml_node event = tree.append_child("define-house-event");
+            event.append_attribute("name").set_value(name.c_str());
+            describe(event, node, form);
+            event.append_child("constant").append_attribute("value").set_value(node.distr.med == 1 ? "true" : "false");
+            house_events.insert(name);
+            return {name, false};
+        }
         if (node.is_element()) {
             const std::string name = "E" + std::to_string(node.index) + suffix;
             pugi::xml_node event = tree.append_child("define-basic-event");
@@ -345,7 +396,9 @@ private:
         // A group of one child is that child: MEF writes it as the bare reference.
         pugi::xml_node formula = gate;
         const int n = static_cast<int>(node.children.size());
-        if (n > 1)
+        if (node.type == rel_type_not)
+            formula = gate.append_child("not");
+        else if (n > 1)
             formula = node.type == rel_type_vote ? add_vote_formula(gate, node.vote_k, n)
                                                  : gate.append_child(node.type == rel_type_and ? "and" : "or");
         pugi::xml_node child_form = form.child("element");
@@ -404,12 +457,14 @@ void model_to_mef_e(relModelingLight &model, double mission_time, pugi::xml_docu
     add_section_attribute(attrs, mef_attr::operation, own, "operation");
 
     MefWriter writer(tree);
+    writer.index_forms(model.root, own.child("element"));
     const auto [top, is_gate] = writer.write(model.root, own.child("element"), "");
     if (!is_gate) {
         // The top event of a fault tree is a gate: one over the lone element.
         pugi::xml_node gate = tree.append_child("define-gate");
         gate.append_attribute("name").set_value("top");
-        gate.append_child("basic-event").append_attribute("name").set_value(top.c_str());
+        // House events are named H<number>.
+        gate.append_child(top.front() == 'H' ? "house-event" : "basic-event").append_attribute("name").set_value(top.c_str());
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // Import of an Open-PSA Model Exchange Format (MEF) fault tree as a model.
 //
-// Accepted: one fault tree with one top gate, "or" / "and" / "atleast" gates
-// and single-reference gates, basic events with the exponential or the Weibull
+// Accepted: fault trees whose events and gates may serve several gates (one
+// definition, later uses references to it), "or", "and", "atleast", "not",
+// "nand", "nor", "xor", "iff" and nested formulas, house events and constant
+// probabilities (fixed laws), basic events with the exponential or the Weibull
 // law (shift 0) whose figures are constants or references to constant
-// parameters, beta-factor CCF groups whose members are the only inputs of one
-// "and" or "atleast" gate (one element of a count of units with a beta), and
-// the attributes our export writes (which restore the whole model). Everything
-// else (other CCF models, a group spread across gates) is refused with a
-// message naming it and its place.
+// parameters, components, CCF groups (beta-factor, MGL, alpha-factor) of a
+// constant probability as shared common-cause events, beta-factor groups of a
+// law of time whose members are the only inputs of one "and" or "atleast"
+// gate (one element of a count of units with a beta), and the attributes our
+// export writes (which restore the whole model). Everything else is refused
+// with a message naming it and its place.
 #include <string>
 #include <vector>
 
@@ -36,6 +39,10 @@ void mef_to_model_document_e(const pugi::xml_document &mef, pugi::xml_document &
 /// for an unreadable file or a refused construct; the model is then unchanged.
 /// Returns the warnings about definitions left out.
 MefImportWarnings import_mef_e(const std::string &file_name, relModelingLight &model);
+
+/// The same for a model given in several MEF files (a fault tree in one, the
+/// basic events in another): their definitions are read as one document.
+MefImportWarnings import_mef_e(const std::vector<std::string> &file_names, relModelingLight &model);
 
 /// Saves the model file, throwing relException 36 when it cannot be written.
 void save_model_checked_e(relModelingLight &model, const std::string &file_name);

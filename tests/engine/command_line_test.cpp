@@ -84,7 +84,9 @@ const std::string help_text = std::string(original_help_text) +
                               "\t\t \t--importance or --importance=1000,8760\n"
                               "\t\t \twithout times: the end time and the report times of the model.\n"
                               "--html\t-   also write the report as one HTML document with plots and tables;\n"
-                              "\t\t \t--html (file <model file>.report.html)\n";
+                              "\t\t \t--html (file <model file>.report.html)\n"
+                              "--import-mef (repeated)\t- a fault tree given in several MEF files: one option per file;\n"
+                              "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n";
 
 
 struct Parsed {
@@ -447,6 +449,16 @@ TEST(CommandLine, PrintHelpWritesTheThirtySevenLinesAndTheMonteCarloOptions)
     StdoutCapture capture;
     kestor::print_help();
     EXPECT_EQ(capture.take(), help_text);
+}
+
+TEST(CommandLine, RepeatedImportMefNamesTheFilesOfOneModel)
+{
+    const Parsed one = parse({"--import-mef=tree.xml"});
+    EXPECT_EQ(one.settings.import_mef, "tree.xml");
+    EXPECT_TRUE(one.settings.import_mef_more.empty());
+    const Parsed three = parse({"--import-mef=tree.xml", "--import-mef=events.xml", "--import-mef=more.xml"});
+    EXPECT_EQ(three.settings.import_mef, "tree.xml");
+    EXPECT_EQ(three.settings.import_mef_more, (std::vector<std::string>{"events.xml", "more.xml"}));
 }
 
 TEST(CommandLine, BadTimeIntervalRaisesCode34)

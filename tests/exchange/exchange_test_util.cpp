@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 
@@ -65,6 +66,32 @@ Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_
     for (pugi::xml_node p : doc.child("report").child("results").child("curve").children("point"))
         curve.emplace_back(p.attribute("X").as_double(), p.attribute("Y").as_double());
     return curve;
+}
+
+double analyser_probability(const kestor_test::ScratchDir &dir, const std::vector<std::string> &mef_files,
+                            double mission_time, const std::vector<std::string> &options)
+{
+    std::ostringstream t;
+    t << std::setprecision(17) << mission_time;
+    const std::string report = dir.file("analyser-probability.xml");
+    std::vector<std::string> args{"--probability", "1", "--mission-time", t.str(), "-l", "2"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), mef_files.begin(), mef_files.end());
+    args.insert(args.end(), {"-o", report});
+    const kestor_test::ProgramResult r = kestor_test::run_program(mef_analyser(), args, dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(report.c_str())) << report;
+    const pugi::xml_attribute p = doc.child("report").child("results").child("sum-of-products").attribute("probability");
+    EXPECT_TRUE(p) << "no probability in " << report;
+    return p.as_double(-1);
+}
+
+void expect_same_printed_probability(double q, double reference, const std::string &what)
+{
+    // Six significant digits: half a unit of the sixth is at most 5e-6 of the figure.
+    EXPECT_LE(std::fabs(q - reference), 5.0001e-6 * std::fabs(reference) + 1e-300)
+        << what << ": ours " << std::setprecision(17) << q << ", reference " << reference;
 }
 
 Curve element_file_curve(const std::string &path)

@@ -32,6 +32,16 @@ std::string mef_analyser();
 Curve analyser_curve(const kestor_test::ScratchDir &dir, const std::string &mef_file, double mission_time, double dt,
                      bool ccf = false);
 
+/// The top event's exact probability at the mission time that the reference
+/// analyser prints for the MEF files (its diagram; products limited to order
+/// 2, so that it never lists every cut set), with its further options.
+double analyser_probability(const kestor_test::ScratchDir &dir, const std::vector<std::string> &mef_files,
+                            double mission_time, const std::vector<std::string> &options = {});
+
+/// Expects q to equal the reference analyser's printed figure (six
+/// significant digits): within half a unit of its last digit.
+void expect_same_printed_probability(double q, double reference, const std::string &what);
+
 /// The q(t) column of an element file.
 Curve element_file_curve(const std::string &path);
 

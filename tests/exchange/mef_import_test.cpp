@@ -136,19 +136,6 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
     } cases[] = {
         {mef("<define-gate name=\"g\"><atleast min=\"3\"><basic-event name=\"a\"/><basic-event name=\"b\"/></atleast></define-gate>" + two),
          "g: k of a vote group must be between 1 and its 2 children (found 3)"},
-        {mef("<define-gate name=\"g\"><not><basic-event name=\"a\"/></not></define-gate>" + event("a")),
-         "gate kind <not> in gate 'g'"},
-        {mef("<define-gate name=\"g\"><xor><basic-event name=\"a\"/><basic-event name=\"b\"/></xor></define-gate>" + two),
-         "gate kind <xor> in gate 'g'"},
-        {mef("<define-gate name=\"g\"><or><gate name=\"h\"/><gate name=\"i\"/></or></define-gate>"
-             "<define-gate name=\"h\"><and><basic-event name=\"a\"/><basic-event name=\"b\"/></and></define-gate>"
-             "<define-gate name=\"i\"><and><basic-event name=\"a\"/><basic-event name=\"b\"/></and></define-gate>" + two),
-         "event 'a' is used in more than one place (gates 'h' and 'i'); a model is a tree"},
-        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"a\"/></or></define-gate>" + event("a")),
-         "event 'a' is used in more than one place (gates 'g' and 'g')"},
-        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"c\"/></or></define-gate>" + event("a") +
-             "<define-basic-event name=\"c\"><float value=\"0.1\"/></define-basic-event>"),
-         "constant probability of basic event 'c'"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"c\"/></or></define-gate>" + event("a") +
              "<define-basic-event name=\"c\"><GLM><float value=\"0.1\"/><float value=\"1e-3\"/><float value=\"0.1\"/>"
              "<system-mission-time/></GLM></define-basic-event>"),
@@ -173,17 +160,24 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
              event("c") + event("d")),
          "more than one top gate: 'g', 'h'"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"b\"/></or></define-gate>" + two +
-             "<define-CCF-group name=\"pumps\" model=\"MGL\"><members><basic-event name=\"a\"/></members></define-CCF-group>"),
-         "CCF group 'pumps' in fault tree 'FT' of model 'MGL' (only beta-factor groups are supported)"},
+             "<define-CCF-group name=\"pumps\" model=\"phi-factor\"><members><basic-event name=\"a\"/></members></define-CCF-group>"),
+         "CCF group 'pumps' in fault tree 'FT' of model 'phi-factor' (only beta-factor, MGL and alpha-factor groups are supported)"},
+        {mef("<define-gate name=\"g\"><imply><basic-event name=\"a\"/><basic-event name=\"b\"/></imply></define-gate>" + two),
+         "gate kind <imply> in gate 'g'"},
+        {mef("<define-gate name=\"g\"><xor><basic-event name=\"a\"/><basic-event name=\"b\"/><basic-event name=\"c\"/></xor></define-gate>" +
+             two + event("c")),
+         "the <xor> in gate 'g' has 3 arguments (two are expected)"},
+        {mef("<define-gate name=\"g\"><not><basic-event name=\"a\"/><basic-event name=\"b\"/></not></define-gate>" + two),
+         "the <not> in gate 'g' has 2 arguments (one is expected)"},
+        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"c\"/></or></define-gate>" + event("a") +
+             "<define-basic-event name=\"c\"><mul><float value=\"3\"/><float value=\"0.5\"/></mul></define-basic-event>"),
+         "the probability of basic event 'c' is not within [0, 1] (1.5)"},
+        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><house-event name=\"h\"/></or></define-gate>" + event("a") +
+             "<define-house-event name=\"h\"><constant value=\"maybe\"/></define-house-event>"),
+         "<constant value=\"maybe\"> in house event 'h' (true or false is expected)"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><basic-event name=\"b\"/></or></define-gate>" + two,
              "<define-event-tree name=\"ET\"/>"),
          "event tree construct <define-event-tree> 'ET' (event trees are not supported)"},
-        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><house-event name=\"h\"/></or></define-gate>" + event("a") +
-             "<define-house-event name=\"h\"><constant value=\"true\"/></define-house-event>"),
-         "house event 'h' in gate 'g' (constant events are not supported)"},
-        {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><and><basic-event name=\"b\"/><basic-event name=\"c\"/></and>"
-             "</or></define-gate>" + two + event("c")),
-         "<and> inside the formula of gate 'g' (only references to gates and basic events are supported)"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><gate name=\"nowhere\"/></or></define-gate>" + event("a")),
          "undefined gate 'nowhere' in gate 'g'"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"a\"/><gate name=\"g\"/></or></define-gate>" + event("a")),
@@ -192,8 +186,6 @@ TEST(MefImport, UnsupportedConstructsAreRefusedByName)
          "the name 'a' is defined more than once"},
         {"<opsa-mef><define-fault-tree name=\"A\"/><define-fault-tree name=\"B\"/></opsa-mef>",
          "more than one fault tree ('B')"},
-        {"<opsa-mef><define-fault-tree name=\"A\"><define-component name=\"C\"/></define-fault-tree></opsa-mef>",
-         "component 'C' in fault tree 'A' (components are not supported)"},
         {"<model/>", "the document has no <opsa-mef> element"},
         {"<opsa-mef><define-fault-tree name=\"A\">", "in.mef: Start-end tags mismatch"},
     };
@@ -226,8 +218,8 @@ TEST(MefImport, EngineGuardsTheModelFile)
     EXPECT_FALSE(file_exists(dir.file("x.mef")));
 }
 
-// Published models shipped with the reference analyser: those that are not
-// trees of constant-rate laws are refused with the reason.
+// Published models shipped with the reference analyser whose laws are
+// uncertainty deviates, or that are event trees, are refused with the reason.
 TEST(MefImport, PublishedModelsOutsideOurFormAreRefused)
 {
     const std::string input = "/usr/share/scram/input/";
@@ -236,7 +228,7 @@ TEST(MefImport, PublishedModelsOutsideOurFormAreRefused)
         const char *file;
         const char *message;
     } cases[] = {
-        {"BSCU/BSCU.xml", "event 'LossOfSystem1' is used in more than one place"},
+        {"BSCU/BSCU.xml", "<lognormal-deviate> in parameter 'FailureRateValidityMonitor' is not a constant"},
         {"SmallTree/SmallTree.xml", "<lognormal-deviate> in parameter 'lambda1' is not a constant"},
         {"ThreeMotor/event_tree.xml", "event tree construct"},
     };

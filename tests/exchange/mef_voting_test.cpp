@@ -113,28 +113,28 @@ TEST(MefVoting, OtherCommonCauseFormsAreRefusedByName)
     } cases[] = {
         {mef(pumps + "<define-CCF-group name=\"G\" model=\"MGL\">" + members(2) + rate_law +
              "<factors><factor level=\"2\"><float value=\"0.1\"/></factor></factors></define-CCF-group>"),
-         "CCF group 'G' in fault tree 'FT' of model 'MGL' (only beta-factor groups are supported)"},
+         "CCF group 'G' has a distribution that is not a constant"},
         {mef(pumps + "<define-CCF-group name=\"G\" model=\"alpha-factor\">" + members(2) + rate_law +
              "<factors><factor level=\"1\"><float value=\"0.9\"/></factor></factors></define-CCF-group>"),
-         "of model 'alpha-factor' (only beta-factor groups are supported)"},
+         "CCF group 'G' has a distribution that is not a constant"},
         {mef(pumps + "<define-CCF-group name=\"G\" model=\"phi-factor\">" + members(2) + rate_law +
              "<factors><factor level=\"1\"><float value=\"0.9\"/></factor></factors></define-CCF-group>"),
-         "of model 'phi-factor' (only beta-factor groups are supported)"},
+         "of model 'phi-factor' (only beta-factor, MGL and alpha-factor groups are supported)"},
         {mef("<define-gate name=\"g\"><or><gate name=\"h\"/><gate name=\"i\"/></or></define-gate>"
              "<define-gate name=\"h\"><and><basic-event name=\"p1\"/><basic-event name=\"p2\"/></and></define-gate>"
              "<define-gate name=\"i\"><and><basic-event name=\"p3\"/><basic-event name=\"p4\"/></and></define-gate>"
              "<define-CCF-group name=\"G\" model=\"beta-factor\">" + members(4) + rate_law +
              "<factor><float value=\"0.1\"/></factor></define-CCF-group>"),
-         "CCF group 'G' is spread across gates"},
+         "CCF group 'G' has a distribution that is not a constant, and its members are not all the inputs"},
         {mef("<define-gate name=\"g\"><and><basic-event name=\"p1\"/><basic-event name=\"p2\"/><basic-event name=\"x\"/></and></define-gate>"
              "<define-basic-event name=\"x\"><exponential><float value=\"0.001\"/><system-mission-time/></exponential></define-basic-event>"
              "<define-CCF-group name=\"G\" model=\"beta-factor\">" + members(2) + rate_law +
              "<factor><float value=\"0.1\"/></factor></define-CCF-group>"),
-         "CCF group 'G' is spread across gates"},
+         "CCF group 'G' has a distribution that is not a constant, and its members are not all the inputs"},
         {mef("<define-gate name=\"g\"><or><basic-event name=\"p1\"/><basic-event name=\"p2\"/></or></define-gate>"
              "<define-CCF-group name=\"G\" model=\"beta-factor\">" + members(2) + rate_law +
              "<factor><float value=\"0.1\"/></factor></define-CCF-group>"),
-         "gate 'g' is an <or> gate over the members of CCF group 'G'"},
+         "CCF group 'G' has a distribution that is not a constant, and its members are not all the inputs"},
         {mef(pumps + "<define-CCF-group name=\"G\" model=\"beta-factor\">" + members(2) + rate_law +
              "<factor><float value=\"1.5\"/></factor></define-CCF-group>"),
          "the factor of CCF group 'G' is not between 0 and 1"},
