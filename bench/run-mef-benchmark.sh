@@ -45,7 +45,7 @@ echo "$models" | while IFS='|' read -r name options files; do
     ours_time="-"
     ours_mem="-"
     if (cd "$dir" && /usr/bin/time -f "%e %M" -o import.time "$kestor" $imports --model=m.xml >/dev/null 2>import.err &&
-        /usr/bin/time -f "%e %M" -o calc.time "$kestor" --model=m.xml --et="$mission" --dt="$(awk "BEGIN { print $mission / 2 }")" >/dev/null 2>calc.err); then
+        /usr/bin/time -f "%e %M" -o calc.time "$kestor" --model=m.xml --st="$mission" --et="$(awk "BEGIN { print $mission + 1 }")" --dt=1 >/dev/null 2>calc.err); then
         ours=$(awk -F'\t' 'rows && NF >= 3 { q = $3 } /^t\tp\(t\)\tq\(t\)/ { rows = 1 } END { print q }' "$dir/m.xml.0.txt")
         ours_time=$(awk 'NR == FNR { t = $1; m = $2; next } { t += $1; if ($2 > m) m = $2 } END { printf "%.2f", t }' "$dir/import.time" "$dir/calc.time")
         ours_mem=$(awk '{ if ($2 > m) m = $2 } END { print m }' "$dir/import.time" "$dir/calc.time")
