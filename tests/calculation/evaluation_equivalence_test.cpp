@@ -379,3 +379,32 @@ TEST(EvaluationEquivalence, ModelSettingInOneProcess)
             EXPECT_TRUE(read_file(dir.file("fast/" + name)) == read_file(dir.file("reference/" + name))) << name;
     }
 }
+
+TEST(EvaluationEquivalence, SharedComponentsFixedLawsAndNotGroups)
+{
+    // A shared supply, a voted group over it, a demand failure and a part
+    // that must still work: both evaluations (and any number of threads)
+    // give the same files.
+    const std::string model =
+        "<?xml version=\"1.0\"?>\n<maint><item id=\"1\" label=\"Crew\" interval=\"720\" detect=\"2\" coming=\"4\" "
+        "supply=\"48\" /></maint>\n"
+        "<element type=\"or\" label=\"Plant\" count_or=\"1\">"
+        "<element type=\"vote\" label=\"Channels\" count_or=\"1\" k=\"2\">"
+        "<element type=\"or\" label=\"A\" count_or=\"1\"><element type=\"element\" label=\"Sensor A\" count_or=\"1\">"
+        "<fail distr=\"weibull\" med=\"3000\" dev=\"1.5\" /></element>"
+        "<element type=\"element\" name=\"supply\" label=\"Supply\" count_or=\"1\"><fail distr=\"exp\" med=\"9000\" "
+        "dev=\"0\" /><maint id=\"1\" repair_time=\"5\" /></element></element>"
+        "<element type=\"or\" label=\"B\" count_or=\"1\"><element type=\"element\" label=\"Sensor B\" count_or=\"2\">"
+        "<fail distr=\"exp\" med=\"4000\" dev=\"0\" /></element><element type=\"ref\" ref=\"supply\" label=\"Supply\" />"
+        "</element>"
+        "<element type=\"or\" label=\"C\" count_or=\"1\"><element type=\"element\" label=\"Sensor C\" count_and=\"2\" "
+        "beta=\"0.1\"><fail distr=\"exp\" med=\"2000\" dev=\"0\" /></element>"
+        "<element type=\"ref\" ref=\"supply\" label=\"Supply\" /></element></element>"
+        "<element type=\"and\" label=\"Valve\" count_or=\"1\"><element type=\"element\" label=\"Demand\" count_or=\"1\">"
+        "<fail distr=\"fixed\" p=\"0.001\" /></element><element type=\"not\" label=\"Bypass works\" count_or=\"1\">"
+        "<element type=\"element\" label=\"Bypass\" count_or=\"1\"><fail distr=\"exp\" med=\"500\" dev=\"0\" />"
+        "</element></element></element></element>\n";
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"--et=400", "--dt=4", "--importance", "--plot"}, {"--auto=1"}})
+        expect_same("shared " + args[0], model, args);
+}
