@@ -301,6 +301,8 @@ void MainFrameBaseClass::build_element_page()
 
     operation_label = add_caption(p, grid, _("Operation"));
     operations_checklist = new wxCheckListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    // The list gives way first, so that the buttons below stay whole on a short page.
+    operations_checklist->SetMinSize(wxSize(-1, 50));
     grid->Add(operations_checklist, 1, wxALL | wxEXPAND, 5);
 
     wxButton *buttons[3];
