@@ -124,34 +124,34 @@ TEST_F(SharedComponentsTest, RefusedNamesReferencesAndDeletionsLeaveTheModelUnch
              choose(f.ref_combo, static_cast<int>(f.ref_combo->FindString("trainB")));
              click(f.element_edit_button);
          },
-         "Power supply"},
+         "Power supply: ref=\"trainB\" stands for a node that holds this reference itself"},
         {"a name given twice",
          [&] {
              select(f.model_tree, "Pump A");
              fill({{f.shared_name_text, "supply"}});
              click(f.element_edit_button);
          },
-         "supply"},
+         "the name \"supply\" is already given"},
         {"renaming a node that is referred to",
          [&] {
              select(f.model_tree, "Power supply");
              fill({{f.shared_name_text, "mains"}});
              click(f.element_edit_button);
          },
-         "supply"},
+         "ref=\"supply\" names no node"},
         {"a count on a group that holds a shared part",
          [&] {
              select(f.model_tree, "Train A");
              fill({{f.count_text, "2"}});
              click(f.element_edit_button);
          },
-         "Train A"},
+         "Train A: a group that holds a shared component"},
         {"deleting the shared supply",
          [&] {
              select(f.model_tree, "Power supply");
              click(f.element_del_button);
          },
-         "\"Power supply\" (no. "},
+         "\"Power supply\" is shared"},
         {"deleting the train that holds it",
          [&] {
              select(f.model_tree, "Train A");
