@@ -84,6 +84,17 @@ const rel::relBaseLight *named_node(const rel::relBaseLight &root, const std::st
     return nullptr;
 }
 
+std::vector<rel::relBaseLight *> references_named(rel::relBaseLight &root, const std::string &name)
+{
+    std::vector<rel::relBaseLight *> out;
+    if (root.is_reference() && root.ref == name) out.push_back(&root);
+    for (rel::relBaseLight *child : root.children) {
+        const std::vector<rel::relBaseLight *> below = references_named(*child, name);
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
 std::vector<const rel::relBaseLight *> references_into(const rel::relBaseLight &root, const rel::relBaseLight &gone)
 {
     std::vector<const rel::relBaseLight *> out;

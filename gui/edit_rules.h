@@ -43,6 +43,9 @@ std::vector<std::string> shared_names(const rel::relBaseLight &root);
 /// The node of the tree carrying name, or null.
 const rel::relBaseLight *named_node(const rel::relBaseLight &root, const std::string &name);
 
+/// The references of the tree that stand for the node named name.
+std::vector<rel::relBaseLight *> references_named(rel::relBaseLight &root, const std::string &name);
+
 /// The references of the tree, outside gone, that stand for gone or a node
 /// below it: they would be left standing for nothing if gone were deleted.
 std::vector<const rel::relBaseLight *> references_into(const rel::relBaseLight &root, const rel::relBaseLight &gone);

@@ -663,7 +663,16 @@ void ElementPage::OnElementEdit(wxCommandEvent &)
                                _("Change element"), wxOK | wxICON_ERROR, &w);
         return;
     }
-    if (!references_accepted(fields, *e, _("Change element"))) return;
+    // A shared node given another name keeps its references: they follow the name.
+    std::vector<rel::relBaseLight *> followers;
+    if (!e->name.empty() && !fields.name.empty() && fields.name != e->name)
+        followers = references_named(doc.model.root, e->name);
+    const std::string old_name = e->name;
+    for (rel::relBaseLight *r : followers) r->ref = fields.name;
+    if (!references_accepted(fields, *e, _("Change element"))) {
+        for (rel::relBaseLight *r : followers) r->ref = old_name;
+        return;
+    }
 
     apply_element_fields(fields, e);
     rel::resolve_references_e(doc.model.root);

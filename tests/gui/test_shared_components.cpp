@@ -132,10 +132,10 @@ TEST_F(SharedComponentsTest, RefusedNamesReferencesAndDeletionsLeaveTheModelUnch
              click(f.element_edit_button);
          },
          "the name \"supply\" is already given"},
-        {"renaming a node that is referred to",
+        {"taking the name of a node that is referred to",
          [&] {
              select(f.model_tree, "Power supply");
-             fill({{f.shared_name_text, "mains"}});
+             fill({{f.shared_name_text, ""}});
              click(f.element_edit_button);
          },
          "ref=\"supply\" names no node"},
@@ -172,7 +172,7 @@ TEST_F(SharedComponentsTest, RefusedNamesReferencesAndDeletionsLeaveTheModelUnch
     }
 }
 
-TEST_F(SharedComponentsTest, UndoAndRedoTakeAReferenceAwayAndBackResolved)
+TEST_F(SharedComponentsTest, ReferencesFollowARenamedSourceAndUndoRedoKeepThemResolved)
 {
     MainFrame &f = open_trains();
     select(f.model_tree, "Train A");
@@ -184,6 +184,17 @@ TEST_F(SharedComponentsTest, UndoAndRedoTakeAReferenceAwayAndBackResolved)
     const Strings with_ref = tree_lines(f.model_tree);
     EXPECT_EQ(with_ref[4], "    Supply of A \u2192 Power supply");
 
+    // Renamed, the supply keeps both its references.
+    select(f.model_tree, "Power supply");
+    fill({{f.shared_name_text, "mains"}});
+    click(f.element_edit_button);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+    EXPECT_EQ(node("Supply of A").ref, "mains");
+    EXPECT_EQ(node("Train B").children[1]->ref, "mains");
+
+    menu(f.undo_item);
+    EXPECT_EQ(node("Train B").children[1]->ref, "supply");
+    EXPECT_EQ(node("Supply of A").ref, "supply");
     menu(f.undo_item);
     EXPECT_EQ(node("Train A").children.size(), 2u);
     menu(f.redo_item);
