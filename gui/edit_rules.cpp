@@ -49,3 +49,56 @@ int nodes_below(const rel::relBaseLight &e)
     for (const rel::relBaseLight *child : e.children) n += 1 + nodes_below(*child);
     return n;
 }
+
+namespace {
+
+void collect_names(const rel::relBaseLight &e, std::vector<std::string> &out)
+{
+    if (!e.name.empty()) out.push_back(e.name);
+    for (const rel::relBaseLight *child : e.children) collect_names(*child, out);
+}
+
+void collect_references(const rel::relBaseLight &e, const rel::relBaseLight &gone,
+                        const std::vector<std::string> &names, std::vector<const rel::relBaseLight *> &out)
+{
+    if (&e == &gone) return;
+    if (e.is_reference() && std::find(names.begin(), names.end(), e.ref) != names.end()) out.push_back(&e);
+    for (const rel::relBaseLight *child : e.children) collect_references(*child, gone, names, out);
+}
+
+}  // namespace
+
+std::vector<std::string> shared_names(const rel::relBaseLight &root)
+{
+    std::vector<std::string> out;
+    collect_names(root, out);
+    return out;
+}
+
+const rel::relBaseLight *named_node(const rel::relBaseLight &root, const std::string &name)
+{
+    if (name.empty()) return nullptr;
+    if (root.name == name) return &root;
+    for (const rel::relBaseLight *child : root.children)
+        if (const rel::relBaseLight *found = named_node(*child, name)) return found;
+    return nullptr;
+}
+
+std::vector<rel::relBaseLight *> references_named(rel::relBaseLight &root, const std::string &name)
+{
+    std::vector<rel::relBaseLight *> out;
+    if (root.is_reference() && root.ref == name) out.push_back(&root);
+    for (rel::relBaseLight *child : root.children) {
+        const std::vector<rel::relBaseLight *> below = references_named(*child, name);
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
+std::vector<const rel::relBaseLight *> references_into(const rel::relBaseLight &root, const rel::relBaseLight &gone)
+{
+    std::vector<const rel::relBaseLight *> out;
+    const std::vector<std::string> names = shared_names(gone);
+    if (!names.empty()) collect_references(root, gone, names, out);
+    return out;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // The rules of the editor's commands that need no window: duplicate checks of
 // the three catalogues, numbering of new maintenance systems, the spare-part
-// Limit and the size of a subtree. The handlers call these and show messages.
+// Limit, the size of a subtree and what a deletion would take from shared
+// components. The handlers call these and show messages.
 #include <string>
+#include <vector>
 
 #include "rel_base_light.h"
 #include "rel_maintenance.h"
@@ -34,3 +36,16 @@ int spare_limit(int spare_parts, int limit);
 
 /// The nodes below e, at every depth.
 int nodes_below(const rel::relBaseLight &e);
+
+/// The names of the tree's nodes that references may stand for, in pre-order.
+std::vector<std::string> shared_names(const rel::relBaseLight &root);
+
+/// The node of the tree carrying name, or null.
+const rel::relBaseLight *named_node(const rel::relBaseLight &root, const std::string &name);
+
+/// The references of the tree that stand for the node named name.
+std::vector<rel::relBaseLight *> references_named(rel::relBaseLight &root, const std::string &name);
+
+/// The references of the tree, outside gone, that stand for gone or a node
+/// below it: they would be left standing for nothing if gone were deleted.
+std::vector<const rel::relBaseLight *> references_into(const rel::relBaseLight &root, const rel::relBaseLight &gone);

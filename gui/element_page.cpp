@@ -1,6 +1,7 @@
 #include "element_page.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <wx/filename.h>
 #include <wx/settings.h>
@@ -9,6 +10,7 @@
 #include "field_reading.h"
 #include "rel_exception.h"
 #include "rel_parameter_check.h"
+#include "rel_references.h"
 #include "rel_report_files.h"
 #include "rel_types.h"
 #include "text_values.h"
@@ -35,6 +37,22 @@ wxString no_maint_entry()
     return _("(none)");
 }
 
+// A reference shows what it stands for: "→ Power supply", or with a label
+// of its own "Supply of B → Power supply".
+wxString item_text(const rel::relBaseLight &e)
+{
+    if (!e.is_reference()) return from_utf8(e.label);
+    const std::string source = e.source ? e.source->label : e.ref;
+    const std::string arrow = "\u2192 ";
+    return from_utf8(e.label == source || e.label.empty() ? arrow + source : e.label + " " + arrow + source);
+}
+
+// "Power supply, no. 5": the node a reference stands for, as the reports name it.
+wxString source_text(const rel::relBaseLight &source)
+{
+    return wxString::Format(_("%s, no. %d"), from_utf8(source.label), source.index);
+}
+
 int highest_index(const rel::relBaseLight &e)
 {
     int highest = e.index;
@@ -49,11 +67,11 @@ ElementPage::ElementPage(MainFrameBaseClass &widgets, ModelDocument &document, R
     : w(widgets), doc(document), run(runs), results(results_pages), window(editor)
 {
     wxArrayString kinds;
-    for (int t = rel::rel_type_unknown; t <= rel::rel_type_vote; ++t)
+    for (int t = rel::rel_type_unknown; t <= rel::rel_type_not; ++t)
         kinds.Add(from_utf8(rel::rel_type_to_string(static_cast<rel::rel_type>(t))));
     replace_items(w.type_combo, kinds);
     wxArrayString distrs;
-    for (int d = rel::rel_distr_unknown; d <= rel::rel_distr_rayleigh; ++d)
+    for (int d = rel::rel_distr_unknown; d <= rel::rel_distr_fixed; ++d)
         distrs.Add(from_utf8(rel::rel_type_probability_to_string(static_cast<rel::rel_type_probability>(d))));
     replace_items(w.distr_combo, distrs);
 
@@ -65,6 +83,8 @@ ElementPage::ElementPage(MainFrameBaseClass &widgets, ModelDocument &document, R
     w.type_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectType, this);
     w.count_mode_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { enable_voting_fields(); });
     w.distr_combo->Bind(wxEVT_COMBOBOX, &ElementPage::OnSelectDistr, this);
+    w.ref_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { show_chosen_source(); });
+    w.open_source_button->Bind(wxEVT_BUTTON, &ElementPage::OnOpenSource, this);
     // "(none)" goes with no repair time: the element keeps no maintenance at all.
     w.maint_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &event) {
         if (!selected_maint()) w.mttr_text->ChangeValue(wxEmptyString);
@@ -90,6 +110,8 @@ struct ElementPage::ElementFields {
     double param2 = 0;
     bool has_repair = false;  ///< the MTTR field holds a value
     double repair = 0;
+    std::string name;  ///< the name references use
+    std::string ref;   ///< a reference: the name of the node it stands for
 };
 
 void ElementPage::show_tree(wxTreeCtrl *tree, rel::relBaseLight &root)
@@ -121,7 +143,7 @@ void ElementPage::insert_item_ctrl(rel::relBaseLight *e, const wxTreeItemId &par
         image = image_and;
     else if (e->type == rel::rel_type_or)
         image = image_or;
-    wxTreeItemId item = tree->AppendItem(parent, from_utf8(e->label), image, image, new KestorTreeItemData(e));
+    wxTreeItemId item = tree->AppendItem(parent, item_text(*e), image, image, new KestorTreeItemData(e));
     if (e->type == rel::rel_type_element) return;
     for (rel::relBaseLight *child : e->children) insert_item_ctrl(child, item, tree);
 }
@@ -171,7 +193,7 @@ void ElementPage::enable_distribution_fields(bool element)
 }
 
 // Distribution kind, parameter names and parameter values of an element.
-void ElementPage::show_distribution_fields(rel::relBaseLight *e)
+void ElementPage::show_distribution_fields(const rel::relBaseLight *e)
 {
     w.distr_combo->SetSelection(e->distr.type);
     std::string first, second;
@@ -182,6 +204,37 @@ void ElementPage::show_distribution_fields(rel::relBaseLight *e)
     if (second.empty()) w.param2_text->Clear();
     w.param1_text->ChangeValue(format_real(e->distr.med));
     w.param2_text->ChangeValue(format_real(e->distr.dev));
+}
+
+// A reference takes no name of its own and stands for a node chosen among
+// the model's names; any other node may be given a name.
+void ElementPage::enable_sharing_fields()
+{
+    const bool reference = w.type_combo->GetSelection() == rel::rel_type_ref;
+    w.shared_name_text->Enable(!reference);
+    w.ref_combo->Enable(reference);
+    const rel::relBaseLight *e = selected_element(w.model_tree);
+    w.open_source_button->Enable(reference && e && e->is_reference() && e->source);
+}
+
+void ElementPage::show_sharing_fields(const rel::relBaseLight *e)
+{
+    w.shared_name_text->ChangeValue(from_utf8(e->name));
+    wxArrayString names;
+    for (const std::string &name : shared_names(doc.model.root)) names.Add(from_utf8(name));
+    w.ref_combo->Set(names);
+    w.ref_combo->SetSelection(e->is_reference() ? names.Index(from_utf8(e->ref)) : wxNOT_FOUND);
+    show_chosen_source();
+    enable_sharing_fields();
+}
+
+void ElementPage::show_chosen_source()
+{
+    const int chosen = w.ref_combo->GetSelection();
+    const rel::relBaseLight *source =
+        chosen == wxNOT_FOUND ? nullptr : named_node(doc.model.root, to_utf8(w.ref_combo->GetString(chosen)));
+    w.ref_source_text->SetLabel(source ? source_text(*source) : wxString());
+    w.element_panel->Layout();
 }
 
 // Position in w.maint_combo of the element's maintenance system. Positions are
@@ -203,12 +256,18 @@ void ElementPage::show_element(rel::relBaseLight *e)
     w.count_text->ChangeValue(format_int(e->count));
     w.type_combo->SetSelection(e->type);
     show_voting_fields(e);
+    show_sharing_fields(e);
 
     enable_distribution_fields(is_element);
     w.operations_checklist->Enable(is_element);
     if (!is_element) {
         w.param1_text->Clear();
         w.param2_text->Clear();
+        // A reference shows the law of the element it stands for, to read, not to change.
+        if (e->is_reference() && e->source && e->source->is_element()) {
+            show_distribution_fields(e->source);
+            enable_distribution_fields(false);
+        }
     } else {
         show_distribution_fields(e);
         w.spta_text->ChangeValue(format_int(e->exp_or_spta));
@@ -255,6 +314,7 @@ void ElementPage::show_base_element(rel::relBaseLight *e)
     w.name_text->SetValue(from_utf8(e->label));
     w.type_combo->SetSelection(e->type);
     show_voting_fields(e);
+    show_sharing_fields(e);
     enable_distribution_fields(is_element);
     if (!is_element) {
         w.param1_text->Clear();
@@ -319,6 +379,7 @@ void ElementPage::OnSelectType(wxCommandEvent &)
 {
     enable_distribution_fields(w.type_combo->GetSelection() == rel::rel_type_element);
     enable_voting_fields();
+    enable_sharing_fields();
     w.mttr_text->Enable(!doc.model.maintenances.empty());
 }
 
@@ -359,15 +420,38 @@ bool ElementPage::read_element_fields(ElementFields &f, const wxString &caption)
     f.distr = std::max(0, w.distr_combo->GetSelection());
     // The laws' parameters must be greater than 0 where an element uses them.
     const bool element = f.type == rel::rel_type_element;
+    // The fixed law's one parameter is a probability, 0 and 1 included.
+    const bool fixed = element && f.distr == rel::rel_distr_fixed;
     std::string first, second;
     rel::rel_type_probability_to_string_params(static_cast<rel::rel_type_probability>(f.distr), first, second);
+    const R first_range = fixed ? R::not_negative : element ? R::positive : R::any;
     if (!read_field(&w, w.count_text, {name(w.count_label), true, R::not_negative}, f.count, caption) ||
         !read_field(&w, w.spta_text, {name(w.spta_label), true, R::not_negative, true}, f.spta, caption) ||
         !read_field(&w, w.spta_limit_text, {_("Limit"), true, R::not_negative, true}, f.spta_limit, caption) ||
-        !read_field(&w, w.param1_text, {name(w.param1_label), false, element ? R::positive : R::any}, f.param1, caption) ||
+        !read_field(&w, w.param1_text, {name(w.param1_label), false, first_range}, f.param1, caption) ||
         !read_field(&w, w.param2_text, {name(w.param2_label), false, element && !second.empty() ? R::positive : R::any},
                     f.param2, caption))
         return false;
+    if (fixed && f.param1 > 1) {
+        user_dialogs().message(wxString::Format(_("%s must be between 0 and 1 (found \"%s\")."),
+                                                name(w.param1_label), w.param1_text->GetValue()),
+                               caption, wxOK | wxICON_ERROR, &w);
+        w.param1_text->SetFocus();
+        return false;
+    }
+    if (f.type == rel::rel_type_ref) {
+        if (w.ref_combo->GetSelection() == wxNOT_FOUND) {
+            user_dialogs().message(w.ref_combo->GetCount() == 0
+                                       ? _("A reference stands for a named node, and no node has a name: give the "
+                                           "node to share a \"Shared name\" first.")
+                                       : _("Choose under \"Stands for\" the named node the reference stands for."),
+                                   caption, wxOK | wxICON_ERROR, &w);
+            return false;
+        }
+        f.ref = to_utf8(w.ref_combo->GetStringSelection());
+    } else {
+        f.name = to_utf8(w.shared_name_text->GetValue().Strip(wxString::both));
+    }
     const int mode = w.count_mode_combo->GetSelection();
     if ((f.type == rel::rel_type_vote &&
          !read_field(&w, w.vote_k_text, {_("k of the vote group"), true, R::positive}, f.vote_k, caption)) ||
@@ -378,6 +462,7 @@ bool ElementPage::read_element_fields(ElementFields &f, const wxString &caption)
     f.has_repair = !w.mttr_text->GetValue().empty();
     if (f.has_repair && !read_field(&w, w.mttr_text, {name(w.mttr_label), false, R::not_negative}, f.repair, caption))
         return false;
+    if (f.type == rel::rel_type_ref) f.has_repair = false;
     f.label = to_utf8(w.name_text->GetValue());
     f.spta_limit = spare_limit(f.spta, f.spta_limit);
     f.count_and = mode == count_mode_and;
@@ -390,35 +475,74 @@ bool ElementPage::read_element_fields(ElementFields &f, const wxString &caption)
 // children when the model is calculated.
 bool ElementPage::voting_accepted(const ElementFields &f, rel::relBaseLight &e, bool new_node, const wxString &caption)
 {
-    const rel::rel_type type = e.type;
-    const int count = e.count, count_k = e.count_k, vote_k = e.vote_k;
-    const bool count_and = e.count_and;
-    const double beta = e.beta;
-    e.type = new_node && f.type == rel::rel_type_vote ? rel::rel_type_or : static_cast<rel::rel_type>(f.type);
-    e.count = f.count;
-    e.count_and = f.count_and;
-    e.count_k = f.count_k;
-    e.vote_k = f.vote_k;
-    e.beta = f.beta;
+    ElementFields tried = f;
+    if (new_node && f.type == rel::rel_type_vote) tried.type = rel::rel_type_or;
+    return rule_accepted(tried, e, caption, [&] { rel::check_voting(e); });
+}
+
+bool ElementPage::references_accepted(const ElementFields &f, rel::relBaseLight &e, const wxString &caption)
+{
+    return rule_accepted(f, e, caption, [this] { rel::check_references_e(doc.model.root); });
+}
+
+// The rule is tried on e holding the values, and e takes back what it had.
+bool ElementPage::rule_accepted(const ElementFields &f, rel::relBaseLight &e, const wxString &caption,
+                                const std::function<void()> &rule)
+{
+    const ElementFields before = fields_of(e);
+    apply_element_fields(f, &e);
     wxString refusal;
     try {
-        rel::check_voting(e);
+        rule();
     } catch (const rel::relException &x) {
         refusal = from_utf8(rel::error_text(x));
     }
-    e.type = type;
-    e.count = count;
-    e.count_and = count_and;
-    e.count_k = count_k;
-    e.vote_k = vote_k;
-    e.beta = beta;
+    apply_element_fields(before, &e);
     if (refusal.empty()) return true;
     user_dialogs().message(refusal, caption, wxOK | wxICON_ERROR, &w);
     return false;
 }
 
-void ElementPage::apply_element_fields(const ElementFields &f, rel::relBaseLight *e)
+ElementPage::ElementFields ElementPage::fields_of(const rel::relBaseLight &e)
 {
+    ElementFields f;
+    f.label = e.label;
+    f.count = e.count;
+    f.spta = e.exp_or_spta;
+    f.spta_limit = e.min_spta;
+    f.count_and = e.count_and;
+    f.count_k = e.count_k;
+    f.vote_k = e.vote_k;
+    f.beta = e.beta;
+    f.type = e.type;
+    f.distr = e.distr.type;
+    f.param1 = e.distr.med;
+    f.param2 = e.distr.dev;
+    f.name = e.name;
+    f.ref = e.ref;
+    return f;
+}
+
+void ElementPage::refresh_item_texts(const wxTreeItemId &item)
+{
+    if (const rel::relBaseLight *e = item_element(w.model_tree, item)) w.model_tree->SetItemText(item, item_text(*e));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = w.model_tree->GetFirstChild(item, cookie); child.IsOk();
+         child = w.model_tree->GetNextChild(item, cookie))
+        refresh_item_texts(child);
+}
+
+// A reference holds its label and the name it stands for, nothing else: the
+// rest is its source's.
+void ElementPage::apply_element_fields(const ElementFields &typed, rel::relBaseLight *e)
+{
+    ElementFields reference;
+    reference.label = typed.label;
+    reference.type = typed.type;
+    reference.ref = typed.ref;
+    const ElementFields &f = typed.type == rel::rel_type_ref ? reference : typed;
+    e->name = f.name;
+    e->ref = f.ref;
     e->label = f.label;
     e->count = f.count;
     e->exp_or_spta = f.spta;
@@ -446,7 +570,9 @@ void ElementPage::OnElementAdd(wxCommandEvent &)
 {
     rel::relBaseLight *s = selected_element(w.model_tree);
     if (!s) return;
-    if (s->type == rel::rel_type_element && !s->parent) {
+    // Beside a reference as beside an element: neither holds nodes.
+    const bool beside = s->type == rel::rel_type_element || s->is_reference();
+    if (beside && !s->parent) {
         user_dialogs().message(_("The root is an element, not a group: change its type to \"and\" or \"or\" "
                                  "before adding elements to it."),
                                _("Add element"), wxOK | wxICON_INFORMATION, &w);
@@ -454,6 +580,21 @@ void ElementPage::OnElementAdd(wxCommandEvent &)
     }
     ElementFields fields;
     if (!read_element_fields(fields, _("Add element"))) return;
+    // A "not" group holds exactly one node, from its making to its deletion.
+    rel::relBaseLight *group = beside ? s->parent : s;
+    if (group->type == rel::rel_type_not && !group->children.empty()) {
+        user_dialogs().message(wxString::Format(_("The \"not\" group \"%s\" holds exactly one node and has it "
+                                                  "already."),
+                                                from_utf8(group->label)),
+                               _("Add element"), wxOK | wxICON_ERROR, &w);
+        return;
+    }
+    if (fields.type == rel::rel_type_not) {
+        user_dialogs().message(_("A new \"not\" group would hold no node, and it needs exactly one: add the group "
+                                 "as \"or\", add its one node, then change its type to \"not\"."),
+                               _("Add element"), wxOK | wxICON_ERROR, &w);
+        return;
+    }
 
     continue_numbering();
     auto *e = new rel::relBaseLight(s);
@@ -469,14 +610,14 @@ void ElementPage::OnElementAdd(wxCommandEvent &)
         e->repair_time = 0;
         e->maint = nullptr;
     }
-    if (s->type == rel::rel_type_element) {
-        s->parent->add(e);
-        set_operations(e);
-    } else {
-        s->add(e);
+    group->add(e);
+    if (beside && e->is_element()) set_operations(e);
+    if (!references_accepted(fields, *e, _("Add element"))) {
+        group->del_element(e);
+        return;
     }
+    rel::resolve_references_e(doc.model.root);
 
-    rel::relBaseLight *group = e->parent;
     shown_fields.clear();
     show_model(w.model_tree);
     w.model_tree->ExpandAll();
@@ -515,9 +656,28 @@ void ElementPage::OnElementEdit(wxCommandEvent &)
     ElementFields fields;
     if (!read_element_fields(fields, _("Change element")) || !voting_accepted(fields, *e, false, _("Change element")))
         return;
+    if (fields.type == rel::rel_type_ref && !e->children.empty()) {
+        user_dialogs().message(wxString::Format(_("\"%s\" holds %d nodes, and a reference holds none: delete them "
+                                                  "first."),
+                                                from_utf8(e->label), nodes_below(*e)),
+                               _("Change element"), wxOK | wxICON_ERROR, &w);
+        return;
+    }
+    // A shared node given another name keeps its references: they follow the name.
+    std::vector<rel::relBaseLight *> followers;
+    if (!e->name.empty() && !fields.name.empty() && fields.name != e->name)
+        followers = references_named(doc.model.root, e->name);
+    const std::string old_name = e->name;
+    for (rel::relBaseLight *r : followers) r->ref = fields.name;
+    if (!references_accepted(fields, *e, _("Change element"))) {
+        for (rel::relBaseLight *r : followers) r->ref = old_name;
+        return;
+    }
 
-    w.model_tree->SetItemText(item, from_utf8(fields.label));
     apply_element_fields(fields, e);
+    rel::resolve_references_e(doc.model.root);
+    // A new label or name shows on the node and on every reference to it.
+    refresh_item_texts(w.model_tree->GetRootItem());
 
     rel::relMaintenance *selected = selected_maint();
     if (fields.has_repair) {
@@ -533,7 +693,7 @@ void ElementPage::OnElementEdit(wxCommandEvent &)
         } else {
             e->maint = selected;
         }
-    } else if (!selected) {
+    } else if (!selected || e->is_reference()) {
         e->repair_time = 0;
         e->maint = nullptr;
     } else {
@@ -553,6 +713,27 @@ void ElementPage::OnElementDel(wxCommandEvent &)
     if (!e) return;
     if (!e->parent) {
         user_dialogs().message(_("Cannot delete root element!"), _("Delete element"), wxOK, &w);
+        return;
+    }
+    // A shared node stays while references stand for it: deleting it would
+    // leave them standing for nothing.
+    const std::vector<const rel::relBaseLight *> referring = references_into(doc.model.root, *e);
+    if (!referring.empty()) {
+        wxString list;
+        for (const rel::relBaseLight *r : referring)
+            list += wxString::Format("\n  \"%s\" (no. %d, in \"%s\")", from_utf8(r->label), r->index,
+                                     from_utf8(r->parent ? r->parent->label : std::string()));
+        user_dialogs().message(wxString::Format(_("\"%s\" is shared: these references stand for it or for a node "
+                                                  "in it. Delete them, or point them elsewhere, first.%s"),
+                                                from_utf8(e->label), list),
+                               _("Delete element"), wxOK | wxICON_ERROR, &w);
+        return;
+    }
+    if (e->parent->type == rel::rel_type_not) {
+        user_dialogs().message(wxString::Format(_("\"%s\" is the one node of the \"not\" group \"%s\": delete "
+                                                  "the group, or change its type, first."),
+                                                from_utf8(e->label), from_utf8(e->parent->label)),
+                               _("Delete element"), wxOK | wxICON_ERROR, &w);
         return;
     }
     // A group goes with everything in it: ask first, naming how much.
@@ -578,6 +759,16 @@ void ElementPage::OnElementDel(wxCommandEvent &)
     }
 }
 
+void ElementPage::OnOpenSource(wxCommandEvent &)
+{
+    const rel::relBaseLight *e = selected_element(w.model_tree);
+    if (!e || !e->is_reference() || !e->source) return;
+    const wxTreeItemId item = find_item(w.model_tree, w.model_tree->GetRootItem(), e->source);
+    if (!item.IsOk()) return;
+    w.model_tree->EnsureVisible(item);
+    w.model_tree->SelectItem(item);
+}
+
 void ElementPage::OnTreeKey(wxTreeEvent &event)
 {
     if (event.GetKeyCode() == WXK_DELETE && !run.running()) {
@@ -592,10 +783,11 @@ void ElementPage::OnTreeKey(wxTreeEvent &event)
 std::vector<wxString> ElementPage::page_fields() const
 {
     std::vector<wxString> out;
-    for (const wxTextCtrl *t : {w.name_text, w.count_text, w.param1_text, w.param2_text, w.mttr_text, w.spta_text,
-                                w.spta_limit_text, w.count_k_text, w.vote_k_text, w.ccf_beta_text})
+    for (const wxTextCtrl *t : {w.name_text, w.shared_name_text, w.count_text, w.param1_text, w.param2_text,
+                                w.mttr_text, w.spta_text, w.spta_limit_text, w.count_k_text, w.vote_k_text,
+                                w.ccf_beta_text})
         out.push_back(t->GetValue());
-    for (const wxComboBox *c : {w.count_mode_combo, w.type_combo, w.distr_combo, w.maint_combo})
+    for (const wxComboBox *c : {w.count_mode_combo, w.type_combo, w.distr_combo, w.maint_combo, w.ref_combo})
         out.push_back(format_int(c->GetSelection()));
     for (unsigned int i = 0; i < w.operations_checklist->GetCount(); ++i)
         out.push_back(w.operations_checklist->IsChecked(i) ? "1" : "0");

@@ -1,6 +1,7 @@
 #pragma once
 // The model tree, the element base tree and the Element page: the elements
 // of the model shown, checked, added, changed and deleted.
+#include <functional>
 #include <vector>
 
 #include <wx/event.h>
@@ -48,11 +49,28 @@ private:
     bool read_element_fields(ElementFields &f, const wxString &caption);
     static void apply_element_fields(const ElementFields &f, rel::relBaseLight *e);
     void show_tree(wxTreeCtrl *tree, rel::relBaseLight &root);
-    void show_distribution_fields(rel::relBaseLight *e);
+    void show_distribution_fields(const rel::relBaseLight *e);
+    /// The shared name, the names a reference may stand for and what the
+    /// shown reference stands for.
+    void show_sharing_fields(const rel::relBaseLight *e);
+    void enable_sharing_fields();
+    /// The text beside "Stands for": the chosen node's label and number.
+    void show_chosen_source();
+    /// The model's rules for names and references on the values typed for e
+    /// (a new node is already in the tree); a refusal is shown in the
+    /// library's words and e keeps what it had.
+    bool references_accepted(const ElementFields &f, rel::relBaseLight &e, const wxString &caption);
+    /// The tree's items take the texts of their nodes again (a source's label shows on its references).
+    void refresh_item_texts(const wxTreeItemId &item);
     void enable_distribution_fields(bool element);
     void enable_voting_fields();
     void show_voting_fields(const rel::relBaseLight *e);
+    static ElementFields fields_of(const rel::relBaseLight &e);
     bool voting_accepted(const ElementFields &f, rel::relBaseLight &e, bool new_node, const wxString &caption);
+    /// Applies the values to e, runs the rule and puts e back; a relException
+    /// of the rule is shown under caption and refuses the values.
+    bool rule_accepted(const ElementFields &f, rel::relBaseLight &e, const wxString &caption,
+                       const std::function<void()> &rule);
     /// Positions in the count form's list: "or", "and", "vote".
     static constexpr int count_mode_and = 1;
     static constexpr int count_mode_vote = 2;
@@ -70,6 +88,7 @@ private:
     void OnElementAdd(wxCommandEvent &event);
     void OnElementEdit(wxCommandEvent &event);
     void OnElementDel(wxCommandEvent &event);
+    void OnOpenSource(wxCommandEvent &event);
 
     MainFrameBaseClass &w;
     ModelDocument &doc;

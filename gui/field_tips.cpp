@@ -7,6 +7,10 @@ void add_field_tips(MainFrameBaseClass &w)
     const std::pair<wxWindow *, wxString> tips[] = {
         // The Element page.
         {w.name_text, _("The node's label, as the reports name it")},
+        {w.shared_name_text, _("The name references use to share this node (a supply feeding two trains); "
+                               "unique in the model; empty: not shared")},
+        {w.ref_combo, _("A reference: the named node it stands for, the same component with one failure")},
+        {w.open_source_button, _("Selects the node the reference stands for")},
         {w.count_text, _("Identical units this node stands for")},
         {w.count_mode_combo, _("\"or\": the units fail when any one fails (series); \"and\": when all have failed "
                                "(redundancy); \"vote\": when at least k of them have failed (k-out-of-n)")},
@@ -18,10 +22,12 @@ void add_field_tips(MainFrameBaseClass &w)
         {w.vote_k_text, _("k of a vote group: it fails when at least k of its children have failed")},
         {w.type_combo, _("element: a part with its own failure law; \"or\" group: fails when any part fails "
                          "(series); \"and\" group: fails when all parts have failed (parallel, redundancy); \"vote\" group: "
-                         "fails when at least k of its parts have failed")},
+                         "fails when at least k of its parts have failed; \"ref\": the node chosen under \"Stands "
+                         "for\", shared; \"not\" group: one part, fails when that part works")},
         {w.distr_combo, _("The element's failure-time law: exp (mean time to failure, h), weibull and gamma (scale, "
-                          "h, and shape), normal (mean and deviation, h), rayleigh (scale, h)")},
-        {w.param1_text, _("The law's first parameter: a time in hours (h)")},
+                          "h, and shape), normal (mean and deviation, h), rayleigh (scale, h), fixed (a probability "
+                          "0 to 1 at every time: a failure on demand)")},
+        {w.param1_text, _("The law's first parameter: a time in hours (h); for the fixed law the probability")},
         {w.param2_text, _("The law's second parameter: the shape, or the deviation in hours (h)")},
         {w.maint_combo, _("The maintenance system serving the element; \"(none)\": not maintained")},
         {w.analogy_check, _("Every element served like this one moves to the system chosen")},

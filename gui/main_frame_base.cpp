@@ -226,13 +226,24 @@ void MainFrameBaseClass::build_element_page()
     auto *panel_sizer = new wxBoxSizer(wxVERTICAL);
     element_panel->SetSizer(panel_sizer);
     auto *grid = make_page_grid();
-    grid->AddGrowableRow(8);
+    grid->AddGrowableRow(9);  // the operations
     panel_sizer->Add(grid, 1, wxALL | wxEXPAND, 5);
     wxWindow *p = element_panel;
 
     name_label = add_caption(p, grid, _("Name"));
     name_text = new wxTextCtrl(p, wxID_ANY, wxEmptyString);
     grid->Add(name_text, 0, wxALL | wxEXPAND, 1);
+
+    shared_name_label = add_caption(p, grid, _("Shared name"));
+    auto *shared_box = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(shared_box, 0, wxEXPAND, 0);
+    shared_name_text = add_text(p, shared_box);
+    ref_label = add_caption(p, shared_box, _("Stands for:"));
+    ref_combo = make_combo(p, wxArrayString());
+    shared_box->Add(ref_combo, 1, wxALL, 5);
+    ref_source_text = add_caption(p, shared_box, wxEmptyString);
+    open_source_button = new wxButton(p, wxID_ANY, _("Open source"));
+    shared_box->Add(open_source_button, 0, wxALL, 1);
 
     count_label = add_caption(p, grid, _("Count"));
     auto *count_box = new wxBoxSizer(wxHORIZONTAL);
@@ -254,13 +265,13 @@ void MainFrameBaseClass::build_element_page()
     auto *type_box = new wxBoxSizer(wxHORIZONTAL);
     grid->Add(type_box, 1, wxEXPAND, 0);
     wxArrayString types;
-    for (const char *t : {"Unknown", "Distribution", "And", "Or", "Vote"}) types.Add(_(t));
+    for (const char *t : {"Unknown", "Distribution", "And", "Or", "Vote", "Ref", "Not"}) types.Add(_(t));
     type_combo = make_combo(p, types);
     type_box->Add(type_combo, 1, wxALL, 5);
     vote_k_label = add_caption(p, type_box, _("k:"));
     vote_k_text = add_text(p, type_box);
     wxArrayString distrs;
-    for (const char *d : {"Unknown", "Exp", "Weibull", "Normal", "Gamma", "Rayleigh"}) distrs.Add(_(d));
+    for (const char *d : {"Unknown", "Exp", "Weibull", "Normal", "Gamma", "Rayleigh", "Fixed"}) distrs.Add(_(d));
     distr_combo = make_combo(p, distrs);
     type_box->Add(distr_combo, 1, wxALL, 5);
 
@@ -290,6 +301,8 @@ void MainFrameBaseClass::build_element_page()
 
     operation_label = add_caption(p, grid, _("Operation"));
     operations_checklist = new wxCheckListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    // The list gives way first, so that the buttons below stay whole on a short page.
+    operations_checklist->SetMinSize(wxSize(-1, 50));
     grid->Add(operations_checklist, 1, wxALL | wxEXPAND, 5);
 
     wxButton *buttons[3];

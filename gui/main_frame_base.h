@@ -46,6 +46,12 @@ public:
     wxPanel *element_panel;
     wxStaticText *name_label;
     wxTextCtrl *name_text;
+    wxStaticText *shared_name_label;
+    wxTextCtrl *shared_name_text;   ///< the name references use; empty: none
+    wxStaticText *ref_label;
+    wxComboBox *ref_combo;          ///< a reference: the named node it stands for
+    wxStaticText *ref_source_text;  ///< a reference: its source's label and number
+    wxButton *open_source_button;   ///< selects a reference's source in the tree
     wxStaticText *count_label;
     wxTextCtrl *count_text;
     wxComboBox *count_mode_combo;

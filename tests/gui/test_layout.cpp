@@ -146,7 +146,8 @@ TEST_F(LayoutTest, MenusWithLabelsHelpIdsAndAccelerators)
 TEST_F(LayoutTest, ChoiceBoxesArePickOnlyAndEveryPageIsReachable)
 {
     MainFrame &f = open_frame();
-    for (wxComboBox *box : {f.type_combo, f.distr_combo, f.maint_combo, f.count_mode_combo, f.report_type_combo}) {
+    for (wxComboBox *box :
+         {f.type_combo, f.distr_combo, f.maint_combo, f.count_mode_combo, f.report_type_combo, f.ref_combo}) {
         EXPECT_TRUE(box->HasFlag(wxCB_READONLY));
         EXPECT_TRUE(box->GetCursor().IsOk());  // the arrow, set for the box, not the text cursor
     }
@@ -167,8 +168,8 @@ TEST_F(LayoutTest, ItemListsLabelsAndInitialStates)
 {
     MainFrame &f = open_frame();
     // Kinds and distributions as the library names them, in enum order.
-    EXPECT_EQ(items_of(f.type_combo), (Strings{"unknown", "element", "and", "or", "vote"}));
-    EXPECT_EQ(items_of(f.distr_combo), (Strings{"unknown", "exp", "weibull", "normal", "gamma", "rayleigh"}));
+    EXPECT_EQ(items_of(f.type_combo), (Strings{"unknown", "element", "and", "or", "vote", "ref", "not"}));
+    EXPECT_EQ(items_of(f.distr_combo), (Strings{"unknown", "exp", "weibull", "normal", "gamma", "rayleigh", "fixed"}));
     EXPECT_EQ(items_of(f.count_mode_combo), (Strings{"or", "and", "vote"}));
     EXPECT_EQ(items_of(f.report_type_combo), (Strings{"P(t)", "Koaf(t)"}));
     EXPECT_TRUE(f.maint_combo->IsListEmpty());
