@@ -86,7 +86,11 @@ const std::string help_text = std::string(original_help_text) +
                               "--html\t-   also write the report as one HTML document with plots and tables;\n"
                               "\t\t \t--html (file <model file>.report.html)\n"
                               "--import-mef (repeated)\t- a fault tree given in several MEF files: one option per file;\n"
-                              "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n";
+                              "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n"
+                              "--cut-sets\t-   also write the minimal cut sets of the root at the end time;\n"
+                              "\t\t \t--cut-sets or --cut-sets=3 (at most 3 events a set; file <model file>.cutsets.txt)\n"
+                              "--cut-off\t-   leave out the cut sets of a lower probability (--cut-sets);\n"
+                              "\t\t \t--cut-off=1e-12\n";
 
 
 struct Parsed {
