@@ -585,6 +585,8 @@ TEST(EngineProgram, RefusalsNameTheValuesAtFault)
         {{"--et=abc"}, nullptr, "Option --et: \"abc\" is not a number\n"},
         {{"--mc-runs=0"}, nullptr, "Option --mc-runs: \"0\" is not in 1 ... 2147483647\n"},
         {{"--threads=0"}, nullptr, "Option --threads: \"0\" is not a number of threads from 1 to 1024\n"},
+        {{"--cut-sets=0"}, nullptr, "Option --cut-sets: \"0\" is not in 1 ... 2147483647\n"},
+        {{"--cut-off=2"}, nullptr, "Option --cut-off: \"2\" is not a probability from 0 to 1\n"},
         {{"--model=m.xml"}, "<maint/>\n", "Model not definede\nm.xml has no <element> node at its top level\n"},
         {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"Element\" label=\"Cap\"/></element>\n",
          "Unknown type element\nType element unknown, attribute: type=element|or|and (found type=\"Element\" in "
