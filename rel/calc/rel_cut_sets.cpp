@@ -112,9 +112,7 @@ private:
             for (const Family *p : parts) f = product(f, *p);
             return f;
         }
-        Family f;
-        for (const Family *p : parts) f = united(f, *p);
-        return f;
+        return any_of(parts);
     }
 
     // A node standing for several units: each unit an event of the node's
@@ -134,22 +132,45 @@ private:
         }
         relCommonCauseParts parts{0, q};
         if (n.beta > 0) parts = split_hazard(q, n.beta);
-        std::vector<Family> unit_sets;
-        unit_sets.reserve(static_cast<std::size_t>(n.count));
-        for (int i = 1; i <= n.count; ++i) unit_sets.push_back(single(event(n, i, parts.own)));
-        std::vector<const Family *> unit_parts;
-        for (const Family &u : unit_sets) unit_parts.push_back(&u);
-        Family f;
-        if (n.count_k > 0) {
-            f = at_least(n.count_k, unit_parts);
-        } else if (n.count_and) {
-            f = single_empty();
-            for (const Family *u : unit_parts) f = product(f, *u);
-        } else {
-            for (const Family *u : unit_parts) f = united(f, *u);
+        // The units' events are numbered one after the other: every choice
+        // of k of them, in increasing order, is a set of ascending events.
+        const int first = event(n, 1, parts.own);
+        for (int i = 2; i <= n.count; ++i) event(n, i, parts.own);
+        const int k = n.count_k > 0 ? n.count_k : (n.count_and ? n.count : 1);
+        Family f = choices(first, n.count, k);
+        if (n.beta > 0) {
+            const Family common = single(event(n, relCutSetEvent::common_cause, parts.common));
+            f = any_of({&f, &common});
         }
-        if (n.beta > 0) f = united(f, single(event(n, relCutSetEvent::common_cause, parts.common)));
         return f;
+    }
+
+    // Every choice of k of the n events first .. first + n - 1 (none for k > n).
+    Family choices(int first, int n, int k)
+    {
+        Family f;
+        if (k > n || (limits.order > 0 && k > limits.order)) return f;
+        // All of one probability: below the cut-off, none is made.
+        double p = 1;
+        for (int i = 0; i < k; ++i) p *= events[static_cast<std::size_t>(first)].q;
+        if (limits.cut_off > 0 && p < limits.cut_off) return f;
+        // Their number, n! / (k! (n - k)!), before any is made.
+        double number = 1;
+        for (int i = 0; i < k && number <= static_cast<double>(limits.max_products); ++i)
+            number = number * (n - i) / (i + 1);
+        if (number + static_cast<double>(made) > static_cast<double>(limits.max_products)) refuse();
+        f.reserve(static_cast<std::size_t>(number));
+        std::vector<int> chosen(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) chosen[static_cast<std::size_t>(i)] = first + i;
+        for (;;) {
+            add(f, chosen);
+            // The next choice: the last event that can still move moves on, those after it follow it.
+            int i = k - 1;
+            while (i >= 0 && chosen[static_cast<std::size_t>(i)] == first + n - k + i) --i;
+            if (i < 0) return f;
+            ++chosen[static_cast<std::size_t>(i)];
+            for (int j = i + 1; j < k; ++j) chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j) - 1] + 1;
+        }
     }
 
     // At least k of the parts: ways(i, k) = part i with ways(i + 1, k - 1),
@@ -169,7 +190,8 @@ private:
                     now[i].clear();
                     continue;
                 }
-                now[i] = united(product(*parts[i], before[i + 1]), now[i + 1]);
+                const Family with_part = product(*parts[i], before[i + 1]);
+                now[i] = any_of({&with_part, &now[i + 1]});
             }
             std::swap(before, now);
         }
@@ -202,12 +224,17 @@ private:
         double p = 1;
         for (const int e : set) p *= events[static_cast<std::size_t>(e)].q;
         if (limits.cut_off > 0 && p < limits.cut_off) return;
-        if (++made > limits.max_products)
-            throw relException(relError::run_refused,
-                               "Cut sets: more than " + std::to_string(limits.max_products) +
-                                   " sets would be made (" + limits_text(limits) +
-                                   "); a lower order limit or a higher cut-off makes fewer");
+        if (++made > limits.max_products) refuse();
         f.push_back(Product{std::move(set), p});
+    }
+
+    [[noreturn]] void refuse() const
+    {
+        throw relException(relError::run_refused,
+                           "Cut sets: more than " + std::to_string(limits.max_products) + " sets would be made, or " +
+                               std::to_string(examined_per_set * limits.max_products) +
+                               " combinations of sets looked at (" + limits_text(limits) +
+                               "); a lower order limit or a higher cut-off makes fewer");
     }
 
     Family product(const Family &a, const Family &b)
@@ -216,6 +243,9 @@ private:
         std::vector<int> merged;
         for (const Product &x : a)
             for (const Product &y : b) {
+                // Combinations over the order limit are dropped unmade, but
+                // looking at them is work as well.
+                if (++examined > examined_per_set * limits.max_products) refuse();
                 merged.clear();
                 std::set_union(x.events.begin(), x.events.end(), y.events.begin(), y.events.end(),
                                std::back_inserter(merged));
@@ -225,14 +255,20 @@ private:
         return f;
     }
 
-    static Family united(const Family &a, const Family &b)
+    // The sets of any of the parts, minimized once.
+    static Family any_of(const std::vector<const Family *> &parts)
     {
-        Family f = a;
-        f.insert(f.end(), b.begin(), b.end());
+        std::size_t total = 0;
+        for (const Family *p : parts) total += p->size();
+        Family f;
+        f.reserve(total);
+        for (const Family *p : parts) f.insert(f.end(), p->begin(), p->end());
         minimize(f);
         return f;
     }
 
+    static constexpr std::size_t examined_per_set = 20;
+    std::size_t examined = 0;
     double t;
     relCutSetLimits limits;
     std::map<std::pair<const relBaseLight *, int>, int> ids;

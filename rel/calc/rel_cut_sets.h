@@ -48,7 +48,8 @@ struct relCutSetLimits {
     /// Sets of a lower probability are dropped; 0: none.
     double cut_off = 0;
     /// Most sets the construction may make (partial products included)
-    /// before it is refused.
+    /// before it is refused; it also looks at no more than 20 times as many
+    /// combinations of two sets.
     std::size_t max_products = 5000000;
 };
 

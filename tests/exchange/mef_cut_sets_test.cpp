@@ -164,6 +164,12 @@ TEST(CutSets, Refusals)
     // The order limit drops the sets of order 4 as they are made: they are not counted.
     limits.order = 3;
     EXPECT_TRUE(cut_sets_of(m, tree, limits).sets.empty());
+    // 500 of 1000 voted units: far more choices than sets allowed, refused
+    // before any is made; none within an order limit of 3.
+    const std::string voted = "<element type=\"element\" label=\"Cell\" count_vote=\"1000\" count_k=\"500\">"
+                              "<fail distr=\"fixed\" p=\"0.5\" /></element>";
+    EXPECT_THROW(cut_sets_of(m, voted, {}), rel::relException);
+    EXPECT_TRUE(cut_sets_of(m, voted, limits).sets.empty());
 }
 
 namespace {
