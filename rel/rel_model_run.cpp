@@ -10,6 +10,7 @@
 
 #include "rel_curve_points.h"
 #include "rel_cut_set_report.h"
+#include "rel_cut_sets.h"
 #include "rel_exception.h"
 #include "rel_final_probability.h"
 #include "rel_html_report.h"
@@ -226,6 +227,7 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     outputs.monte_carlo_threads = used_threads(s);
     outputs.plots = s.plot;
     outputs.html = s.html;
+    if (s.cut_sets) check_cut_set_tree_e(model.root);
     check_report_room_e(model, old_reports, points, estimate_outputs(model, points, end, outputs));
     remove_report_files(old_reports);
     remove_report_files({importance_report_name(model.model_file), cut_set_report_name(model.model_file)});

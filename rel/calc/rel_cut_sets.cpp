@@ -91,11 +91,6 @@ public:
 private:
     Family built(const relBaseLight &n)
     {
-        if (n.type == rel_type_not)
-            throw relException(relError::run_refused,
-                               "Cut sets: the tree holds the \"not\" group \"" + n.label +
-                                   "\"; minimal cut sets are those of a tree without \"not\" groups (the failure "
-                                   "combinations of a tree with them are its prime implicants, not cut sets)");
         const bool units = n.count > 1 && (n.is_group() || (n.is_element() && !uses_spare_parts(n)));
         if (units) return units_family(n);
         if (n.is_element()) {
@@ -277,8 +272,19 @@ private:
 
 }  // namespace
 
+void check_cut_set_tree_e(const relBaseLight &root)
+{
+    if (root.type == rel_type_not)
+        throw relException(relError::run_refused,
+                           "Cut sets: the tree holds the \"not\" group \"" + root.label +
+                               "\"; minimal cut sets are those of a tree without \"not\" groups (the failure "
+                               "combinations of a tree with them are its prime implicants, not cut sets)");
+    for (const relBaseLight *child : root.children) check_cut_set_tree_e(*child);
+}
+
 relCutSets minimal_cut_sets_e(relBaseLight &root, double t, const relCutSetLimits &limits)
 {
+    check_cut_set_tree_e(root);
     if (holds_reference(root)) resolve_references_e(root);
     relCutSetBuilder builder(t, limits);
     const Family &top = builder.family_of(root);

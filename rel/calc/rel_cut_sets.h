@@ -60,6 +60,11 @@ struct relCutSets {
     std::size_t products_made = 0;
 };
 
+/// Refuses (relException run_refused, naming the group) a tree with a "not"
+/// group; references need not be resolved, as every node they stand for is
+/// in the tree.
+void check_cut_set_tree_e(const relBaseLight &root);
+
 /// The minimal cut sets of root at time t (references resolved when the tree
 /// holds any). Throws relException run_refused for a tree with a "not" group
 /// and when more than limits.max_products sets would be made (naming the

@@ -265,3 +265,14 @@ TEST(CutSets, EngineWritesTheReportAtTheLastGridPoint)
               "1\t2\t0.0328585\t0.623977\tPump A\tPump B\n"
               "2\t1\t0.0198013\t0.376023\tPower supply\n");
 }
+
+TEST(CutSets, EngineRefusesANotGroupBeforeWritingAnything)
+{
+    ScratchDir dir;
+    write_file(dir.file("m.xml"), "<?xml version=\"1.0\"?>\n" +
+                                      group("or", "Top", group("not", "Not A", fixed("A", 0.1)) + fixed("B", 0.2)));
+    const auto r = run_kestor(dir, {"--model=m.xml", "--et=10", "--cut-sets"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("prime implicants"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("m.xml.txt")));
+}
