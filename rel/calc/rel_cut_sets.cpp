@@ -127,12 +127,8 @@ private:
         }
         relCommonCauseParts parts{0, q};
         if (n.beta > 0) parts = split_hazard(q, n.beta);
-        // The units' events are numbered one after the other: every choice
-        // of k of them, in increasing order, is a set of ascending events.
-        const int first = event(n, 1, parts.own);
-        for (int i = 2; i <= n.count; ++i) event(n, i, parts.own);
         const int k = n.count_k > 0 ? n.count_k : (n.count_and ? n.count : 1);
-        Family f = choices(first, n.count, k);
+        Family f = choices(n, k, parts.own);
         if (n.beta > 0) {
             const Family common = single(event(n, relCutSetEvent::common_cause, parts.common));
             f = any_of({&f, &common});
@@ -140,20 +136,29 @@ private:
         return f;
     }
 
-    // Every choice of k of the n events first .. first + n - 1 (none for k > n).
-    Family choices(int first, int n, int k)
+    // Every choice of k of the node's units, each of probability q (none for
+    // k above their number). The sets' number and size are judged before
+    // any unit is made an event.
+    Family choices(const relBaseLight &node, int k, double q)
     {
         Family f;
+        const int n = node.count;
         if (k > n || (limits.order > 0 && k > limits.order)) return f;
         // All of one probability: below the cut-off, none is made.
         double p = 1;
-        for (int i = 0; i < k; ++i) p *= events[static_cast<std::size_t>(first)].q;
+        for (int i = 0; i < k; ++i) p *= q;
         if (limits.cut_off > 0 && p < limits.cut_off) return f;
-        // Their number, n! / (k! (n - k)!), before any is made.
+        // Their number, n! / (k! (n - k)!), and a set of k events, within the limit.
         double number = 1;
         for (int i = 0; i < k && number <= static_cast<double>(limits.max_products); ++i)
             number = number * (n - i) / (i + 1);
-        if (number + static_cast<double>(made) > static_cast<double>(limits.max_products)) refuse();
+        if (number + static_cast<double>(made) > static_cast<double>(limits.max_products) ||
+            static_cast<std::size_t>(k) > limits.max_products)
+            refuse();
+        // The units' events are numbered one after the other: every choice
+        // of k of them, in increasing order, is a set of ascending events.
+        const int first = event(node, 1, q);
+        for (int i = 2; i <= n; ++i) event(node, i, q);
         f.reserve(static_cast<std::size_t>(number));
         std::vector<int> chosen(static_cast<std::size_t>(k));
         for (int i = 0; i < k; ++i) chosen[static_cast<std::size_t>(i)] = first + i;
