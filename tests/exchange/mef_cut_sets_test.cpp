@@ -1,7 +1,7 @@
 // Minimal cut sets of the root: hand-made trees (a single point of failure,
 // a vote group, a common cause), the limits and refusals, and random fault
-// trees with shared events and "atleast" gates against the reference
-// analyser's products and their probabilities.
+// trees with shared events and "atleast" gates, and the analyser's shipped
+// trees, against the reference analyser's products and their probabilities.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -179,14 +179,16 @@ struct AnalyserProduct {
     double probability;
 };
 
-// The reference analyser's products of the MEF file at the mission time t.
-std::vector<AnalyserProduct> analyser_products(const ScratchDir &dir, const std::string &file, double t)
+// The reference analyser's products of the MEF files at the mission time t, of order up to 20 or the limit.
+std::vector<AnalyserProduct> analyser_products(const ScratchDir &dir, const std::vector<std::string> &files, double t,
+                                               int order)
 {
     const std::string report = dir.file("products.xml");
-    const kestor_test::ProgramResult r = kestor_test::run_program(
-        mef_analyser(), {"--mocus", "--probability", "1", "--mission-time", std::to_string(t), "--cut-off", "0", file,
-                         "-o", report},
-        dir.path().string());
+    std::vector<std::string> args{"--mocus",    "--probability", "1", "--mission-time", std::to_string(t),
+                                  "--cut-off", "0",             "-l", std::to_string(order > 0 ? order : 20)};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), {"-o", report});
+    const kestor_test::ProgramResult r = kestor_test::run_program(mef_analyser(), args, dir.path().string());
     EXPECT_EQ(r.status, 0) << r.err;
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(report.c_str())) << report;
@@ -199,13 +201,15 @@ std::vector<AnalyserProduct> analyser_products(const ScratchDir &dir, const std:
     return products;
 }
 
-void expect_analyser_products(const std::string &file, double t, const std::string &what)
+void expect_analyser_products(const std::vector<std::string> &files, double t, const std::string &what, int order = 0)
 {
     ScratchDir dir;
     rel::relModelingLight m;
-    rel::import_mef_e({file}, m);
-    const rel::relCutSets ours = rel::minimal_cut_sets_e(m.root, t, {});
-    const std::vector<AnalyserProduct> reference = analyser_products(dir, file, t);
+    rel::import_mef_e(files, m);
+    rel::relCutSetLimits limits;
+    limits.order = order;
+    const rel::relCutSets ours = rel::minimal_cut_sets_e(m.root, t, limits);
+    const std::vector<AnalyserProduct> reference = analyser_products(dir, files, t, order);
     std::set<LabelSet> our_sets;
     for (const rel::relCutSet &s : ours.sets) our_sets.insert(labels(ours, s));
     std::set<LabelSet> reference_sets;
@@ -225,7 +229,7 @@ TEST(CutSets, SeededRandomTreesGiveTheReferenceProducts)
         ScratchDir dir;
         const std::string file = dir.file("random.mef");
         write_file(file, random_fault_tree(seed, true));
-        expect_analyser_products(file, 1000, "seed " + std::to_string(seed));
+        expect_analyser_products({file}, 1000, "seed " + std::to_string(seed));
     }
 }
 
@@ -241,7 +245,18 @@ TEST(CutSets, ShippedTwoTrainTree)
     // valves 0.5, pumps 0.7
     EXPECT_DOUBLE_EQ(sets.sets.front().probability, 0.49);
     EXPECT_DOUBLE_EQ(sets.sets.back().probability, 0.25);
-    expect_analyser_products(file, 1, "two trains");
+    expect_analyser_products({file}, 1, "two trains");
+}
+
+// Larger shipped trees with shared gates, within an order limit.
+TEST(CutSets, ShippedTreesWithAnOrderLimit)
+{
+    const std::string input = "/usr/share/scram/input/";
+    if (mef_analyser().empty() || !std::filesystem::exists(input)) GTEST_SKIP() << "the reference analyser is not installed";
+    expect_analyser_products({input + "Baobab/baobab2.xml", input + "Baobab/baobab2-basic-events.xml"}, 8760,
+                             "baobab2", 4);
+    expect_analyser_products({input + "Chinese/chinese.xml", input + "Chinese/chinese-basic-events.xml"}, 8760,
+                             "chinese", 3);
 }
 
 // Two pump trains sharing one supply (examples/shared_supply.xml): pumps of
