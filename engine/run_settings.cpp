@@ -89,6 +89,10 @@ const char *const help_lines[] = {
     "\t\t \t--html (file <model file>.report.html)\n",
     "--import-mef (repeated)\t- a fault tree given in several MEF files: one option per file;\n",
     "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n",
+    "--cut-sets\t-   also write the minimal cut sets of the root at the end time;\n",
+    "\t\t \t--cut-sets or --cut-sets=3 (at most 3 events a set; file <model file>.cutsets.txt)\n",
+    "--cut-off\t-   leave out the cut sets of a lower probability (--cut-sets);\n",
+    "\t\t \t--cut-off=1e-12\n",
 };
 
 // Long options without a short form.
@@ -98,6 +102,8 @@ constexpr int option_plot = 0x103;
 // Not in the help text: the benchmark script and the differential test choose the evaluation with it.
 constexpr int option_evaluation = 0x104;
 constexpr int option_html = 0x105;
+constexpr int option_cut_sets = 0x106;
+constexpr int option_cut_off = 0x107;
 
 int to_int(const char *option, const char *text)
 {
@@ -219,6 +225,8 @@ const option long_options[] = {
     {"importance", optional_argument, nullptr, opt_importance},
     {"evaluation", required_argument, nullptr, option_evaluation},
     {"html", no_argument, nullptr, option_html},
+    {"cut-sets", optional_argument, nullptr, option_cut_sets},
+    {"cut-off", required_argument, nullptr, option_cut_off},
     {nullptr, 0, nullptr, 0},
 };
 constexpr std::size_t original_options = 13;
@@ -402,6 +410,15 @@ ParseOutcome parse_command_line(int argc, char **argv, RunSettings &s)
             break;
         case option_html:
             s.html = true;
+            break;
+        case option_cut_sets:
+            s.cut_sets = true;
+            s.cut_sets_order = optarg ? static_cast<int>(to_count("cut-sets", optarg, 1, INT_MAX)) : 0;
+            break;
+        case option_cut_off:
+            s.cut_off = to_real("cut-off", optarg);
+            if (s.cut_off < 0 || s.cut_off > 1)
+                throw BadOptionValue(std::string("Option --cut-off: \"") + optarg + "\" is not a probability from 0 to 1");
             break;
         default:
             std::printf("Found unknown option\n");

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "rel_curve_points.h"
+#include "rel_cut_set_report.h"
+#include "rel_cut_sets.h"
 #include "rel_exception.h"
 #include "rel_final_probability.h"
 #include "rel_html_report.h"
@@ -167,6 +169,14 @@ void calculate_grid_e(relModelingLight &model, const relRunSettings &s, double e
     }
 }
 
+// The last time the grid pass stepped: the step added to the start as the pass adds it.
+double last_grid_point(const relModelingLight &model)
+{
+    double t = model.start_time;
+    for (long long i = 1; i < model.grid_points; ++i) t += model.grid_step;
+    return t;
+}
+
 }  // namespace
 
 std::vector<double> importance_times(const relModelingLight &model, const relRunSettings &s)
@@ -217,9 +227,10 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     outputs.monte_carlo_threads = used_threads(s);
     outputs.plots = s.plot;
     outputs.html = s.html;
+    if (s.cut_sets) check_cut_set_tree_e(model.root);
     check_report_room_e(model, old_reports, points, estimate_outputs(model, points, end, outputs));
     remove_report_files(old_reports);
-    remove_report_files({importance_report_name(model.model_file)});
+    remove_report_files({importance_report_name(model.model_file), cut_set_report_name(model.model_file)});
     model.open_outfile(s.separator);
 
     take_inspection_plan(model, s);
@@ -250,6 +261,13 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
             output_text(finding + "\n");
         }
         output_flush();
+    }
+    if (s.cut_sets) {
+        relCutSetLimits limits;
+        limits.order = s.cut_sets_order;
+        limits.cut_off = s.cut_off;
+        write_cut_set_report_e(cut_set_report_name(model.model_file), model.root, last_grid_point(model), limits,
+                               output_mode_for(model.model_file));
     }
     if (s.monte_carlo) {
         const relMonteCarloSettings settings = monte_carlo_settings(s);

@@ -246,6 +246,8 @@ std::vector<std::string> engine_arguments(const relRunSettings &s)
     if (s.evaluation != d.evaluation) args.push_back(std::string("--evaluation=") + evaluation_name(s.evaluation));
     if (s.plot) args.push_back("--plot");
     if (s.html) args.push_back("--html");
+    if (s.cut_sets) args.push_back(s.cut_sets_order > 0 ? "--cut-sets=" + std::to_string(s.cut_sets_order) : "--cut-sets");
+    if (s.cut_off != d.cut_off) args.push_back("--cut-off=" + shortest_number_text(s.cut_off));
     if (s.importance) {
         std::string times;
         for (const double t : s.importance_times) times += (times.empty() ? "" : ",") + shortest_number_text(t);

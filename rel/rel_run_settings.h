@@ -50,6 +50,9 @@ struct relRunSettings {
     bool importance = false;               ///< the importance report
     std::vector<double> importance_times;  ///< its times; empty: the run's end time and the model's "pt" times
     bool html = false;                     ///< also the HTML report "<model file>.report.html"
+    bool cut_sets = false;                 ///< also the cut-set report "<model file>.cutsets.txt"
+    int cut_sets_order = 0;                ///< its order limit; 0: none
+    double cut_off = 0;                    ///< its probability cut-off; 0: none
 
     bool operator==(const relRunSettings &) const = default;
 };

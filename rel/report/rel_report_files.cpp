@@ -22,6 +22,8 @@ std::string element_report_name(const std::string &model_file, int index)
 
 std::string importance_report_name(const std::string &model_file) { return model_file + ".importance.txt"; }
 
+std::string cut_set_report_name(const std::string &model_file) { return model_file + ".cutsets.txt"; }
+
 std::string monte_carlo_report_name(const std::string &model_file) { return model_file + ".mc.txt"; }
 
 std::string html_report_name(const std::string &model_file) { return model_file + ".report.html"; }
@@ -92,6 +94,7 @@ void relModelingLight::remove_outfile()
     ::unlink(main_report_name(model_file).c_str());
     ::unlink(xml_report_name(model_file).c_str());  // --report=xl
     ::unlink(importance_report_name(model_file).c_str());
+    ::unlink(cut_set_report_name(model_file).c_str());  // --cut-sets
     ::unlink(html_report_name(model_file).c_str());  // --html
     root.remove_outfile(model_file);
 }

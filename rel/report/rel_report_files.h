@@ -13,6 +13,8 @@ std::string main_report_name(const std::string &model_file);
 std::string element_report_name(const std::string &model_file, int index);
 /// The importance report: "<model file>.importance.txt".
 std::string importance_report_name(const std::string &model_file);
+/// The cut-set report: "<model file>.cutsets.txt".
+std::string cut_set_report_name(const std::string &model_file);
 /// The Monte Carlo report: "<model file>.mc.txt".
 std::string monte_carlo_report_name(const std::string &model_file);
 /// The HTML report of the engine's --html: "<model file>.report.html".

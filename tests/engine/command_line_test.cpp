@@ -86,7 +86,11 @@ const std::string help_text = std::string(original_help_text) +
                               "--html\t-   also write the report as one HTML document with plots and tables;\n"
                               "\t\t \t--html (file <model file>.report.html)\n"
                               "--import-mef (repeated)\t- a fault tree given in several MEF files: one option per file;\n"
-                              "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n";
+                              "\t\t \t--import-mef=\"tree.xml\" --import-mef=\"basic-events.xml\" --model=\"model.xml\"\n"
+                              "--cut-sets\t-   also write the minimal cut sets of the root at the end time;\n"
+                              "\t\t \t--cut-sets or --cut-sets=3 (at most 3 events a set; file <model file>.cutsets.txt)\n"
+                              "--cut-off\t-   leave out the cut sets of a lower probability (--cut-sets);\n"
+                              "\t\t \t--cut-off=1e-12\n";
 
 
 struct Parsed {
@@ -581,6 +585,8 @@ TEST(EngineProgram, RefusalsNameTheValuesAtFault)
         {{"--et=abc"}, nullptr, "Option --et: \"abc\" is not a number\n"},
         {{"--mc-runs=0"}, nullptr, "Option --mc-runs: \"0\" is not in 1 ... 2147483647\n"},
         {{"--threads=0"}, nullptr, "Option --threads: \"0\" is not a number of threads from 1 to 1024\n"},
+        {{"--cut-sets=0"}, nullptr, "Option --cut-sets: \"0\" is not in 1 ... 2147483647\n"},
+        {{"--cut-off=2"}, nullptr, "Option --cut-off: \"2\" is not a probability from 0 to 1\n"},
         {{"--model=m.xml"}, "<maint/>\n", "Model not definede\nm.xml has no <element> node at its top level\n"},
         {{"--model=m.xml"}, "<element type=\"or\" label=\"S\"><element type=\"Element\" label=\"Cap\"/></element>\n",
          "Unknown type element\nType element unknown, attribute: type=element|or|and (found type=\"Element\" in "

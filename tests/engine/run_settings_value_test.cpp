@@ -187,6 +187,9 @@ TEST(RunSettingsValue, EngineArgumentsParseBackToTheSameSettings)
             s.evaluation = rel::relEvaluation::reference;
             s.importance = true;
             s.importance_times = {1000, 8760.25};
+            s.cut_sets = true;
+            s.cut_sets_order = 3;
+            s.cut_off = 1e-12;
         },
         [](relRunSettings &s) {
             s.no_restore = s.no_maint = s.no_spta = s.no_count = s.monte_carlo = true;
@@ -196,6 +199,7 @@ TEST(RunSettingsValue, EngineArgumentsParseBackToTheSameSettings)
             s.separator = "";
             s.start_time = -5;
             s.importance = true;
+            s.cut_sets = true;
         },
         [](relRunSettings &s) {
             s.export_mef = "out.mef.xml";

@@ -1,9 +1,12 @@
 #include "exchange_test_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -144,5 +147,100 @@ std::string supported_model(unsigned seed, int nodes, bool voting)
 std::string generated_supported_model(unsigned seed, int nodes) { return supported_model(seed, nodes, false); }
 
 std::string generated_supported_voting_model(unsigned seed, int nodes) { return supported_model(seed, nodes, true); }
+
+namespace {
+
+std::string numbered(char prefix, unsigned i)
+{
+    std::string name(1, prefix);
+    name += std::to_string(i);
+    return name;
+}
+
+}  // namespace
+
+std::string random_fault_tree(unsigned seed, bool coherent)
+{
+    std::mt19937 rng(seed);
+    const auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+    std::string defs;
+    std::vector<std::string> nodes;  // references to the events and gates defined so far
+    std::vector<std::size_t> unused;
+    const unsigned events = 5 + pick(6);
+    for (unsigned i = 0; i < events; ++i) {
+        const std::string name = numbered('e', i);
+        const unsigned kind = pick(10);
+        if (kind == 0 && !coherent) {
+            defs += "<define-house-event name=\"" + name + "\"><constant value=\"" + (pick(2) ? "true" : "false") +
+                    "\"/></define-house-event>\n";
+            nodes.push_back("<house-event name=\"" + name + "\"/>");
+        } else {
+            defs += "<define-basic-event name=\"" + name + "\">" +
+                    (kind < 6 ? "<exponential><float value=\"" + std::to_string(1 + pick(50)) +
+                                    "e-4\"/><system-mission-time/></exponential>"
+                              : "<float value=\"0." + std::to_string(1 + pick(98)) + "\"/>") +
+                    "</define-basic-event>\n";
+            nodes.push_back("<basic-event name=\"" + name + "\"/>");
+        }
+        unused.push_back(nodes.size() - 1);
+    }
+    const auto inputs = [&](std::size_t n) {
+        std::set<std::size_t> chosen;
+        while (chosen.size() < n / 2 + 1 && !unused.empty()) {
+            chosen.insert(unused.front());
+            unused.erase(unused.begin());
+        }
+        while (chosen.size() < n) chosen.insert(pick(static_cast<unsigned>(nodes.size())));
+        std::vector<std::string> refs;
+        for (std::size_t c : chosen) refs.push_back(nodes[c]);
+        return refs;
+    };
+    const auto joined = [](const std::vector<std::string> &refs) {
+        std::string text;
+        for (const std::string &r : refs) text += r;
+        return text;
+    };
+    const unsigned gates = 4 + pick(6);
+    for (unsigned i = 0; i <= gates; ++i) {
+        const std::string name = numbered('g', i);
+        std::string formula;
+        if (i == gates) {
+            // The top gate: every node not used yet, and one more.
+            std::string text;
+            for (std::size_t u : unused) text += nodes[u];
+            // and one of the nodes used already
+            std::size_t more = pick(static_cast<unsigned>(nodes.size()));
+            while (std::find(unused.begin(), unused.end(), more) != unused.end()) more = (more + 1) % nodes.size();
+            text += nodes[more];
+            unused.clear();
+            formula = "<or>" + text + "</or>";
+        } else {
+            switch (pick(6)) {
+            case 0:
+                formula = coherent ? "<or>" + joined(inputs(2)) + "</or>" : "<not>" + joined(inputs(1)) + "</not>";
+                break;
+            case 1: {
+                const std::vector<std::string> refs = inputs(3 + pick(2));
+                formula = "<atleast min=\"" + std::to_string(2 + pick(static_cast<unsigned>(refs.size()) - 2)) + "\">" +
+                          joined(refs) + "</atleast>";
+                break;
+            }
+            case 2: {
+                // a nested formula: (a and b) or c
+                const std::vector<std::string> refs = inputs(3);
+                formula = "<or><and>" + refs[0] + refs[1] + "</and>" + refs[2] + "</or>";
+                break;
+            }
+            case 3: formula = "<and>" + joined(inputs(2 + pick(2))) + "</and>"; break;
+            default: formula = "<or>" + joined(inputs(2 + pick(2))) + "</or>"; break;
+            }
+        }
+        defs += "<define-gate name=\"" + name + "\">" + formula + "</define-gate>\n";
+        nodes.push_back("<gate name=\"" + name + "\"/>");
+        unused.push_back(nodes.size() - 1);
+    }
+    return "<?xml version=\"1.0\"?>\n<opsa-mef>\n<define-fault-tree name=\"random\">\n" + defs +
+           "</define-fault-tree>\n</opsa-mef>\n";
+}
 
 }  // namespace kestor_exchange_test

@@ -55,4 +55,11 @@ std::string generated_supported_model(unsigned seed, int nodes);
 /// The same with vote groups, voted units and common-cause (beta) elements.
 std::string generated_supported_voting_model(unsigned seed, int nodes);
 
+/// A random fault tree of the seed: basic events of exponential and constant
+/// laws, house events, and gates ("or", "and", "atleast", "not", a nested
+/// formula now and then) whose inputs are earlier events and gates, each used
+/// once at least and many used again. The last gate is the top one. A
+/// coherent tree has no house events and "or" gates in place of "not".
+std::string random_fault_tree(unsigned seed, bool coherent = false);
+
 }  // namespace kestor_exchange_test

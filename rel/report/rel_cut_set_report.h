@@ -1,0 +1,26 @@
+#pragma once
+// The cut-set report "<model file>.cutsets.txt": the minimal cut sets of the
+// root at one time, their counts by order, their rare-event sum beside the
+// root's exact Q, and one tab-separated row per set, largest probability
+// first, with its events one per column.
+#include <string>
+
+#include <sys/types.h>
+
+#include "rel_cut_sets.h"
+
+namespace rel {
+
+/// The report's text: "Cut sets\tN", "Order k\tcount" per order present,
+/// "Rare-event sum\tS", "Exact Q\tQ", the header row "Rank\tOrder\tProbability\t
+/// Share\tEvents" and the rows. A set's share is its part of the rare-event sum.
+std::string cut_set_report_text(const relCutSets &sets, double exact_q);
+
+/// Computes the minimal cut sets of root at t with the limits and writes the
+/// report in a new file of that name with the mode (see output_mode_for);
+/// exact Q is root's failure probability at t. relException when the sets
+/// are refused (rel_cut_sets.h) or the file cannot be written (52).
+void write_cut_set_report_e(const std::string &file_name, relBaseLight &root, double t,
+                            const relCutSetLimits &limits, mode_t mode = 0666);
+
+}  // namespace rel
