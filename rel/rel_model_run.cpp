@@ -177,6 +177,27 @@ double last_grid_point(const relModelingLight &model)
     return t;
 }
 
+// The last point the grid pass will step on a grid of that end and step,
+// found as the pass finds it (an automatic grid may yet end sooner, where the
+// root's failure probability saturates).
+double planned_last_grid_point(double start, double end, double step)
+{
+    double t = start;
+    for (;;) {
+        const double next = t + step;
+        if (!(next > t) || !(next < end)) return t;
+        t = next;
+    }
+}
+
+relCutSetLimits cut_set_limits(const relRunSettings &s)
+{
+    relCutSetLimits limits;
+    limits.order = s.cut_sets_order;
+    limits.cut_off = s.cut_off;
+    return limits;
+}
+
 }  // namespace
 
 std::vector<double> importance_times(const relModelingLight &model, const relRunSettings &s)
@@ -227,7 +248,14 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     outputs.monte_carlo_threads = used_threads(s);
     outputs.plots = s.plot;
     outputs.html = s.html;
-    if (s.cut_sets) check_cut_set_tree_e(model.root);
+    // The cut sets are made before anything is written, so that sets refused
+    // (a "not" group, too many sets) leave the old reports as they were.
+    std::optional<relCutSets> cut_sets;
+    double cut_set_time = 0;
+    if (s.cut_sets) {
+        cut_set_time = planned_last_grid_point(model.start_time, end, delta);
+        cut_sets = minimal_cut_sets_e(model.root, cut_set_time, cut_set_limits(s));
+    }
     check_report_room_e(model, old_reports, points, estimate_outputs(model, points, end, outputs));
     remove_report_files(old_reports);
     remove_report_files({importance_report_name(model.model_file), cut_set_report_name(model.model_file)});
@@ -246,8 +274,17 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
         calculate_grid_e(model, s, end, delta, every.as_listener());
     }
     close_report_files_e(model);
+    if (cut_sets && last_grid_point(model) != cut_set_time) {
+        cut_set_time = last_grid_point(model);
+        cut_sets = minimal_cut_sets_e(model.root, cut_set_time, cut_set_limits(s));
+    }
     for (const std::string &note : cut_search_notes(model.root)) output_text("Warning: " + note + "\n", relStream::err);
-    if (xml_rows) write_xml_report_e(model, xml_report_run(s), *xml_rows);
+    if (xml_rows) {
+        relXmlReportRun run = xml_report_run(s);
+        run.cut_sets = cut_sets ? &*cut_sets : nullptr;
+        run.cut_set_time = cut_set_time;
+        write_xml_report_e(model, run, *xml_rows);
+    }
     relHtmlReportRun html;  // what the HTML report shows besides the model
     html.settings = s;
     html.program = program;
@@ -255,20 +292,17 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     if (s.importance) {
         const auto skipped =
             write_importance_report_e(importance_report_name(model.model_file), model.root, importance_times(model, s),
-                                      output_mode_for(model.model_file), s.html ? &html.importance : nullptr);
+                                      output_mode_for(model.model_file), s.html ? &html.importance : nullptr,
+                                      cut_sets ? &*cut_sets : nullptr);
         for (const std::string &finding : skipped_time_notes(skipped)) {
             html.notes.push_back(finding);
             output_text(finding + "\n");
         }
         output_flush();
     }
-    if (s.cut_sets) {
-        relCutSetLimits limits;
-        limits.order = s.cut_sets_order;
-        limits.cut_off = s.cut_off;
-        write_cut_set_report_e(cut_set_report_name(model.model_file), model.root, last_grid_point(model), limits,
+    if (cut_sets)
+        write_cut_set_report_e(cut_set_report_name(model.model_file), *cut_sets, model.root, cut_set_time,
                                output_mode_for(model.model_file));
-    }
     if (s.monte_carlo) {
         const relMonteCarloSettings settings = monte_carlo_settings(s);
         const relMonteCarloOutcome outcome = run_monte_carlo_e(model, settings);

@@ -73,6 +73,24 @@ void minimize(Family &f)
     f.resize(kept);
 }
 
+// A unit's own probability at t and that of the common cause of a node's units.
+relCommonCauseParts unit_parts_e(const relBaseLight &n, double t)
+{
+    double q = 0;
+    if (n.is_element()) {
+        n.distr.cdf_e(q, t);
+    } else {
+        q = combine_children(n.type, n.vote_k, n.children, [t](relBaseLight *child) {
+            double c = 0;
+            child->cdf_fail_e(c, t, false);
+            return c;
+        });
+    }
+    relCommonCauseParts parts{0, q};
+    if (n.beta > 0) parts = split_hazard(q, n.beta);
+    return parts;
+}
+
 class relCutSetBuilder {
 public:
     relCutSetBuilder(double t, const relCutSetLimits &limits) : t(t), limits(limits) {}
@@ -115,18 +133,7 @@ private:
     // combined as the units are, and the common cause an event of its own.
     Family units_family(const relBaseLight &n)
     {
-        double q = 0;
-        if (n.is_element()) {
-            n.distr.cdf_e(q, t);
-        } else {
-            q = combine_children(n.type, n.vote_k, n.children, [this](relBaseLight *child) {
-                double c = 0;
-                child->cdf_fail_e(c, t, false);
-                return c;
-            });
-        }
-        relCommonCauseParts parts{0, q};
-        if (n.beta > 0) parts = split_hazard(q, n.beta);
+        const relCommonCauseParts parts = unit_parts_e(n, t);
         const int k = n.count_k > 0 ? n.count_k : (n.count_and ? n.count : 1);
         Family f = choices(n, k, parts.own);
         if (n.beta > 0) {
@@ -304,6 +311,38 @@ relCutSets minimal_cut_sets_e(relBaseLight &root, double t, const relCutSetLimit
     result.events = std::move(builder.events);
     result.products_made = builder.made;
     return result;
+}
+
+std::map<std::size_t, std::size_t> counts_by_order(const relCutSets &sets)
+{
+    std::map<std::size_t, std::size_t> by_order;
+    for (const relCutSet &s : sets.sets) ++by_order[s.events.size()];
+    return by_order;
+}
+
+double rare_event_sum(const relCutSets &sets)
+{
+    double sum = 0;
+    for (const relCutSet &s : sets.sets) sum += s.probability;
+    return sum;
+}
+
+std::vector<double> event_probabilities_e(const relCutSets &sets, double t)
+{
+    std::vector<double> q;
+    q.reserve(sets.events.size());
+    for (const relCutSetEvent &e : sets.events) {
+        auto &node = const_cast<relBaseLight &>(*e.node);
+        if (e.unit == relCutSetEvent::whole) {
+            double p = 0;
+            node.cdf_fail_e(p, t, false);
+            q.push_back(p);
+        } else {
+            const relCommonCauseParts parts = unit_parts_e(node, t);
+            q.push_back(e.unit == relCutSetEvent::common_cause ? parts.common : parts.own);
+        }
+    }
+    return q;
 }
 
 }  // namespace rel

@@ -16,6 +16,7 @@
 // Only coherent trees have cut sets of this kind: a "not" group is refused
 // (a non-coherent tree's failure combinations are prime implicants).
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,14 @@ void check_cut_set_tree_e(const relBaseLight &root);
 /// and when more than limits.max_products sets would be made (naming the
 /// figures and the limits that would help).
 relCutSets minimal_cut_sets_e(relBaseLight &root, double t, const relCutSetLimits &limits);
+
+/// The number of sets of each order present.
+std::map<std::size_t, std::size_t> counts_by_order(const relCutSets &sets);
+
+/// The sum of the sets' probabilities (the rare-event approximation of the root's Q).
+double rare_event_sum(const relCutSets &sets);
+
+/// Each event's probability at time t, in the order of sets.events.
+std::vector<double> event_probabilities_e(const relCutSets &sets, double t);
 
 }  // namespace rel

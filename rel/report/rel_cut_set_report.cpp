@@ -10,12 +10,8 @@ namespace rel {
 
 std::string cut_set_report_text(const relCutSets &sets, double exact_q)
 {
-    std::map<std::size_t, std::size_t> by_order;
-    double sum = 0;
-    for (const relCutSet &s : sets.sets) {
-        ++by_order[s.events.size()];
-        sum += s.probability;
-    }
+    const std::map<std::size_t, std::size_t> by_order = counts_by_order(sets);
+    const double sum = rare_event_sum(sets);
     std::string text = "Cut sets\t" + std::to_string(sets.sets.size()) + "\n";
     for (const auto &[order, count] : by_order)
         text += "Order " + std::to_string(order) + "\t" + std::to_string(count) + "\n";
@@ -30,16 +26,18 @@ std::string cut_set_report_text(const relCutSets &sets, double exact_q)
         append_general6(text, s.probability);
         text += '\t';
         append_general6(text, sum > 0 ? s.probability / sum : 0);
-        for (const int e : s.events) text += "\t" + event_label(sets.events[static_cast<std::size_t>(e)]);
+        for (const int e : s.events) {
+            text += '\t';
+            text += event_label(sets.events[static_cast<std::size_t>(e)]);
+        }
         text += '\n';
     }
     return text;
 }
 
-void write_cut_set_report_e(const std::string &file_name, relBaseLight &root, double t,
-                            const relCutSetLimits &limits, mode_t mode)
+void write_cut_set_report_e(const std::string &file_name, const relCutSets &sets, relBaseLight &root, double t,
+                            mode_t mode)
 {
-    const relCutSets sets = minimal_cut_sets_e(root, t, limits);
     double q = 0;
     root.cdf_fail_e(q, t, false);
     const std::string text = cut_set_report_text(sets, q);

@@ -16,11 +16,10 @@ namespace rel {
 /// Share\tEvents" and the rows. A set's share is its part of the rare-event sum.
 std::string cut_set_report_text(const relCutSets &sets, double exact_q);
 
-/// Computes the minimal cut sets of root at t with the limits and writes the
-/// report in a new file of that name with the mode (see output_mode_for);
-/// exact Q is root's failure probability at t. relException when the sets
-/// are refused (rel_cut_sets.h) or the file cannot be written (52).
-void write_cut_set_report_e(const std::string &file_name, relBaseLight &root, double t,
-                            const relCutSetLimits &limits, mode_t mode = 0666);
+/// Writes the report of the sets (made at t) in a new file of that name with
+/// the mode (see output_mode_for); exact Q is root's failure probability at
+/// t. relException 52 when the file cannot be written.
+void write_cut_set_report_e(const std::string &file_name, const relCutSets &sets, relBaseLight &root, double t,
+                            mode_t mode = 0666);
 
 }  // namespace rel

@@ -9,8 +9,10 @@
 #include <optional>
 #include <limits>
 #include <set>
+#include <unordered_map>
 
 #include "rel_exception.h"
+#include "rel_fussell_vesely.h"
 #include "rel_importance.h"
 #include "rel_number_format.h"
 #include "rel_report_files.h"
@@ -18,6 +20,7 @@
 namespace rel {
 
 const char *const importance_report_header = "t\tID\tPID\tLabel\tQ\tBirnbaum\tCriticality\tDiagnostic\tRAW\tRRW";
+const char *const fussell_vesely_column = "Fussell-Vesely";
 
 namespace {
 
@@ -60,7 +63,26 @@ void add_rows(std::vector<relImportanceRow> &rows, double t, const std::vector<r
     }
 }
 
-void append_row(std::string &out, const relImportanceRow &r)
+// The rows (all of time t) get their nodes' Fussell-Vesely importance.
+void add_fussell_vesely_e(std::vector<relImportanceRow> &rows, relFussellVesely &fv,
+                          const std::unordered_map<int, const relBaseLight *> &nodes, double t)
+{
+    for (relImportanceRow &r : rows) {
+        const auto it = nodes.find(r.id);
+        const std::optional<double> v = it == nodes.end() ? std::nullopt : fv.at_e(*it->second, t);
+        if (!v) continue;
+        append_general6(r.fussell_vesely_cell, *v);
+        r.fussell_vesely = std::strtod(r.fussell_vesely_cell.c_str(), nullptr);
+    }
+}
+
+void index_nodes(const relBaseLight &node, std::unordered_map<int, const relBaseLight *> &nodes)
+{
+    nodes.emplace(node.index, &node);
+    for (const relBaseLight *child : node.children) index_nodes(*child, nodes);
+}
+
+void append_row(std::string &out, const relImportanceRow &r, bool with_fussell_vesely)
 {
     append_general6(out, r.time);
     out += '\t';
@@ -72,6 +94,10 @@ void append_row(std::string &out, const relImportanceRow &r)
     for (const std::string &cell : r.cells) {
         out += '\t';
         out += cell;
+    }
+    if (with_fussell_vesely) {
+        out += '\t';
+        out += r.fussell_vesely_cell;
     }
     out += '\n';
 }
@@ -100,12 +126,20 @@ std::vector<relImportanceRow> importance_rows_e(relBaseLight &root, const std::v
 
 std::vector<relSkippedTime> write_importance_report_e(const std::string &file_name, relBaseLight &root,
                                                       const std::vector<double> &times, mode_t mode,
-                                                      std::vector<relImportanceRow> *kept)
+                                                      std::vector<relImportanceRow> *kept,
+                                                      const relCutSets *cut_sets)
 {
+    std::optional<relFussellVesely> fv;
+    std::unordered_map<int, const relBaseLight *> nodes;
+    if (cut_sets) {
+        fv.emplace(*cut_sets, root);
+        index_nodes(root, nodes);
+    }
     relOutputStream file;
     open_report_stream_e(file, file_name, mode);
     std::vector<relSkippedTime> skipped;
     std::string text = importance_report_header;
+    if (fv) text += std::string("\t") + fussell_vesely_column;
     text += '\n';
     // The rows go out as they are made, a megabyte at a time: the report of
     // many nodes and times is far larger than the measures of one time.
@@ -114,7 +148,8 @@ std::vector<relSkippedTime> write_importance_report_e(const std::string &file_na
     for (double t : times) {
         rows.clear();
         rows_at(rows, root, t, skipped);
-        for (const relImportanceRow &r : rows) append_row(text, r);
+        if (fv) add_fussell_vesely_e(rows, *fv, nodes, t);
+        for (const relImportanceRow &r : rows) append_row(text, r, fv.has_value());
         if (kept) std::move(rows.begin(), rows.end(), std::back_inserter(*kept));
         if (text.size() >= chunk) {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -158,15 +193,19 @@ std::vector<relImportanceRow> read_importance_report_e(const std::string &file_n
     std::ifstream file(file_name, std::ios::binary);
     if (!file.is_open()) throw relException(relError::model_not_loaded, "Cannot read " + file_name);
     std::string line;
-    if (!std::getline(file, line) || line != importance_report_header)
+    if (!std::getline(file, line))
         throw relException(relError::model_not_loaded, file_name + " is not an importance report");
+    const bool with_fussell_vesely = line == std::string(importance_report_header) + "\t" + fussell_vesely_column;
+    if (line != importance_report_header && !with_fussell_vesely)
+        throw relException(relError::model_not_loaded, file_name + " is not an importance report");
+    const std::size_t columns = with_fussell_vesely ? 11 : 10;
     std::vector<relImportanceRow> rows;
     for (int number = 2; std::getline(file, line); ++number) {
         const std::string where = file_name + " line " + std::to_string(number);
         const auto cells = split_tabs(line);
-        if (cells.size() != 10)
-            throw relException(relError::model_not_loaded,
-                               where + ": " + std::to_string(cells.size()) + " cells, not 10");
+        if (cells.size() != columns)
+            throw relException(relError::model_not_loaded, where + ": " + std::to_string(cells.size()) +
+                                                               " cells, not " + std::to_string(columns));
         relImportanceRow r;
         r.time = number_cell(cells[0], false, where);
         r.id = static_cast<int>(number_cell(cells[1], false, where));
@@ -175,6 +214,10 @@ std::vector<relImportanceRow> read_importance_report_e(const std::string &file_n
         for (int i = 0; i < 6; ++i) {
             r.cells[i] = cells[static_cast<std::size_t>(4 + i)];
             r.values[i] = number_cell(r.cells[i], true, where);
+        }
+        if (with_fussell_vesely) {
+            r.fussell_vesely_cell = cells[10];
+            r.fussell_vesely = number_cell(r.fussell_vesely_cell, true, where);
         }
         rows.push_back(std::move(r));
     }

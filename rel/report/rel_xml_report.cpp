@@ -405,6 +405,36 @@ void write_node(Out &out, relBaseLight &node, const relXmlReportRows &rows)
     for (relBaseLight *child : node.children) write_node(out, *child, rows);
 }
 
+// The cut sets: their count, counts by order, rare-event sum and the root's
+// exact Q, then each set, largest first, with its events.
+void write_cut_sets(Out &out, relBaseLight &root, const relCutSets &sets, double t)
+{
+    const double sum = rare_event_sum(sets);
+    const Figure exact_q = figure([&] {
+        double q = 0;
+        root.cdf_fail_e(q, t, false);
+        return q;
+    });
+    out.start(1, "cut-sets").attr("t", t).attr("count", static_cast<double>(sets.sets.size()))
+        .attr("rare-event-sum", sum).attr("exact-q", exact_q).open_end();
+    for (const auto &[order, count] : counts_by_order(sets))
+        out.start(2, "order").attr("order", static_cast<int>(order)).attr("count", static_cast<double>(count)).end();
+    int rank = 0;
+    for (const relCutSet &s : sets.sets) {
+        out.start(2, "cut-set").attr("rank", ++rank).attr("order", static_cast<int>(s.events.size()))
+            .attr("probability", s.probability).attr("share", sum > 0 ? s.probability / sum : 0.0).open_end();
+        for (const int e : s.events) {
+            const relCutSetEvent &event = sets.events[static_cast<std::size_t>(e)];
+            Out &ev = out.start(3, "event").attr("label", event_label(event)).attr("node", event.node->index);
+            if (event.unit == relCutSetEvent::common_cause) ev.attr("unit", "common-cause");
+            else if (event.unit > 0) ev.attr("unit", event.unit);
+            ev.attr("q", event.q).end();
+        }
+        out.close(2, "cut-set");
+    }
+    out.close(1, "cut-sets");
+}
+
 }  // namespace
 
 void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, const relXmlReportRows &rows)
@@ -455,6 +485,7 @@ void write_xml_report_e(relModelingLight &model, const relXmlReportRun &run, con
     out.start(1, "nodes").open_end();
     write_node(out, model.root, rows);
     out.close(1, "nodes");
+    if (run.cut_sets) write_cut_sets(out, model.root, *run.cut_sets, run.cut_set_time);
     out.close(0, "kestor-report");
     close_output_file_e(file, name, report_file_kind);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "rel_cut_sets.h"
 #include "rel_element_rows.h"
 #include "rel_modeling_light.h"
 
@@ -116,6 +117,9 @@ struct relXmlReportRun {
     int precision = 0;       ///< its precision
     /// The run's options as (name, value) pairs, in the order given.
     std::vector<std::pair<std::string, std::string>> settings;
+    /// The root's minimal cut sets (--cut-sets), made at cut_set_time; none: no "cut-sets" element.
+    const relCutSets *cut_sets = nullptr;
+    double cut_set_time = 0;
 };
 
 /// Writes "<model file>.report.xml" after a calculation. Throws relException

@@ -14,6 +14,7 @@
 #include "rel_cut_set_report.h"
 #include "rel_cut_sets.h"
 #include "rel_exception.h"
+#include "rel_importance_report.h"
 #include "rel_mef_import.h"
 #include "rel_modeling_light.h"
 #include "test_support.h"
@@ -290,4 +291,94 @@ TEST(CutSets, EngineRefusesANotGroupBeforeWritingAnything)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("prime implicants"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("m.xml.txt")));
+}
+
+// A vote of 30 of 60 units has about 1.2e17 sets: refused before the run
+// removes or writes any report.
+TEST(CutSets, EngineRefusesTooManySetsBeforeWritingAnything)
+{
+    ScratchDir dir;
+    write_file(dir.file("m.xml"), "<?xml version=\"1.0\"?>\n<element type=\"element\" label=\"Bank\" count_vote=\"60\" "
+                                  "count_k=\"30\"><fail distr=\"exp\" med=\"1000\" dev=\"0\" /></element>");
+    for (const char *old : {"m.xml.txt", "m.xml.0.txt", "m.xml.cutsets.txt", "m.xml.importance.txt"})
+        write_file(dir.file(old), "old");
+    const auto r = run_kestor(dir, {"--model=m.xml", "--et=10", "--dt=1", "--importance", "--cut-sets"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("sets would be made"), std::string::npos) << r.err;
+    for (const char *old : {"m.xml.txt", "m.xml.0.txt", "m.xml.cutsets.txt", "m.xml.importance.txt"})
+        EXPECT_EQ(kestor_test::read_file(dir.file(old)), "old") << old;
+}
+
+// The station at t = 500 and 1000 (see above): the pumps' set and the
+// supply's take (1 - e^-0.1)^2 / S = 0.476475 and (1 - e^-0.01) / S = 0.523525
+// of the sum S at t = 500, 0.623977 and 0.376023 at t = 1000; a train, the
+// root and the reference to the supply hold events of both sets or the supply's.
+TEST(CutSets, FussellVeselyInTheImportanceReport)
+{
+    ScratchDir dir;
+    const std::string model = dir.file("station.xml");
+    std::filesystem::copy_file(std::string(KESTOR_SOURCE_DIR) + "/examples/shared_supply.xml", model);
+    const auto plain = run_kestor(dir, {"--model=station.xml", "--et=1001", "--dt=100", "--importance=500,1000"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string without = kestor_test::read_file(model + ".importance.txt");
+    EXPECT_EQ(without.substr(0, without.find('\n')), rel::importance_report_header);
+    const std::string main_report = kestor_test::read_file(model + ".txt");
+
+    const auto r =
+        run_kestor(dir, {"--model=station.xml", "--et=1001", "--dt=100", "--importance=500,1000", "--cut-sets"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kestor_test::read_file(model + ".txt"), main_report);
+    const std::string with = kestor_test::read_file(model + ".importance.txt");
+    EXPECT_EQ(with.substr(0, with.find('\n')), std::string(rel::importance_report_header) + "\tFussell-Vesely");
+    const std::vector<rel::relImportanceRow> rows = rel::read_importance_report_e(model + ".importance.txt");
+    const struct {
+        const char *label;
+        double at_500, at_1000;
+    } expected[] = {{"Pump station", 1, 1}, {"Train A", 1, 1},           {"Train B", 1, 1},
+                    {"Pump A", 0.476475, 0.623977}, {"Pump B", 0.476475, 0.623977},
+                    {"Power supply", 0.523525, 0.376023}};
+    std::size_t checked = 0;
+    for (const rel::relImportanceRow &row : rows)
+        for (const auto &e : expected)
+            if (row.label == e.label) {
+                EXPECT_NEAR(row.fussell_vesely, row.time == 500 ? e.at_500 : e.at_1000, 5e-7)
+                    << e.label << " at " << row.time;
+                ++checked;
+            }
+    EXPECT_EQ(checked, 14u);  // the supply twice (and its reference) at each time
+}
+
+// The XML results: the counts, the sums and each set with its events.
+TEST(CutSets, XmlResultsHoldTheSets)
+{
+    ScratchDir dir;
+    const std::string model = dir.file("station.xml");
+    std::filesystem::copy_file(std::string(KESTOR_SOURCE_DIR) + "/examples/shared_supply.xml", model);
+    const auto r = run_kestor(dir, {"--model=station.xml", "--et=1001", "--dt=100", "--report=xl", "--cut-sets"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((model + ".report.xml").c_str()));
+    const pugi::xml_node sets = doc.child("kestor-report").child("cut-sets");
+    ASSERT_TRUE(sets);
+    EXPECT_EQ(sets.attribute("t").as_double(), 1000);
+    EXPECT_EQ(sets.attribute("count").as_int(), 2);
+    EXPECT_NEAR(sets.attribute("rare-event-sum").as_double(), 0.0526599, 5e-8);
+    EXPECT_NEAR(sets.attribute("exact-q").as_double(), 0.0520092, 5e-8);
+    std::vector<std::pair<int, int>> orders;
+    for (const pugi::xml_node o : sets.children("order")) orders.emplace_back(o.attribute("order").as_int(), o.attribute("count").as_int());
+    EXPECT_EQ(orders, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+    const pugi::xml_node first = sets.child("cut-set");
+    EXPECT_EQ(first.attribute("rank").as_int(), 1);
+    EXPECT_EQ(first.attribute("order").as_int(), 2);
+    EXPECT_NEAR(first.attribute("probability").as_double(), 0.0328585, 5e-8);
+    EXPECT_NEAR(first.attribute("share").as_double(), 0.623977, 5e-7);
+    std::vector<std::string> events;
+    for (const pugi::xml_node e : first.children("event")) {
+        events.push_back(e.attribute("label").value());
+        EXPECT_FALSE(e.attribute("unit"));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"Pump A", "Pump B"}));
+    const pugi::xml_node second = first.next_sibling("cut-set");
+    EXPECT_EQ(second.child("event").attribute("label").as_string(), std::string("Power supply"));
+    EXPECT_EQ(second.child("event").attribute("node").as_int(), 3);
 }

@@ -113,16 +113,17 @@ TEST(XmlWellFormed, TheRuleReplacesOnlyWhatXmlCannotHold)
     }
 }
 
-// The XML report, the plots and the MEF export.
+// The XML report (with the cut sets' event labels), the plots and the MEF export.
 TEST(XmlWellFormed, EveryXmlOutputParsesWhateverTheLabels)
 {
     const std::string analyser = mef_analyser();
     for (const auto &l : hostile_labels) {
         ScratchDir dir;
         write_file(dir.file("m.xml"), model_with_labels(l.in_file));
-        auto r = run_kestor(dir, {"-m", "m.xml", "--report=xls;", "--et=10", "--dt=5", "--plot"});
+        auto r = run_kestor(dir, {"-m", "m.xml", "--report=xls;", "--et=10", "--dt=5", "--plot", "--cut-sets"});
         ASSERT_EQ(r.status, 0) << l.what << r.err;
         expect_well_formed(dir.file("m.xml.report.xml"), "R" + l.read, l.what);
+        EXPECT_NE(read_file(dir.file("m.xml.report.xml")).find("<cut-sets "), std::string::npos) << l.what;
         for (int node = 0; node <= 2; ++node)
             expect_well_formed(dir.file("m.xml." + std::to_string(node) + ".svg"), l.read, l.what);
 
