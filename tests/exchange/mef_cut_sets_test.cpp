@@ -254,6 +254,9 @@ TEST(CutSets, ShippedTreesWithAnOrderLimit)
 {
     const std::string input = "/usr/share/scram/input/";
     if (mef_analyser().empty() || !std::filesystem::exists(input)) GTEST_SKIP() << "the reference analyser is not installed";
+    // the cut-set benchmark's limit: 1, 1, 70 and 400 sets of order 2 to 5
+    expect_analyser_products({input + "Baobab/baobab1.xml", input + "Baobab/baobab1-basic-events.xml"}, 8760,
+                             "baobab1", 5);
     expect_analyser_products({input + "Baobab/baobab2.xml", input + "Baobab/baobab2-basic-events.xml"}, 8760,
                              "baobab2", 4);
     expect_analyser_products({input + "Chinese/chinese.xml", input + "Chinese/chinese-basic-events.xml"}, 8760,
