@@ -208,11 +208,12 @@ struct Document {
         const std::pair<const char *, const char *> parts[] = {
             {"summary", "Summary"},           {"model", "Model"},
             {"curves", "P(t)"},               {"tables", "Tables of the main report"},
-            {"importance", "Importance"},     {"monte-carlo", "Monte Carlo experiments"},
+            {"importance", "Importance"},     {"cut-sets", "Cut sets"},
+            {"monte-carlo", "Monte Carlo experiments"},
             {"acceptance-plan", "Acceptance-test plan"}, {"findings", "Failed points and stopped searches"}};
         for (const auto &[id, name] : parts) {
             const std::string part = id;
-            if ((part == "importance" && !run.settings.importance) ||
+            if ((part == "importance" && !run.settings.importance) || (part == "cut-sets" && !run.cut_sets) ||
                 (part == "monte-carlo" && !run.settings.monte_carlo) || (part == "acceptance-plan" && !has_plan()))
                 continue;
             out << "<li><a href=\"#" << part << "\">" << html_escaped(name) << "</a></li>";
@@ -374,6 +375,45 @@ struct Document {
         end_section();
     }
 
+    // The count of each order, then the most probable sets by their share
+    // of the rare-event sum, as bars and as a table.
+    void cut_sets_part()
+    {
+        const relCutSets &sets = *run.cut_sets;
+        section("cut-sets", "Cut sets");
+        Facts f;
+        f.emplace_back("Minimal cut sets at t = " + number(run.cut_set_time) + " h", std::to_string(sets.sets.size()));
+        for (const auto &[order, count] : counts_by_order(sets))
+            f.emplace_back("Of order " + std::to_string(order), std::to_string(count));
+        const double sum = rare_event_sum(sets);
+        f.emplace_back("Rare-event sum", number(sum));
+        out << facts_list(f);
+        const std::size_t shown = std::min<std::size_t>(sets.sets.size(), 20);
+        std::vector<std::vector<std::string>> rows;
+        std::vector<BarChartItem> bars;
+        for (std::size_t i = 0; i < shown; ++i) {
+            const relCutSet &s = sets.sets[i];
+            std::string events;
+            for (const int e : s.events)
+                events += (events.empty() ? "" : ", ") + event_label(sets.events[static_cast<std::size_t>(e)]);
+            const double share = sum > 0 ? s.probability / sum : 0;
+            bars.push_back({html_legal_text(std::to_string(i + 1) + ": " + events), share});
+            rows.push_back({std::to_string(i + 1), std::to_string(s.events.size()), number(s.probability), number(share),
+                            events});
+        }
+        if (!bars.empty())
+            out << figure(svg_bar_chart("Cut sets at t = " + number(run.cut_set_time) + " h", "Share", bars),
+                          "The " + std::to_string(shown) + " most probable sets by their share of the rare-event sum.");
+        const std::vector<std::string> columns{"Rank", "Order", "Probability", "Share", "Events"};
+        out << "<div class=\"wide\">\n";
+        write_html_table_head(out, "Most probable cut sets (" + cut_set_report_name(model.model_file) + ")", columns,
+                              columns.size(), "cut-sets");
+        for (const std::vector<std::string> &row : rows) write_html_table_row(out, row, columns.size());
+        write_html_table_end(out);
+        out << "</div>\n";
+        end_section();
+    }
+
     void monte_carlo()
     {
         section("monte-carlo", "Monte Carlo experiments");
@@ -488,6 +528,7 @@ void write_html_report_e(relModelingLight &model, const relHtmlReportRun &run, s
     d.curves();
     d.main_tables();
     if (run.settings.importance) d.importance_part();
+    if (run.cut_sets) d.cut_sets_part();
     if (run.settings.monte_carlo) d.monte_carlo();
     d.acceptance_plan();
     d.findings();

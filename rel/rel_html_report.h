@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rel_curve_points.h"
+#include "rel_cut_sets.h"
 #include "rel_importance_report.h"
 #include "rel_modeling_light.h"
 #include "rel_monte_carlo.h"
@@ -53,6 +54,9 @@ struct relHtmlReportRun {
     std::vector<relImportanceRow> importance;
     /// The Monte Carlo experiments (when settings.monte_carlo).
     std::optional<relHtmlMonteCarlo> monte_carlo;
+    /// The root's minimal cut sets (when settings.cut_sets), made at cut_set_time.
+    const relCutSets *cut_sets = nullptr;
+    double cut_set_time = 0;
 };
 
 /// The nodes whose P(t) the document plots: the root, then at most

@@ -289,6 +289,8 @@ void run_loaded_model_e(relModelingLight &model, const relRunSettings &s, relRow
     html.settings = s;
     html.program = program;
     html.curves = curves ? &*curves : nullptr;
+    html.cut_sets = cut_sets ? &*cut_sets : nullptr;
+    html.cut_set_time = cut_set_time;
     if (s.importance) {
         const auto skipped =
             write_importance_report_e(importance_report_name(model.model_file), model.root, importance_times(model, s),

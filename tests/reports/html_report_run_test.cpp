@@ -130,3 +130,37 @@ TEST(HtmlReportRun, MadeFromTheRunNeverFromItsFilesByName)
     for (const char *id : {"summary", "curves", "tables", "importance", "monte-carlo"})
         EXPECT_EQ(section(html, id, dir.path().string()), section(plain_html, id, plain.path().string())) << id;
 }
+
+// Two pump trains sharing one supply (examples/shared_supply.xml) at t = 1000:
+// the pumps together, (1 - e^-0.2)^2 = 0.0328585, 0.623977 of the rare-event
+// sum, and the supply alone, 1 - e^-0.02 = 0.0198013, 0.376023 of it.
+TEST(HtmlReportRun, CutSetsSectionWithTheirCountsAndShares)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("station.xml");
+    std::filesystem::copy_file(std::string(KESTOR_SOURCE_DIR) + "/examples/shared_supply.xml", file);
+    rel::relRunSettings s;
+    s.model_file = file;
+    s.end_time = 1001;
+    s.delta_time = 100;
+    s.html = true;
+    for (const bool cut_sets : {false, true}) {
+        s.cut_sets = cut_sets;
+        rel::relModelingLight model;
+        run(model, s);
+        const std::string html = kestor_test::read_file(file + ".report.html");
+        if (!cut_sets) {
+            EXPECT_EQ(html.find("cut-sets"), std::string::npos);
+            continue;
+        }
+        for (const char *part :
+             {"<a href=\"#cut-sets\">Cut sets</a>", "<section id=\"cut-sets\">",
+              "<dt>Minimal cut sets at t = 1000 h</dt><dd>2</dd>", "<dt>Of order 1</dt><dd>1</dd>",
+              "<dt>Of order 2</dt><dd>1</dd>", "<dt>Rare-event sum</dt><dd>0.0526599</dd>", "1: Pump A, Pump B",
+              "2: Power supply",
+              "<td class=\"num\">1</td><td class=\"num\">2</td><td class=\"num\">0.0328585</td>"
+              "<td class=\"num\">0.623977</td><td>Pump A, Pump B</td>",
+              "<td class=\"num\">0.0198013</td><td class=\"num\">0.376023</td><td>Power supply</td>"})
+            EXPECT_NE(html.find(part), std::string::npos) << part;
+    }
+}
