@@ -67,7 +67,12 @@ MainFrame::MainFrame(wxWindow *parent)
     status_bar->SetStatusWidths(2, widths);
     importance_page = new ImportancePage(m_notebook87, *this, doc, run, *options);
     m_notebook87->AddPage(importance_page, _("Importance"), false);
-    results->on_forget_run = [this] { importance_page->forget_results(); };
+    cut_sets_page = new CutSetsPage(m_notebook87, *this, doc);
+    m_notebook87->AddPage(cut_sets_page, _("Cut sets"), false);
+    results->on_forget_run = [this] {
+        importance_page->forget_results();
+        cut_sets_page->forget_results();
+    };
     importance_page->on_shown = [this] { results->refresh_summary(); };
     results->summary_page->on_rank = [this] { importance_page->calculate_at_end_time(); };
     // The page last open is restored once every page is in the notebook.
@@ -142,6 +147,7 @@ void MainFrame::model_edit(bool edited)
     if (edited) {
         results->clear_reports();
         if (importance_page) importance_page->mark_out_of_date();
+        if (cut_sets_page) cut_sets_page->mark_out_of_date();
         // The reports on disk no longer describe the model, even once it is saved.
         if (run.results_state == ResultsState::ok) run.results_state = ResultsState::out_of_date;
     }
