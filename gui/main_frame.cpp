@@ -103,7 +103,15 @@ void MainFrame::show_every_tab()
     for (size_t i = 0; i < m_notebook87->GetPageCount(); ++i)
         tabs += m_notebook87->GetTextExtent(m_notebook87->GetPageText(i)).x + 36;
     notebook_panel->SetMinSize(wxSize(tabs, -1));
-    const int width = main_splitter->GetClientSize().x;
+    int width = main_splitter->GetClientSize().x;
+    if (width < tabs + 8 + 80) {
+        // Too narrow for the tabs beside a tree of 80 pixels: the window
+        // widens, within the screen, to leave the tree a quarter of it.
+        const int wider = std::min(GetSize().x + tabs + 8 + width / 4 - width, wxGetClientDisplayRect().width);
+        if (wider > GetSize().x) SetSize(wider, GetSize().y);
+        Layout();
+        width = main_splitter->GetClientSize().x;
+    }
     if (width > tabs) main_splitter->SetSashPosition(std::max(width - tabs - 8, width / 4));
     Layout();
 }
