@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine_command.h"
+#include "numbering_kept.h"
 #include "rel_exception.h"
 #include "rel_html_report.h"
 #include "rel_model_run.h"
@@ -28,19 +29,6 @@ std::vector<double> importance_times(const std::string &argument)
     std::string refused;
     return rel::importance_times_from_text(argument.substr(equals + 1), refused).value_or(std::vector<double>{});
 }
-
-// Loading a model renumbers the process-wide element counter; the editor's
-// counter is put back however the export ends.
-class NumberingKept {
-public:
-    NumberingKept() : kept(rel::rel_elements_count) {}
-    ~NumberingKept() { rel::rel_elements_count = kept; }
-    NumberingKept(const NumberingKept &) = delete;
-    NumberingKept &operator=(const NumberingKept &) = delete;
-
-private:
-    const int kept;
-};
 
 }  // namespace
 

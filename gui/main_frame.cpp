@@ -67,7 +67,12 @@ MainFrame::MainFrame(wxWindow *parent)
     status_bar->SetStatusWidths(2, widths);
     importance_page = new ImportancePage(m_notebook87, *this, doc, run, *options);
     m_notebook87->AddPage(importance_page, _("Importance"), false);
-    results->on_forget_run = [this] { importance_page->forget_results(); };
+    cut_sets_page = new CutSetsPage(m_notebook87, *this, doc);
+    m_notebook87->AddPage(cut_sets_page, _("Cut sets"), false);
+    results->on_forget_run = [this] {
+        importance_page->forget_results();
+        cut_sets_page->forget_results();
+    };
     importance_page->on_shown = [this] { results->refresh_summary(); };
     results->summary_page->on_rank = [this] { importance_page->calculate_at_end_time(); };
     // The page last open is restored once every page is in the notebook.
@@ -98,7 +103,15 @@ void MainFrame::show_every_tab()
     for (size_t i = 0; i < m_notebook87->GetPageCount(); ++i)
         tabs += m_notebook87->GetTextExtent(m_notebook87->GetPageText(i)).x + 36;
     notebook_panel->SetMinSize(wxSize(tabs, -1));
-    const int width = main_splitter->GetClientSize().x;
+    int width = main_splitter->GetClientSize().x;
+    if (width < tabs + 8 + 80) {
+        // Too narrow for the tabs beside a tree of 80 pixels: the window
+        // widens, within the screen, to leave the tree a quarter of it.
+        const int wider = std::min(GetSize().x + tabs + 8 + width / 4 - width, wxGetClientDisplayRect().width);
+        if (wider > GetSize().x) SetSize(wider, GetSize().y);
+        Layout();
+        width = main_splitter->GetClientSize().x;
+    }
     if (width > tabs) main_splitter->SetSashPosition(std::max(width - tabs - 8, width / 4));
     Layout();
 }
@@ -142,6 +155,7 @@ void MainFrame::model_edit(bool edited)
     if (edited) {
         results->clear_reports();
         if (importance_page) importance_page->mark_out_of_date();
+        if (cut_sets_page) cut_sets_page->mark_out_of_date();
         // The reports on disk no longer describe the model, even once it is saved.
         if (run.results_state == ResultsState::ok) run.results_state = ResultsState::out_of_date;
     }

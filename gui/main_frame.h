@@ -11,6 +11,7 @@
 
 #include "calc_run.h"
 #include "catalogue_pages.h"
+#include "cut_sets_page.h"
 #include "editor_window.h"
 #include "element_page.h"
 #include "file_commands.h"
@@ -52,6 +53,7 @@ public:
     std::unique_ptr<CalcCommand> calc;
     std::unique_ptr<HtmlExportCommand> html_export;
     ImportancePage *importance_page = nullptr;
+    CutSetsPage *cut_sets_page = nullptr;
 
     // The document's model and element base under the names the window has always offered.
     rel::relModelingLight &model = doc.model;

@@ -12,8 +12,9 @@ errors raise kestor.Error. See docs/python.md.
 """
 
 from ._kestor import Error, ImportanceResult, Model, Node, Result, SimulationResult
+from ._frames import cut_sets_frame
 from ._frames import install_frames as _install_frames
 
 _install_frames(Result, ImportanceResult, SimulationResult)
 
-__all__ = ["Error", "ImportanceResult", "Model", "Node", "Result", "SimulationResult"]
+__all__ = ["Error", "ImportanceResult", "Model", "Node", "Result", "SimulationResult", "cut_sets_frame"]

@@ -10,6 +10,7 @@ FloatArray = numpy.typing.NDArray[numpy.float64]
 Progress = Optional[Callable[[str], Any]]
 Path = Union[str, bytes, os.PathLike]
 NodeKey = Union[int, numpy.integer, str, bytes]
+CutSet = Tuple[int, int, float, float, Tuple[str, ...]]
 
 class Error(RuntimeError):
     """An error of the kestor library, with the engine's code, headline and detail."""
@@ -225,3 +226,8 @@ class Model:
         auto: Optional[int] = None,
         progress: Progress = None,
     ) -> SimulationResult: ...
+    def cut_sets(self, time: float = 8760.0, order: int = 0, cut_off: float = 0.0) -> List[CutSet]:
+        """The minimal cut sets of the root at time: (rank, order, probability, share, event labels)."""
+
+def cut_sets_frame(sets: Sequence[CutSet]) -> Any:
+    """Model.cut_sets' list as a pandas DataFrame: rank, order, probability, share, events (needs pandas)."""

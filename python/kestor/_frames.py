@@ -56,6 +56,13 @@ def simulation_frame(self):
     return pandas.DataFrame({c: getattr(self, c) for c in ("t", "R", "R_low", "R_high", "A", "A_low", "A_high")})
 
 
+def cut_sets_frame(sets):
+    """The list of Model.cut_sets as a pandas DataFrame: rank, order, probability, share, events
+    (the tuple of the set's event labels)."""
+    pandas = _pandas()
+    return pandas.DataFrame(list(sets), columns=["rank", "order", "probability", "share", "events"])
+
+
 def install_frames(result, importance, simulation):
     result.to_frame = result_frame
     result.figures_frame = figures_frame

@@ -6,6 +6,7 @@
 
 #include "py_arguments.h"
 #include "py_calculation.h"
+#include "py_cut_sets.h"
 #include "py_library_call.h"
 #include "py_simulation.h"
 #include "py_text.h"
@@ -307,6 +308,7 @@ void register_model(py::module_ &m)
         });
     register_calculation(m, model);
     register_simulation(m, model);
+    register_cut_sets(model);
 }
 
 }  // namespace kestor_py

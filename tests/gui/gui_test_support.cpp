@@ -66,13 +66,39 @@ void FrameTest::copy_example(const std::string &example, const std::string &name
     std::filesystem::copy_file(std::filesystem::path(KESTOR_SOURCE_DIR) / "examples" / example, dir / name);
 }
 
-MainFrame &FrameTest::open_example(const std::string &example, const std::string &name)
+MainFrame &FrameTest::open_loaded(const std::string &name)
 {
-    copy_example(example, name);
     MainFrame &f = open_frame();
     dialogs.files = {path(name)};
     menu(f.load_item);
     return f;
+}
+
+MainFrame &FrameTest::open_example(const std::string &example, const std::string &name)
+{
+    copy_example(example, name);
+    return open_loaded(name);
+}
+
+MainFrame &FrameTest::open_written(const std::string &name, const std::string &text)
+{
+    write(name, text);
+    return open_loaded(name);
+}
+
+void FrameTest::click_column(wxListCtrl *table, int column)
+{
+    wxListEvent event(wxEVT_LIST_COL_CLICK, table->GetId());
+    event.SetEventObject(table);
+    event.m_col = column;
+    table->ProcessWindowEvent(event);
+}
+
+std::vector<std::string> FrameTest::cells(const wxListCtrl *table, int column)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < table->GetItemCount(); ++i) out.push_back(table->GetItemText(i, column).utf8_str().data());
+    return out;
 }
 
 void FrameTest::write(const std::string &name, const std::string &text) const

@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/menuitem.h>
 #include <wx/combobox.h>
 #include <wx/treectrl.h>
@@ -71,6 +72,10 @@ protected:
     void copy_example(const std::string &example, const std::string &name) const;
     /// Opens the main window and loads a file of examples/, copied under another name, through File > Load.
     MainFrame &open_example(const std::string &example, const std::string &name);
+    /// Opens the main window and loads a file of the scratch directory through File > Load.
+    MainFrame &open_loaded(const std::string &name);
+    /// Writes a model file of that text and opens the main window on it through File > Load.
+    MainFrame &open_written(const std::string &name, const std::string &text);
     void write(const std::string &name, const std::string &text) const;
 
     /// A full path in the scratch directory.
@@ -87,6 +92,10 @@ protected:
     /// Item texts of a list box or combo box.
     std::vector<std::string> items(const wxItemContainerImmutable *control);
     void choose(wxComboBox *combo, int position);
+    /// Clicks a column heading of a table.
+    void click_column(wxListCtrl *table, int column);
+    /// The cells of a table's column, top to bottom.
+    std::vector<std::string> cells(const wxListCtrl *table, int column);
     /// Selects the first item of the tree with this text (depth first); fails when none.
     wxTreeItemId select(wxTreeCtrl *tree, const wxString &text);
     wxTreeItemId find_text(wxTreeCtrl *tree, const wxString &text);

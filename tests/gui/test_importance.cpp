@@ -64,27 +64,17 @@ protected:
         click(page.calc_button);
         while (frame->poll_run()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    void click_column(ImportancePage &page, int column)
-    {
-        wxListEvent event(wxEVT_LIST_COL_CLICK, page.table->GetId());
-        event.SetEventObject(page.table);
-        event.m_col = column;
-        page.table->ProcessWindowEvent(event);
-    }
-    std::vector<std::string> column(ImportancePage &page, int c)
-    {
-        std::vector<std::string> cells;
-        for (int i = 0; i < page.table->GetItemCount(); ++i) cells.push_back(page.table->GetItemText(i, c).ToStdString());
-        return cells;
-    }
+    void click_column(ImportancePage &page, int column) { FrameTest::click_column(page.table, column); }
+    std::vector<std::string> column(ImportancePage &page, int c) { return cells(page.table, c); }
 };
 
 TEST_F(ImportancePageTest, PageShowsEveryNodeAndTheTopElements)
 {
     ImportancePage &page = open_model(plant);
     wxNotebook *book = frame->m_notebook87;
-    EXPECT_EQ(book->GetPageText(book->GetPageCount() - 1), "Importance");
-    EXPECT_EQ(book->GetPage(book->GetPageCount() - 1), &page);
+    const int at = book->FindPage(&page);
+    ASSERT_NE(at, wxNOT_FOUND);
+    EXPECT_EQ(book->GetPageText(static_cast<size_t>(at)), "Importance");
 
     calculate(page, "1000");
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;

@@ -32,7 +32,7 @@ TEST_F(LayoutTest, NotebookPagesAndFirstStart)
         pages.push_back(std::string(f.m_notebook87->GetPageText(i).utf8_str()));
     EXPECT_EQ(pages,
               (Strings{"Element", "Summary", "Main report", "Report", "Maint.", "Add rep.", "Operations", "Options", "Curves",
-                       "Importance"}));
+                       "Importance", "Cut sets"}));
     EXPECT_EQ(f.m_notebook87->GetSelection(), 0);
     EXPECT_EQ(f.m_notebook87->GetName(), "m_notebook87");
     EXPECT_EQ(f.GetName(), "MainFrameBaseClass");
