@@ -50,7 +50,7 @@ TEST_F(MefCommandsTest, ImportMakesAnUnsavedModelThatSaveAsWrites)
 TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
 {
     std::string refused = foreign_tree;
-    refused.replace(refused.find("<or>"), 4, "<xor>").replace(refused.find("</or>"), 5, "</xor>");
+    refused.replace(refused.find("<or>"), 4, "<imply>").replace(refused.find("</or>"), 5, "</imply>");
     write("refused.mef", refused);
     MainFrame &f = open_example("pumping_station.xml", "station.xml");
     const Strings before = tree_lines(f.model_tree);
@@ -59,8 +59,8 @@ TEST_F(MefCommandsTest, RefusedImportKeepsTheModelAndNamesTheConstruct)
     menu(f.import_mef_item);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Import MEF");
-    EXPECT_EQ(dialogs.shown[0].text, "Fail load model from file\nMEF import: gate kind <xor> in gate 'top' "
-                                     "(only 'or', 'and' and 'atleast' are supported)");
+    EXPECT_EQ(dialogs.shown[0].text, "Fail load model from file\nMEF import: gate kind <imply> in gate 'top' "
+                                     "(supported: 'or', 'and', 'atleast', 'not', 'nand', 'nor', 'xor', 'iff')");
     EXPECT_EQ(tree_lines(f.model_tree), before);
     EXPECT_EQ(f.GetTitle(), path("station.xml"));
     EXPECT_FALSE(f.doc.edited());
