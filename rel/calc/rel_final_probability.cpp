@@ -49,6 +49,8 @@ private:
 
 bool lasting_part(const relBaseLight &n) { return n.type == rel_type_not || (n.is_element() && n.distr.type == rel_distr_fixed); }
 
+// Does the subtree, looking through references, hold a fixed law or a "not"
+// group: the only parts whose failure can stay short of sure?
 bool holds_lasting(const relBaseLight &node, std::map<const relBaseLight *, bool> &known)
 {
     const relBaseLight &n = standing_for(node);
@@ -71,12 +73,6 @@ double final_failure_probability(const relBaseLight &node)
 {
     FinalProbabilities finals;
     return finals.of(node);
-}
-
-bool holds_lasting_parts(const relBaseLight &node)
-{
-    std::map<const relBaseLight *, bool> known;
-    return holds_lasting(node, known);
 }
 
 void mark_sure_failures(relBaseLight &root)

@@ -12,10 +12,6 @@ namespace rel {
 /// counts folded as at any time, the shared structure exact).
 double final_failure_probability(const relBaseLight &node);
 
-/// True when the subtree (looking through references) holds a fixed law or a
-/// "not" group: the only nodes whose failure can stay short of sure.
-bool holds_lasting_parts(const relBaseLight &node);
-
 /// Sets surely_fails on every node of the tree: false exactly where the node
 /// holds a fixed law or a "not" group and its final probability is below 1.
 void mark_sure_failures(relBaseLight &root);

@@ -105,7 +105,7 @@ private:
         d.enter = d.last = clock;
         if (expanded(n))
             for (const relBaseLight *child : n.children) visit(*child, dates, clock);
-        dates[&n].exit = ++clock;
+        d.exit = ++clock;  // map entries stay where they are while others are added
     }
 
     // Fills low and high of every expanded group from its children.
@@ -128,7 +128,6 @@ private:
                 d.high = std::max(d.high, e.high);
             }
         }
-        dates[&n] = d;
     }
 
     relBdd::Ref combined(const relBaseLight &n, const std::vector<relBdd::Ref> &parts)

@@ -55,8 +55,7 @@ public:
         for (std::size_t f = 0; f < functions.size(); ++f) out[f] = p[functions[f]];
     }
 
-    /// Diagram nodes held, and the parts whose Q the diagrams take.
-    std::size_t size() const { return bdd.size(); }
+    /// Diagram nodes evaluated at a time, and the parts whose Q the diagrams take.
     std::size_t live_size() const { return live.size(); }
     std::size_t variable_count() const { return variables.size(); }
 
